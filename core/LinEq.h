@@ -1,0 +1,27 @@
+#pragma once
+// Dense linear systems by Gauss-Jordan elimination with partial pivoting over a vector of
+// row numbers: the rows of the matrix never move, and no back-substitution is needed.
+
+#include <array>
+
+namespace quorvane {
+
+inline constexpr int kMaxEquations = 101;
+
+// 1-based storage: row i, column j at [i][j]; row 0 and column 0 are unused. Column n + 1
+// is the solver's working column for the right-hand side.
+using EquationMatrix = std::array<std::array<double, kMaxEquations + 2>, kMaxEquations + 1>;
+using EquationVector = std::array<double, kMaxEquations + 1>;
+
+// Solves A x = b for n unknowns (0 <= n <= 101) and writes x[1..n]; x[n+1..] keep their
+// values. `a` and `b` are not changed. A zero pivot divides by zero, which is left in the
+// floating-point status flags for the caller to check.
+void SolveLinearSystem(const EquationMatrix& a, EquationVector& x, const EquationVector& b, int n);
+
+// The same elimination on a matrix the caller lets the solver overwrite: columns 1..n of rows
+// 1..n of `work` hold A on entry; b is copied into column n + 1. Bit for bit the same result
+// as SolveLinearSystem, without the copy of the whole matrix.
+void SolveLinearSystemInPlace(EquationMatrix& work, EquationVector& x, const EquationVector& b,
+                              int n);
+
+} // namespace quorvane

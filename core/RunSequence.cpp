@@ -1,0 +1,64 @@
+#include "core/RunSequence.h"
+
+#include "core/Errors.h"
+#include "core/FloatingPoint.h"
+#include "core/FlowSolver.h"
+#include "core/ResultFile.h"
+
+namespace quorvane {
+
+RunOutcome RunFromTexts(const FieldTexts& texts, char decimalSeparator, CalculationInputs& inputs) {
+    if (!ReadCalculationInputs(texts, decimalSeparator, inputs)) {
+        RunOutcome outcome;
+        outcome.status = RunStatus::Rejected;
+        outcome.message = kInputNotCorrectMessage;
+        return outcome;
+    }
+    if (const auto message = ValidateCalculationInputs(inputs)) {
+        RunOutcome outcome;
+        outcome.status = RunStatus::Rejected;
+        outcome.message = *message;
+        return outcome;
+    }
+    return RunValidated(inputs, decimalSeparator);
+}
+
+RunOutcome RunValidated(const CalculationInputs& inputs, char decimalSeparator) {
+    RunOutcome outcome;
+    try {
+        // Without a head there is nothing to append to: a run whose file cannot be created
+        // ends here rather than computing a result nobody can keep.
+        if (!WriteInputEcho(inputs, decimalSeparator)) {
+            outcome.status = RunStatus::FileNotCreated;
+            outcome.message = kFileCannotOpenMessage;
+            return outcome;
+        }
+        MarchResult march = SolveSlitFlow(inputs);
+        outcome.viscosityEvaluations = march.viscosityEvaluations;
+        outcome.averageTemperature = FlowAveragedTemperature(*march.table);
+        ThrowIfArithmeticFault(march.table->stationCount());
+        outcome.table = std::move(march.table);
+        if (!WriteResultTables(*outcome.table, outcome.averageTemperature, inputs.SaveFileName,
+                               decimalSeparator)) {
+            outcome.status = RunStatus::TablesNotWritten;
+            outcome.message = kCannotWriteResultMessage;
+            return outcome;
+        }
+    } catch (const ArithmeticFault& fault) {
+        outcome.status = RunStatus::ArithmeticFault;
+        outcome.message = fault.what();
+        outcome.faultStation = fault.station();
+        outcome.table.reset();
+    } catch (const NonConvergence& fault) {
+        outcome.status = RunStatus::NoConvergence;
+        outcome.message = fault.what();
+        outcome.faultStation = fault.station();
+        outcome.table.reset();
+    } catch (const OutputError& error) {
+        outcome.status = RunStatus::OutputError;
+        outcome.message = error.what();
+    }
+    return outcome;
+}
+
+} // namespace quorvane

@@ -1,0 +1,41 @@
+#pragma once
+// One whole run from the field texts: conversion, validation, the file's head, the march and
+// the result tables. Shared by the desktop program and the batch tool; it shows nothing and
+// reports how the run ended.
+
+#include "core/CalculationInputs.h"
+#include "core/StationTable.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace quorvane {
+
+enum class RunStatus {
+    Finished,          // the file holds head and body
+    Rejected,          // a text could not be converted or a value failed its test; no file touched
+    FileNotCreated,    // the result file could not be created; nothing was computed
+    TablesNotWritten,  // the march finished but the body could not be appended
+    OutputError,       // writing to the open file failed
+    ArithmeticFault,   // division by zero, invalid operation or overflow; the file keeps its head
+    NoConvergence,     // an iteration passed its cap; the file keeps its head
+};
+
+struct RunOutcome {
+    RunStatus status = RunStatus::Finished;
+    std::string message; // the text to show the user; empty when finished
+    int faultStation = 0;
+    std::unique_ptr<StationTable> table; // present once the march has finished
+    double averageTemperature = 0;       // degC, flow-averaged at the outlet
+    std::int64_t viscosityEvaluations = 0;
+};
+
+// Converts and validates the texts into `inputs` (which keeps the fields converted before a
+// rejected text), then performs the run.
+RunOutcome RunFromTexts(const FieldTexts& texts, char decimalSeparator, CalculationInputs& inputs);
+
+// Performs the run of an already validated record.
+RunOutcome RunValidated(const CalculationInputs& inputs, char decimalSeparator);
+
+} // namespace quorvane

@@ -1,0 +1,14 @@
+#pragma once
+// The melt's viscosity: the Sutterby law of shear thinning with an Arrhenius-type shift
+// factor applied by time-temperature superposition.
+
+namespace quorvane {
+
+// Viscosity in the unit of eta0 (gf.s/cm2) at temperature t (degC) and shear rate g (1/s,
+// any sign):
+//   eta = eta0 * aT * [asinh(B * aT * g) / (B * aT * g)]^A,  aT = exp(AA / (t + 273) + BB),
+// with aT * g floored to 0.001 when it is not above 1e-4. Pure; faults (t = -273, b = 0,
+// overflow) are left in the floating-point status flags for the caller to check.
+double ViscosityAt(double t, double g, double eta0, double a, double b, double aa, double bb);
+
+} // namespace quorvane
