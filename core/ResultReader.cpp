@@ -1,0 +1,487 @@
+#include "core/ResultReader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+namespace quorvane {
+
+ResultReadError::ResultReadError(ResultReadErrorKind kind, int line, const std::string& message)
+    : std::runtime_error(message), kind_(kind), line_(line) {}
+
+std::array<int, 5> ProfileColumnNodes(int nodeCount) {
+    const int layers = nodeCount - 1;
+    return {1, layers / 4 + 1, layers / 2 + 1, (3 * layers) / 4 + 1, nodeCount};
+}
+
+namespace {
+
+// The largest finished file (1001 stations, 101 nodes) is about 90 kB; anything far larger is
+// not worth reading into memory to find out that it is something else.
+constexpr std::uintmax_t kLargestPlausibleFile = 8u * 1024u * 1024u;
+
+constexpr int kHeadLines = 21;
+
+// The ASCII start of each echo label, in the order of the head. The units after the names
+// hold the Shift-JIS degree sign and eta, which the match leaves out so that a file passed
+// through another encoding still reads.
+constexpr std::array<std::string_view, 17> kEchoNames = {
+    "Slit Width",
+    "Slit Opening",
+    "Slit Height",
+    "Flow Rate",
+    "Number of Layers",
+    "Number of Height Division",
+    "Sutterby Model Para. (",
+    "Sutterby Model Para. (A)",
+    "Sutterby Model Para. (B)",
+    "Shift Factor Para. (AA)",
+    "Shift Factor Para. (BB)",
+    "Density",
+    "Specific Heat",
+    "Thermal Conductivity",
+    "Wall Temperature -1",
+    "Wall Temperature -2",
+    "Initial Temperature",
+};
+
+// Where each echo line's value goes; the two counts are lines 5 and 6.
+double* EchoReal(CalculationInputs& in, int index) {
+    switch (index) {
+    case 0:
+        return &in.SlitWidth;
+    case 1:
+        return &in.SlitOpening;
+    case 2:
+        return &in.SlitHeight;
+    case 3:
+        return &in.FlowRate;
+    case 6:
+        return &in.SutterbyEta0;
+    case 7:
+        return &in.SutterbyA;
+    case 8:
+        return &in.SutterbyB;
+    case 9:
+        return &in.ShiftAA;
+    case 10:
+        return &in.ShiftBB;
+    case 11:
+        return &in.Density;
+    case 12:
+        return &in.SpecificHeat;
+    case 13:
+        return &in.ThermalConductivity;
+    case 14:
+        return &in.WallTemperature1;
+    case 15:
+        return &in.WallTemperature2;
+    case 16:
+        return &in.InitialTemperature;
+    default:
+        return nullptr;
+    }
+}
+
+constexpr std::array<std::string_view, 12> kColumnHeadings = {
+    "Z", "T0", "T25", "T50", "T75", "T100", "V0", "V25", "V50", "V75", "V100", "PRESS"};
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Numbers are right-justified in fixed columns, but one longer than its width pushes the rest
+// of its row to the right; every number is preceded by at least one blank, so blanks are the
+// only reliable separators.
+std::vector<std::string_view> SplitOnBlanks(std::string_view s) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && IsBlank(s[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < s.size() && !IsBlank(s[i]))
+            ++i;
+        if (i > start)
+            words.push_back(s.substr(start, i - start));
+    }
+    return words;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A number as the result file writes it: an optional minus, digits, optionally the separator
+// and digits, optionally "E" and exponent digits ("285.0", "-0.1", "1E05", "1.2E2").
+std::optional<double> ParseNumber(std::string_view text, char separator) {
+    std::string normal;
+    normal.reserve(text.size());
+    std::size_t i = 0;
+    auto digits = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && IsDigit(text[i]))
+            normal += text[i++];
+        return i > start;
+    };
+    if (i < text.size() && text[i] == '-')
+        normal += text[i++];
+    if (!digits())
+        return std::nullopt;
+    if (i < text.size() && text[i] == separator) {
+        normal += '.';
+        ++i;
+        if (!digits())
+            return std::nullopt;
+    }
+    if (i < text.size() && text[i] == 'E') {
+        normal += 'e';
+        ++i;
+        if (i < text.size() && text[i] == '-')
+            normal += text[i++];
+        if (!digits())
+            return std::nullopt;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
+    if (ec != std::errc() || end != normal.data() + normal.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> ParseInt(std::string_view text) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+std::string Quote(std::string_view s) {
+    constexpr std::size_t kShown = 40;
+    std::string out = "\"";
+    for (char c : s.substr(0, kShown))
+        out += (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) ? '?'
+                                                                                               : c;
+    if (s.size() > kShown)
+        out += "...";
+    return out + "\"";
+}
+
+// The file's complete lines, each without its line end. A last line that has no line end was
+// cut off while it was being written and is left out, so that it reads as missing rather
+// than as a shorter number.
+struct Lines {
+    std::vector<std::string_view> lines;
+    bool lastLineCut = false;
+    std::string_view cutLine; // the bytes after the last line end
+};
+
+Lines SplitLines(std::string_view bytes) {
+    Lines out;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t lf = bytes.find('\n', start);
+        if (lf == std::string_view::npos) {
+            out.lastLineCut = true;
+            out.cutLine = bytes.substr(start);
+            break;
+        }
+        std::string_view line = bytes.substr(start, lf - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        out.lines.push_back(line);
+        start = lf + 1;
+    }
+    return out;
+}
+
+class Parser {
+public:
+    explicit Parser(const Lines& lines) : lines_(lines) {}
+
+    ResultContents Parse() {
+        ParseHead();
+        ParseStationRows();
+        ParseExitSection();
+        ParseAverage();
+        CrossCheck();
+        return std::move(result_);
+    }
+
+private:
+    // The 1-based number of the line read last.
+    int LineNumber() const { return static_cast<int>(next_); }
+    bool AtEnd() const { return next_ >= lines_.lines.size(); }
+
+    [[noreturn]] void Fail(ResultReadErrorKind kind, const std::string& what) const {
+        throw ResultReadError(kind, LineNumber(), what);
+    }
+    [[noreturn]] void Malformed(const std::string& what) const {
+        Fail(ResultReadErrorKind::Malformed,
+             "The file is damaged at line " + std::to_string(LineNumber()) + ": " + what + ".");
+    }
+    [[noreturn]] void CutShort(const std::string& where) const {
+        std::string text = "The file is cut short " + where + ": it ends after line " +
+                           std::to_string(lines_.lines.size());
+        if (lines_.lastLineCut)
+            text += " and a part of line " + std::to_string(lines_.lines.size() + 1);
+        Fail(ResultReadErrorKind::Truncated, text + ".");
+    }
+
+    // The next complete line; `where` names the part of the file for a cut-short message.
+    std::string_view Take(const std::string& where) {
+        if (AtEnd())
+            CutShort(where);
+        return lines_.lines[next_++];
+    }
+
+    void ParseHead() {
+        if (lines_.lines.empty() && !lines_.lastLineCut)
+            throw ResultReadError(ResultReadErrorKind::NotResultFile, 0,
+                                  "The file is empty: it is not a result file.");
+        std::array<std::string_view, kEchoNames.size()> values;
+        for (std::size_t k = 0; k < kEchoNames.size(); ++k) {
+            // A first line cut off inside its label still shows what the file was meant to be.
+            if (k == 0 && AtEnd() &&
+                !lines_.cutLine.starts_with(kEchoNames[0].substr(0, lines_.cutLine.size())))
+                NotResultFile("it does not begin with " + Quote(kEchoNames[0]));
+            const std::string_view line = Take("inside the input echo");
+            const std::size_t equals = line.find('=');
+            if (line.substr(0, kEchoNames[k].size()) != kEchoNames[k] ||
+                equals == std::string_view::npos) {
+                if (k == 0)
+                    NotResultFile("it does not begin with " + Quote(kEchoNames[0]));
+                NotResultFile("line " + std::to_string(LineNumber()) + " should echo the input " +
+                              Quote(kEchoNames[k]) + " but reads " + Quote(line));
+            }
+            values[k] = Trim(line.substr(equals + 1));
+        }
+        result_.decimalSeparator = DetectSeparator(values);
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            const int lineNumber = static_cast<int>(k) + 1;
+            if (double* target = EchoReal(result_.inputs, static_cast<int>(k))) {
+                const auto value = ParseNumber(values[k], result_.decimalSeparator);
+                if (!value)
+                    throw ResultReadError(ResultReadErrorKind::NotResultFile, lineNumber,
+                                          "Line " + std::to_string(lineNumber) + " echoes " +
+                                              Quote(values[k]) + ", which is not a number.");
+                *target = *value;
+            } else {
+                const auto count = ParseInt(values[k]);
+                if (!count || *count < 1)
+                    throw ResultReadError(ResultReadErrorKind::NotResultFile, lineNumber,
+                                          "Line " + std::to_string(lineNumber) + " echoes " +
+                                              Quote(values[k]) +
+                                              ", which is not a positive count.");
+                (k == 4 ? result_.inputs.LayerCount : result_.inputs.HeightDivisionCount) = *count;
+            }
+        }
+
+        for (int blank = 0; blank < 2; ++blank) {
+            const std::string_view line = Take("inside the head");
+            if (!Trim(line).empty())
+                NotResultFile("line " + std::to_string(LineNumber()) +
+                              " should be empty after the input echo");
+        }
+        const auto headings = SplitOnBlanks(Take("inside the column header"));
+        if (!std::equal(headings.begin(), headings.end(), kColumnHeadings.begin(),
+                        kColumnHeadings.end()))
+            NotResultFile("line 20 is not the column header of the station table");
+        const std::string_view units = Take("inside the column header");
+        if (units.find("(cm)") == std::string_view::npos ||
+            units.find("(kgf/cm2)") == std::string_view::npos)
+            NotResultFile("line 21 is not the units line of the station table");
+
+        bool restIsEmpty = !lines_.lastLineCut;
+        for (std::size_t i = next_; i < lines_.lines.size() && restIsEmpty; ++i)
+            restIsEmpty = Trim(lines_.lines[i]).empty();
+        if (restIsEmpty)
+            throw ResultReadError(ResultReadErrorKind::HeadOnly, kHeadLines,
+                                  "The file holds only the input echo: the run did not finish.");
+    }
+
+    [[noreturn]] void NotResultFile(const std::string& why) const {
+        Fail(ResultReadErrorKind::NotResultFile, "This is not a result file: " + why + ".");
+    }
+
+    // Every echoed real is written with at least one decimal, so unless all of them took the
+    // exponent layout with a single digit, the separator shows in the echo.
+    char DetectSeparator(const std::array<std::string_view, kEchoNames.size()>& values) const {
+        bool point = false;
+        bool comma = false;
+        for (std::string_view v : values) {
+            point = point || v.find('.') != std::string_view::npos;
+            comma = comma || v.find(',') != std::string_view::npos;
+        }
+        if (point && comma)
+            throw ResultReadError(ResultReadErrorKind::NotResultFile, 1,
+                                  "This is not a result file: its input echo mixes \".\" and "
+                                  "\",\" as decimal separators.");
+        return comma ? ',' : '.';
+    }
+
+    double Number(std::string_view text, const char* what) const {
+        const auto value = ParseNumber(text, result_.decimalSeparator);
+        if (!value)
+            Malformed(std::string(what) + " " + Quote(text) + " is not a number");
+        return *value;
+    }
+
+    // A table ends at its first empty line; a complete file always has one after each table.
+    bool TakeTableLine(const std::string& where, std::string_view& line) {
+        line = Take(where);
+        return !Trim(line).empty();
+    }
+
+    void ParseStationRows() {
+        const long long expected = static_cast<long long>(result_.inputs.HeightDivisionCount) + 1;
+        std::string_view line;
+        while (TakeTableLine("inside the station table", line)) {
+            const auto words = SplitOnBlanks(line);
+            if (words.size() != 12)
+                Malformed("a station row holds 12 numbers, this one " +
+                          std::to_string(words.size()));
+            ResultStationRow row;
+            row.z = Number(words[0], "the height");
+            for (int c = 0; c < 5; ++c) {
+                row.temperature[c] = Number(words[1 + c], "the temperature");
+                row.velocity[c] = Number(words[6 + c], "the velocity");
+            }
+            row.pressure = Number(words[11], "the pressure");
+            result_.stations.push_back(row);
+        }
+        if (result_.stationCount() != expected) {
+            Malformed("the station table has " + std::to_string(result_.stationCount()) +
+                      " rows, but the echoed height divisions make " + std::to_string(expected) +
+                      " stations");
+        }
+    }
+
+    void ParseExitSection() {
+        const std::string where = "before the exit condition";
+        if (!Trim(Take(where)).empty())
+            Malformed("two empty lines should follow the station table");
+        if (Trim(Take(where)) != "[EXIT CONDITION]")
+            Malformed("the exit-condition title should stand here");
+        const std::string_view heading = Take(where);
+        if (heading.find("Temperature") == std::string_view::npos ||
+            heading.find("Velocity") == std::string_view::npos)
+            Malformed("the exit-condition column header should stand here");
+        if (Take(where).find("(cm/s)") == std::string_view::npos)
+            Malformed("the exit-condition units line should stand here");
+
+        const long long expected = static_cast<long long>(result_.inputs.LayerCount) + 1;
+        std::string_view line;
+        while (TakeTableLine("inside the exit condition", line)) {
+            const auto words = SplitOnBlanks(line);
+            if (words.size() != 3)
+                Malformed("an exit row holds a node number and 2 numbers, this one " +
+                          std::to_string(words.size()) + " items");
+            ResultExitRow row;
+            const auto node = ParseInt(words[0]);
+            if (!node || *node != result_.nodeCount() + 1)
+                Malformed("node " + std::to_string(result_.nodeCount() + 1) +
+                          " should come next, not " + Quote(words[0]));
+            row.node = *node;
+            row.temperature = Number(words[1], "the temperature");
+            row.velocity = Number(words[2], "the velocity");
+            result_.exitRows.push_back(row);
+        }
+        if (result_.nodeCount() != expected) {
+            Malformed("the exit condition has " + std::to_string(result_.nodeCount()) +
+                      " nodes, but the echoed layer count makes " + std::to_string(expected));
+        }
+    }
+
+    void ParseAverage() {
+        const std::string where = "before the average temperature";
+        if (!Trim(Take(where)).empty())
+            Malformed("two empty lines should follow the exit condition");
+        const std::string_view line = Take(where);
+        const std::size_t equals = line.find('=');
+        if (!line.starts_with("Average Temperature") || equals == std::string_view::npos)
+            Malformed("the average-temperature line should stand here");
+        result_.averageTemperature =
+            Number(Trim(line.substr(equals + 1)), "the average temperature");
+        while (!AtEnd())
+            if (!Trim(Take(where)).empty())
+                Malformed("nothing should follow the average-temperature line");
+        if (lines_.lastLineCut) {
+            ++next_;
+            Malformed("nothing should follow the average-temperature line");
+        }
+    }
+
+    // The exit rows repeat the last station's profile, printed the same way, so the five
+    // columns of the last station row must equal the exit rows at their nodes.
+    void CrossCheck() {
+        const auto nodes = ProfileColumnNodes(result_.nodeCount());
+        const ResultStationRow& last = result_.stations.back();
+        for (int c = 0; c < 5; ++c) {
+            const ResultExitRow& exit = result_.exitRows[static_cast<std::size_t>(nodes[c] - 1)];
+            if (exit.temperature != last.temperature[c] || exit.velocity != last.velocity[c])
+                throw ResultReadError(
+                    ResultReadErrorKind::Malformed, kHeadLines + result_.stationCount(),
+                    "The last station row does not match the exit condition at node " +
+                        std::to_string(nodes[c]) + ": the file mixes two runs.");
+        }
+    }
+
+    const Lines& lines_;
+    std::size_t next_ = 0;
+    ResultContents result_;
+};
+
+} // namespace
+
+ResultContents ParseResultFile(std::string_view bytes) {
+    const Lines lines = SplitLines(bytes);
+    return Parser(lines).Parse();
+}
+
+ResultContents ReadResultFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::exists(status))
+        throw ResultReadError(ResultReadErrorKind::CannotOpen, 0,
+                              "The file cannot be opened: it does not exist.");
+    if (!fs::is_regular_file(status))
+        throw ResultReadError(ResultReadErrorKind::CannotOpen, 0,
+                              "The file cannot be opened: it is not a regular file.");
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (!ec && size > kLargestPlausibleFile)
+        throw ResultReadError(ResultReadErrorKind::NotResultFile, 0,
+                              "This is not a result file: it is far too large for one.");
+
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw ResultReadError(ResultReadErrorKind::CannotOpen, 0,
+                              std::string("The file cannot be opened: ") + std::strerror(errno) +
+                                  ".");
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad())
+        throw ResultReadError(ResultReadErrorKind::CannotOpen, 0,
+                              "The file cannot be read to its end.");
+    return ParseResultFile(bytes.view());
+}
+
+} // namespace quorvane
