@@ -1,0 +1,20 @@
+#pragma once
+// The whole batch tool behind main(): read the command line, build the cases, run them and
+// report. Kept apart from main() so that tests can run it with their own streams.
+
+#include <iosfwd>
+
+namespace quorvane::batch {
+
+struct BatchEnvironment {
+    char decimalSeparator = '.';
+    bool progressTerminal = false; // stderr is a terminal: show a progress line in studies
+};
+
+// Returns the exit status: 0 finished, 2 rejected input or unusable command line, cases file
+// or sweep, 3 a result or summary file that cannot be written, 4 an arithmetic fault or no
+// convergence; a study returns the highest status of its cases.
+int RunBatch(int argc, const char* const* argv, const BatchEnvironment& environment,
+             std::ostream& out, std::ostream& err);
+
+} // namespace quorvane::batch

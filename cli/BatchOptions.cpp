@@ -1,0 +1,120 @@
+#include "cli/BatchOptions.h"
+
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+
+namespace quorvane::batch {
+
+const std::array<FieldOption, kFieldCount>& FieldOptions() {
+    static const std::array<FieldOption, kFieldCount> options = {{
+        {Field::SlitWidth, "slit-width", "cm", "width of the slit across the flow"},
+        {Field::SlitOpening, "slit-opening", "cm", "gap between the two walls"},
+        {Field::SlitHeight, "slit-height", "cm", "height of the slit along the flow"},
+        {Field::FlowRate, "flow-rate", "cm3/s", "volumetric flow rate"},
+        {Field::LayerCount, "layers", "", "layers across the opening, 2 to 100"},
+        {Field::HeightDivisionCount, "height-divisions", "",
+         "divisions along the height, 2 to 1000"},
+        {Field::SutterbyEta0, "eta0", "gf.s/cm2", "Sutterby zero-shear viscosity"},
+        {Field::SutterbyA, "sutterby-a", "", "Sutterby exponent A"},
+        {Field::SutterbyB, "sutterby-b", "s", "Sutterby time constant B"},
+        {Field::ShiftAA, "shift-aa", "K", "temperature shift-factor parameter AA"},
+        {Field::ShiftBB, "shift-bb", "", "temperature shift-factor parameter BB"},
+        {Field::Density, "density", "g/cm3", "density of the melt"},
+        {Field::SpecificHeat, "specific-heat", "cal/g.degC", "specific heat of the melt"},
+        {Field::ThermalConductivity, "conductivity", "cal/cm.s.degC",
+         "thermal conductivity of the melt"},
+        {Field::WallTemperature1, "wall-temperature-1", "degC", "temperature of wall 1"},
+        {Field::WallTemperature2, "wall-temperature-2", "degC", "temperature of wall 2"},
+        {Field::InitialTemperature, "initial-temperature", "degC",
+         "uniform melt temperature at the inlet"},
+        {Field::SaveFileName, "output", "", "result file, created or replaced"},
+    }};
+    return options;
+}
+
+std::optional<Field> FieldFromOptionName(std::string_view name) {
+    for (const FieldOption& option : FieldOptions())
+        if (option.name == name)
+            return option.field;
+    return std::nullopt;
+}
+
+std::string_view OptionName(Field field) {
+    return FieldOptions()[static_cast<std::size_t>(field)].name;
+}
+
+bool IsCountField(Field field) {
+    return field == Field::LayerCount || field == Field::HeightDivisionCount;
+}
+
+namespace {
+
+std::string Describe(const FieldOption& option) {
+    std::string text(option.description);
+    if (!option.unit.empty())
+        text += " (" + std::string(option.unit) + ")";
+    return text;
+}
+
+} // namespace
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decimalSeparator,
+                                   std::ostream& out, std::ostream& err) {
+    BatchRequest request;
+    request.texts = DefaultFieldTexts(decimalSeparator);
+
+    CLI::App app{"Runs the slit-flow calculation without a window: one case from the options, "
+                 "or a parameter study from a cases file or a sweep.",
+                 "quorvane-batch"};
+    app.footer("Exit status: 0 finished, 2 rejected input, 3 result file cannot be written, "
+               "4 arithmetic fault or no convergence; a study returns the worst of its cases.\n"
+               "On success each case prints one line on stdout:\n"
+               "  FILE: N stations, inlet pressure P kgf/cm2, outlet average temperature T degC");
+
+    for (const FieldOption& option : FieldOptions()) {
+        const std::string longName = "--" + std::string(option.name);
+        const std::string names = option.field == Field::SaveFileName ? "-o," + longName : longName;
+        app.add_option(names, request.texts[static_cast<std::size_t>(option.field)],
+                       Describe(option))
+            ->capture_default_str()
+            ->type_name(IsCountField(option.field)            ? "COUNT"
+                        : option.field == Field::SaveFileName ? "FILE"
+                                                              : "NUMBER");
+    }
+
+    auto* cases = app.add_option("--cases", request.casesFile,
+                                 "CSV file of cases: a header of option names without dashes "
+                                 "(output names each result file), one case per row")
+                      ->type_name("FILE");
+    app.add_option("--sweep", request.sweep,
+                   "cases varying one option linearly from START to STOP; result files are "
+                   "named from --output with a suffix _001, _002, ...")
+        ->type_name("NAME=START:STOP:COUNT")
+        ->excludes(cases);
+    app.add_option("--summary", request.summaryFile,
+                   "CSV file with one line per case: row, output, status, message, inlet "
+                   "pressure, outlet average temperature, maximum temperature, run time")
+        ->type_name("FILE");
+    app.add_option("-j,--jobs", request.jobs, "cases run at the same time (default: one per core)")
+        ->check(CLI::PositiveNumber)
+        ->type_name("N");
+    ParsedCommandLine parsed;
+    try {
+        // An option that needs a value takes the next argument even when it starts with a
+        // minus sign, so "--shift-bb -18.58" reads like "--shift-bb=-18.58".
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        parsed.exitStatus = app.exit(e, out, err);
+        return parsed;
+    } catch (const CLI::ParseError& e) {
+        err << "quorvane-batch: " << e.what() << "\n"
+            << "Run with --help for the options.\n";
+        parsed.exitStatus = 2;
+        return parsed;
+    }
+    parsed.request = std::move(request);
+    return parsed;
+}
+
+} // namespace quorvane::batch

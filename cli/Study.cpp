@@ -1,0 +1,227 @@
+#include "cli/Study.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace quorvane::batch {
+
+int ExitStatusOf(RunStatus status) {
+    switch (status) {
+    case RunStatus::Finished:
+        return kExitFinished;
+    case RunStatus::Rejected:
+        return kExitRejected;
+    case RunStatus::FileNotCreated:
+    case RunStatus::TablesNotWritten:
+    case RunStatus::OutputError:
+        return kExitNotWritten;
+    case RunStatus::ArithmeticFault:
+    case RunStatus::NoConvergence:
+        return kExitFault;
+    }
+    return kExitInternal;
+}
+
+std::string_view StatusName(RunStatus status) {
+    switch (status) {
+    case RunStatus::Finished:
+        return "finished";
+    case RunStatus::Rejected:
+        return "rejected";
+    case RunStatus::FileNotCreated:
+        return "file-not-created";
+    case RunStatus::TablesNotWritten:
+        return "tables-not-written";
+    case RunStatus::OutputError:
+        return "output-error";
+    case RunStatus::ArithmeticFault:
+        return "arithmetic-fault";
+    case RunStatus::NoConvergence:
+        return "no-convergence";
+    }
+    return "internal-error";
+}
+
+namespace {
+
+double MaxTemperature(const StationTable& table) {
+    double highest = table.temperature(1, 1);
+    for (int station = 1; station <= table.stationCount(); ++station)
+        for (int node = 1; node <= table.nodeCount(); ++node)
+            highest = std::max(highest, table.temperature(node, station));
+    return highest;
+}
+
+} // namespace
+
+CaseReport RunCase(const StudyCase& study, char decimalSeparator) {
+    CaseReport report;
+    report.row = study.row;
+    report.output = study.texts[static_cast<std::size_t>(Field::SaveFileName)];
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        CalculationInputs inputs;
+        const RunOutcome outcome = RunFromTexts(study.texts, decimalSeparator, inputs);
+        report.status = outcome.status;
+        report.exitStatus = ExitStatusOf(outcome.status);
+        report.statusName = StatusName(outcome.status);
+        report.message = outcome.message;
+        if (outcome.table) {
+            const StationTable& table = *outcome.table;
+            report.stations = table.stationCount();
+            report.inletPressure = table.pressure(1);
+            report.averageTemperature = outcome.averageTemperature;
+            report.maxTemperature = MaxTemperature(table);
+        }
+    } catch (const std::exception& error) {
+        report.exitStatus = kExitInternal;
+        report.statusName = "internal-error";
+        report.message = error.what();
+    }
+    report.milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
+    return report;
+}
+
+std::vector<CaseReport> RunCases(const std::vector<StudyCase>& cases, char decimalSeparator,
+                                 unsigned jobs, const ProgressCallback& progress) {
+    std::vector<CaseReport> reports(cases.size());
+    std::atomic<std::size_t> next{0};
+    std::size_t done = 0;
+    std::mutex progressMutex;
+
+    // Each worker takes the next case until none is left; a case's report goes to its own
+    // slot, so the reports keep the order of the cases whatever the order of finishing.
+    auto work = [&]() {
+        for (std::size_t k = next++; k < cases.size(); k = next++) {
+            reports[k] = RunCase(cases[k], decimalSeparator);
+            const std::lock_guard lock(progressMutex);
+            ++done;
+            if (progress)
+                progress(done, cases.size());
+        }
+    };
+
+    const std::size_t workers =
+        std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(1, cases.size()));
+    std::vector<std::thread> threads;
+    threads.reserve(workers - 1);
+    for (std::size_t t = 1; t < workers; ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    return reports;
+}
+
+int WorstExitStatus(const std::vector<CaseReport>& reports) {
+    int worst = kExitFinished;
+    for (const CaseReport& report : reports)
+        worst = std::max(worst, report.exitStatus);
+    return worst;
+}
+
+namespace {
+
+std::string FileIdentity(const std::string& name) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path path = fs::absolute(fs::path(name), error);
+    if (error)
+        return name;
+    // Resolves symbolic links of the parts that exist; the rest is normalised as written.
+    fs::path canonical = fs::weakly_canonical(path, error);
+    return (error ? path.lexically_normal() : canonical).string();
+}
+
+} // namespace
+
+std::optional<std::string> FindSharedOutput(const std::vector<StudyCase>& cases,
+                                            const std::string& summaryFile) {
+    std::map<std::string, int> rows; // file -> first row writing it
+    for (const StudyCase& study : cases) {
+        const std::string& output = study.texts[static_cast<std::size_t>(Field::SaveFileName)];
+        if (output.empty()) // rejected before any file is touched
+            continue;
+        const auto [at, inserted] = rows.emplace(FileIdentity(output), study.row);
+        if (!inserted)
+            return "rows " + std::to_string(at->second) + " and " + std::to_string(study.row) +
+                   " both write the result file " + output;
+    }
+    if (!summaryFile.empty()) {
+        const auto at = rows.find(FileIdentity(summaryFile));
+        if (at != rows.end())
+            return "row " + std::to_string(at->second) + " writes its result to the summary file " +
+                   summaryFile;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+std::string Fixed(double value, int decimals) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return buffer;
+}
+
+std::string Exact(const std::optional<double>& value) {
+    if (!value)
+        return "";
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.17g", *value);
+    return buffer;
+}
+
+// A CSV field, quoted when it holds a comma, a quote or a line end.
+std::string CsvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+} // namespace
+
+std::string FinishedLine(const CaseReport& report) {
+    return report.output + ": " + std::to_string(report.stations) + " stations, inlet pressure " +
+           Fixed(report.inletPressure.value_or(0), 4) + " kgf/cm2, outlet average temperature " +
+           Fixed(report.averageTemperature.value_or(0), 3) + " degC";
+}
+
+std::string FormatSummary(const std::vector<CaseReport>& reports) {
+    std::string text = "row,output,status,message,inlet_pressure_kgf_cm2,"
+                       "outlet_average_temperature_degC,max_temperature_degC,run_time_ms\n";
+    for (const CaseReport& report : reports) {
+        text += std::to_string(report.row) + ',' + CsvField(report.output) + ',' +
+                report.statusName + ',' + CsvField(report.message) + ',' +
+                Exact(report.inletPressure) + ',' + Exact(report.averageTemperature) + ',' +
+                Exact(report.maxTemperature) + ',' + Fixed(report.milliseconds, 3) + '\n';
+    }
+    return text;
+}
+
+bool WriteSummary(const std::string& path, const std::vector<CaseReport>& reports) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file)
+        return false;
+    file << FormatSummary(reports);
+    file.close();
+    return !file.fail();
+}
+
+} // namespace quorvane::batch

@@ -1,0 +1,14 @@
+// quorvane-batch: the slit-flow calculation from the command line.
+
+#include "cli/Batch.h"
+#include "core/DecimalSeparator.h"
+
+#include <iostream>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    quorvane::batch::BatchEnvironment environment;
+    environment.decimalSeparator = quorvane::ReadDecimalSeparator();
+    environment.progressTerminal = isatty(STDERR_FILENO) == 1;
+    return quorvane::batch::RunBatch(argc, argv, environment, std::cout, std::cerr);
+}
