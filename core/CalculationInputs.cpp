@@ -9,7 +9,9 @@ namespace quorvane {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int HexValue(char c) {
     if (c >= '0' && c <= '9')
@@ -29,8 +31,8 @@ constexpr int kExponentDigitLimit = 500;
 
 const FieldTexts& DefaultFieldTexts() {
     static const FieldTexts texts = {
-        "138.16", "0.32", "50.0",   "103.0",  "20",    "50",    "13.8",  ".42",   "0.3",
-        "10370.0", "-18.58", "0.96", ".68", ".00052", "290.0", "280.0", "285.0", "result.txt",
+        "138.16",  "0.32",   "50.0", "103.0", "20",     "50",    "13.8",  ".42",   "0.3",
+        "10370.0", "-18.58", "0.96", ".68",   ".00052", "290.0", "280.0", "285.0", "result.txt",
     };
     return texts;
 }
@@ -109,8 +111,8 @@ std::optional<double> ParseReal(std::string_view text, char decimalSeparator) {
         return negative ? -0.0 : 0.0;
     digits.erase(0, firstNonZero);
     // value = 0.digits * 10^leadExponent
-    const long long leadExponent = static_cast<long long>(intDigits.size()) -
-                                   static_cast<long long>(firstNonZero) + exponent;
+    const long long leadExponent =
+        static_cast<long long>(intDigits.size()) - static_cast<long long>(firstNonZero) + exponent;
     std::string scientific = "0." + digits + "e" + std::to_string(leadExponent);
     double value = 0;
     const auto [ptr, ec] = std::from_chars(scientific.data(), scientific.data() + scientific.size(),
@@ -180,14 +182,26 @@ std::optional<std::int32_t> ParseCount(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
-bool ReadCalculationInputs(const FieldTexts& texts, char decimalSeparator,
-                           CalculationInputs& in) {
+bool ReadCalculationInputs(const FieldTexts& texts, char decimalSeparator, CalculationInputs& in) {
     double* const reals[kFieldCount] = {
-        &in.SlitWidth,        &in.SlitOpening,      &in.SlitHeight,         &in.FlowRate,
-        nullptr,              nullptr,              &in.SutterbyEta0,       &in.SutterbyA,
-        &in.SutterbyB,        &in.ShiftAA,          &in.ShiftBB,            &in.Density,
-        &in.SpecificHeat,     &in.ThermalConductivity, &in.WallTemperature1, &in.WallTemperature2,
-        &in.InitialTemperature, nullptr,
+        &in.SlitWidth,
+        &in.SlitOpening,
+        &in.SlitHeight,
+        &in.FlowRate,
+        nullptr,
+        nullptr,
+        &in.SutterbyEta0,
+        &in.SutterbyA,
+        &in.SutterbyB,
+        &in.ShiftAA,
+        &in.ShiftBB,
+        &in.Density,
+        &in.SpecificHeat,
+        &in.ThermalConductivity,
+        &in.WallTemperature1,
+        &in.WallTemperature2,
+        &in.InitialTemperature,
+        nullptr,
     };
     for (int k = 0; k < kFieldCount; ++k) {
         const auto field = static_cast<Field>(k);

@@ -6,7 +6,9 @@
 
 namespace quorvane {
 
-void ClearArithmeticFlags() { std::feclearexcept(FE_ALL_EXCEPT); }
+void ClearArithmeticFlags() {
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
 
 void ThrowIfArithmeticFault(int station) {
     const int raised = std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);

@@ -13,7 +13,9 @@ namespace {
 // Expressions are evaluated in extended precision and rounded to double where a value is
 // stored; `Ext` widens an operand, `Store` rounds a result.
 using Ext = long double;
-inline double Store(Ext v) { return static_cast<double>(v); }
+inline double Store(Ext v) {
+    return static_cast<double>(v);
+}
 
 // Tolerances and fractions are extended-precision constants, as are all literals in the
 // expressions below.
@@ -140,7 +142,8 @@ void SolveVelocityProfile(SolverState& s) {
                       Ext(dy) * (Ext(s.NodeShearStress[i]) + s.NodeShearStress[i + 1]) /
                           (Ext(s.NodeViscosity[i]) + s.NodeViscosity[i + 1]));
 
-        const double wallError = Store(std::fabs(Ext(s.NodeVelocity[last]) / s.NodeVelocity[s.MidNode]));
+        const double wallError =
+            Store(std::fabs(Ext(s.NodeVelocity[last]) / s.NodeVelocity[s.MidNode]));
         ThrowIfArithmeticFault(s.Station);
         if (!(wallError > kWallTolerance && pass < kWallPassLimit))
             return;
@@ -173,8 +176,8 @@ double IntegrateFlowRate(const SolverState& s) {
         return Store(simpsonSum * (Ext(dy) / 3.0L) * s.inputs.SlitWidth);
 
     const int m = simpsonLayers;
-    const Ext threeEighths = (Ext(v[m + 1]) + 3.0L * v[m + 2] + 3.0L * v[m + 3] + v[m + 4]) *
-                             3.0L * dy / 8.0L;
+    const Ext threeEighths =
+        (Ext(v[m + 1]) + 3.0L * v[m + 2] + 3.0L * v[m + 3] + v[m + 4]) * 3.0L * dy / 8.0L;
     if (m == 0)
         return Store(threeEighths * s.inputs.SlitWidth);
     return Store((simpsonSum * dy / 3.0L + threeEighths) * s.inputs.SlitWidth);

@@ -68,8 +68,7 @@ void SolveLinearSystemInPlace(EquationMatrix& w, EquationVector& x, const Equati
         x[i] = w[rowOrder[i]][rhs];
 }
 
-void SolveLinearSystem(const EquationMatrix& a, EquationVector& x, const EquationVector& b,
-                       int n) {
+void SolveLinearSystem(const EquationMatrix& a, EquationVector& x, const EquationVector& b, int n) {
     // Elimination works on a private copy; the caller's matrix and vector stay unchanged.
     EquationMatrix work;
     for (int i = 1; i <= n; ++i)

@@ -115,6 +115,8 @@ std::string FormatFixedPadded(double value, int width, int decimals, char separa
     return text;
 }
 
-std::string FormatInteger(std::int32_t value) { return std::to_string(value); }
+std::string FormatInteger(std::int32_t value) {
+    return std::to_string(value);
+}
 
 } // namespace quorvane

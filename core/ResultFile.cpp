@@ -40,9 +40,9 @@ std::string Label(const EchoLabel& label) {
 
 constexpr std::string_view kColumnHeader =
     "   Z    T0    T25   T50   T75   T100   V0    V25   V50   V75   V100  PRESS";
-constexpr std::string_view kUnitsHeader = "  (cm) (" QV_DEGREE_CELSIUS
-                                          ")                          (cm/s)"
-                                          "                        (kgf/cm2)";
+constexpr std::string_view kUnitsHeader =
+    "  (cm) (" QV_DEGREE_CELSIUS ")                          (cm/s)"
+    "                        (kgf/cm2)";
 constexpr std::string_view kExitTitle = " [EXIT CONDITION]";
 constexpr std::string_view kExitHeader = "         Temperature        Velocity";
 constexpr std::string_view kExitUnits = "           (" QV_DEGREE_CELSIUS ")              (cm/s)";

@@ -13,13 +13,13 @@
 namespace quorvane {
 
 enum class RunStatus {
-    Finished,          // the file holds head and body
-    Rejected,          // a text could not be converted or a value failed its test; no file touched
-    FileNotCreated,    // the result file could not be created; nothing was computed
-    TablesNotWritten,  // the march finished but the body could not be appended
-    OutputError,       // writing to the open file failed
-    ArithmeticFault,   // division by zero, invalid operation or overflow; the file keeps its head
-    NoConvergence,     // an iteration passed its cap; the file keeps its head
+    Finished,         // the file holds head and body
+    Rejected,         // a text could not be converted or a value failed its test; no file touched
+    FileNotCreated,   // the result file could not be created; nothing was computed
+    TablesNotWritten, // the march finished but the body could not be appended
+    OutputError,      // writing to the open file failed
+    ArithmeticFault,  // division by zero, invalid operation or overflow; the file keeps its head
+    NoConvergence,    // an iteration passed its cap; the file keeps its head
 };
 
 struct RunOutcome {

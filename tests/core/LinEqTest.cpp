@@ -1,0 +1,160 @@
+#include "core/LinEq.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+
+namespace quorvane {
+namespace {
+
+// The elimination written out densely, every multiply-subtract performed: the solver's
+// skipping of zero factors must reproduce it bit for bit.
+void DenseReference(EquationMatrix w, EquationVector& x, const EquationVector& b, int n) {
+    int order[kMaxEquations + 1];
+    for (int i = 1; i <= n; ++i) {
+        w[i][n + 1] = b[i];
+        order[i] = i;
+    }
+    for (int k = 1; k <= n; ++k) {
+        int best = k;
+        for (int i = k + 1; i <= n; ++i)
+            if (std::fabs(w[order[i]][k]) > std::fabs(w[order[best]][k]))
+                best = i;
+        std::swap(order[k], order[best]);
+        const int r = order[k];
+        const double p = w[r][k];
+        for (int j = k + 1; j <= n + 1; ++j)
+            w[r][j] = static_cast<double>(static_cast<long double>(w[r][j]) / p);
+        for (int i = 1; i <= n; ++i) {
+            if (i == k)
+                continue;
+            const int s = order[i];
+            for (int j = k + 1; j <= n + 1; ++j)
+                w[s][j] = static_cast<double>(static_cast<long double>(w[s][j]) -
+                                              static_cast<long double>(w[s][k]) * w[r][j]);
+        }
+    }
+    for (int i = 1; i <= n; ++i)
+        x[i] = w[order[i]][n + 1];
+}
+
+struct System {
+    std::unique_ptr<EquationMatrix> a = std::make_unique<EquationMatrix>();
+    EquationVector b{};
+    EquationVector x{};
+    System() { std::memset(a.get(), 0, sizeof(EquationMatrix)); }
+};
+
+TEST(SolveLinearSystem, SolvesSmallSystemsWithPartialPivoting) {
+    System s;
+    (*s.a)[1][1] = 4;
+    s.b[1] = 3;
+    SolveLinearSystem(*s.a, s.x, s.b, 1);
+    EXPECT_EQ(0.75, s.x[1]);
+
+    // Column 1 pivots on row 2 (|2| > |0|).
+    System t;
+    (*t.a)[1][1] = 0, (*t.a)[1][2] = 1, (*t.a)[2][1] = 2, (*t.a)[2][2] = 3;
+    t.b[1] = 4, t.b[2] = 5;
+    SolveLinearSystem(*t.a, t.x, t.b, 2);
+    EXPECT_EQ(-3.5, t.x[1]);
+    EXPECT_EQ(4.0, t.x[2]);
+
+    // A tie in magnitude keeps the earlier row as pivot row.
+    System u;
+    (*u.a)[1][1] = 1, (*u.a)[1][2] = 2, (*u.a)[2][1] = -1, (*u.a)[2][2] = 3;
+    u.b[1] = 3, u.b[2] = 2;
+    SolveLinearSystem(*u.a, u.x, u.b, 2);
+    EXPECT_DOUBLE_EQ(1.0, u.x[1]);
+    EXPECT_DOUBLE_EQ(1.0, u.x[2]);
+}
+
+TEST(SolveLinearSystem, LeavesTheCallersDataAndUnusedSolutionAlone) {
+    System s;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> d(-1, 1);
+    const int n = 6;
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= n; ++j)
+            (*s.a)[i][j] = d(rng) + (i == j ? 4 : 0);
+        (*s.a)[i][n + 1] = 1e300; // whatever the caller left in the working column
+        s.b[i] = d(rng);
+    }
+    for (int i = n + 1; i <= kMaxEquations; ++i)
+        s.x[i] = 42.0 + i;
+    const EquationMatrix aBefore = *s.a;
+    const EquationVector bBefore = s.b;
+    SolveLinearSystem(*s.a, s.x, s.b, n);
+    EXPECT_TRUE(aBefore == *s.a);
+    EXPECT_TRUE(bBefore == s.b);
+    for (int i = n + 1; i <= kMaxEquations; ++i)
+        EXPECT_EQ(42.0 + i, s.x[i]);
+    // The residual is at rounding level.
+    for (int i = 1; i <= n; ++i) {
+        double sum = 0;
+        for (int j = 1; j <= n; ++j)
+            sum += (*s.a)[i][j] * s.x[j];
+        EXPECT_NEAR(s.b[i], sum, 1e-14);
+    }
+    // n = 0 computes and writes nothing.
+    EquationVector before = s.x;
+    SolveLinearSystem(*s.a, s.x, s.b, 0);
+    EXPECT_TRUE(before == s.x);
+}
+
+TEST(SolveLinearSystem, MatchesTheDenseEliminationBitForBit) {
+    std::mt19937 rng(2024);
+    std::uniform_real_distribution<double> d(-1, 1);
+    for (int trial = 0; trial < 60; ++trial) {
+        const int n = 1 + trial % 30 + (trial >= 50 ? 70 : 0);
+        const bool tridiagonal = trial % 2 == 0;
+        System s;
+        for (int i = 1; i <= n; ++i) {
+            for (int j = 1; j <= n; ++j) {
+                if (tridiagonal && std::abs(i - j) > 1)
+                    continue;
+                // Some exact zeros and weak diagonals, so that rows really get exchanged.
+                const double v = d(rng);
+                (*s.a)[i][j] = (trial % 3 == 0 && i != j && v > 0.2) ? 0.0 : v;
+            }
+            s.b[i] = d(rng);
+        }
+        EquationVector expected{};
+        DenseReference(*s.a, expected, s.b, n);
+        SolveLinearSystem(*s.a, s.x, s.b, n);
+        for (int i = 1; i <= n; ++i)
+            ASSERT_EQ(expected[i], s.x[i]) << "trial " << trial << " n " << n << " x" << i;
+
+        // The in-place form gives the same bits.
+        auto work = std::make_unique<EquationMatrix>(*s.a);
+        EquationVector x{};
+        SolveLinearSystemInPlace(*work, x, s.b, n);
+        for (int i = 1; i <= n; ++i)
+            ASSERT_EQ(expected[i], x[i]) << "in place, trial " << trial;
+    }
+}
+
+TEST(SolveLinearSystem, SingularSystemsRaiseTheFaultOfTheFirstZeroPivotDivision) {
+    struct Case {
+        double b2;
+        int flag;
+        int otherFlag;
+    } cases[] = {{6.0, FE_INVALID, FE_DIVBYZERO}, {7.0, FE_DIVBYZERO, FE_INVALID}};
+    for (const Case& c : cases) {
+        System s;
+        (*s.a)[1][1] = 1, (*s.a)[1][2] = 2, (*s.a)[2][1] = 2, (*s.a)[2][2] = 4;
+        s.b[1] = 3, s.b[2] = c.b2;
+        std::feclearexcept(FE_ALL_EXCEPT);
+        SolveLinearSystem(*s.a, s.x, s.b, 2);
+        EXPECT_TRUE(std::fetestexcept(c.flag)) << "b2 = " << c.b2;
+        EXPECT_FALSE(std::fetestexcept(c.otherFlag)) << "b2 = " << c.b2;
+    }
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+} // namespace
+} // namespace quorvane
