@@ -4,6 +4,7 @@
 #include "core/FloatingPoint.h"
 #include "core/SutMod.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvane {
@@ -34,6 +35,21 @@ double Viscosity(SolverState& s, double t, double shearRate) {
     ++s.ViscosityEvaluations;
     return ViscosityAt(t, shearRate, in.SutterbyEta0, in.SutterbyA, in.SutterbyB, in.ShiftAA,
                        in.ShiftBB);
+}
+
+double NodeViscosityAt(SolverState& s, int i, double shearRate) {
+    const CalculationInputs& in = s.inputs;
+    ++s.ViscosityEvaluations;
+    return ShiftedViscosity(s.NodeShiftFactor[i], shearRate, in.SutterbyEta0, in.SutterbyA,
+                            in.SutterbyB);
+}
+
+// `station` is the station whose temperatures these are, named by a fault.
+void UpdateShiftFactors(SolverState& s, int station) {
+    for (int i = 1; i <= s.NodeCount; ++i)
+        s.NodeShiftFactor[i] =
+            ShiftFactor(s.NodeTemperature[i], s.inputs.ShiftAA, s.inputs.ShiftBB);
+    ThrowIfArithmeticFault(station);
 }
 
 } // namespace
@@ -78,6 +94,7 @@ void InitializeMarch(SolverState& s) {
     for (int i = 1; i <= s.NodeCount; ++i)
         s.UpstreamTemperature[i] = s.NodeTemperature[i];
     ThrowIfArithmeticFault(0);
+    UpdateShiftFactors(s, 1);
 }
 
 double BracketedSecantStep(double u, double r, double h, SecantPoints& p) {
@@ -102,10 +119,9 @@ double BracketedSecantStep(double u, double r, double h, SecantPoints& p) {
 
 void SolveNodeShearRate(SolverState& s, int i) {
     SecantPoints points;
-    const double t = s.NodeTemperature[i];
     const double tau = s.NodeShearStress[i];
     for (int evaluation = 1;; ++evaluation) {
-        const double eta = Viscosity(s, t, std::fabs(s.NodeShearRate[i]));
+        const double eta = NodeViscosityAt(s, i, std::fabs(s.NodeShearRate[i]));
         s.NodeViscosity[i] = eta;
         const double r = Store(Ext(eta) * s.NodeShearRate[i] - tau);
         ThrowIfArithmeticFault(s.Station);
@@ -248,16 +264,16 @@ void AdvanceTemperature(SolverState& s) {
         for (int j = lo; j <= hi; ++j)
             s.Work[r][j] = a[r][j];
     }
-    SolveLinearSystemInPlace(s.Work, s.Solution, b, n);
+    SolveLinearSystemInPlace(s.Work, s.Solution, b, n, 1, 1);
     // Elimination fills rows of the working matrix beyond the band; clear them for the next
     // station, whose band is copied in fresh.
     for (int r = 1; r <= n; ++r)
-        for (int j = 1; j <= n; ++j)
-            s.Work[r][j] = 0;
+        std::fill(s.Work[r].begin() + 1, s.Work[r].begin() + n + 1, 0.0);
     ThrowIfArithmeticFault(s.Station);
 
     for (int i = 2; i <= s.LayerCount; ++i)
         t[i] = s.Solution[i - 1];
+    UpdateShiftFactors(s, s.Station + 1);
 }
 
 MarchResult SolveSlitFlow(const CalculationInputs& inputs) {

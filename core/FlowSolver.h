@@ -58,6 +58,9 @@ struct SolverState {
     NodeProfile NodeViscosity{};
     NodeProfile NodeShearStress{};
     NodeProfile NodeVelocity{};
+    // aT at each node's temperature: it depends on the temperature alone, so it is worked out
+    // once whenever NodeTemperature changes rather than at every viscosity evaluation.
+    NodeProfile NodeShiftFactor{};
 
     double PressureGradient = 0; // G, gf/cm2 per cm, negative
     double WallShearStress = 0;  // tau0 at wall 1, gf/cm2

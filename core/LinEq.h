@@ -21,7 +21,12 @@ void SolveLinearSystem(const EquationMatrix& a, EquationVector& x, const Equatio
 // The same elimination on a matrix the caller lets the solver overwrite: columns 1..n of rows
 // 1..n of `work` hold A on entry; b is copied into column n + 1. Bit for bit the same result
 // as SolveLinearSystem, without the copy of the whole matrix.
+//
+// A caller that knows A to be banded, a(i, j) = 0 for i - j > lowerBandwidth and for
+// j - i > upperBandwidth, may say so: rows below the band and columns beyond it are then
+// known to be zero and are not visited, which changes no bit of the result.
 void SolveLinearSystemInPlace(EquationMatrix& work, EquationVector& x, const EquationVector& b,
-                              int n);
+                              int n, int lowerBandwidth = kMaxEquations,
+                              int upperBandwidth = kMaxEquations);
 
 } // namespace quorvane

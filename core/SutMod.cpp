@@ -39,19 +39,26 @@ constexpr double kShearRateFloor = 1.0e-3;
 
 } // namespace
 
-double ViscosityAt(double t, double g, double eta0, double a, double b, double aa, double bb) {
+double ShiftFactor(double t, double aa, double bb) {
+    return static_cast<double>(std::exp(aa / (static_cast<long double>(t) + kCelsiusOffset) + bb));
+}
+
+double ShiftedViscosity(double shift, double g, double eta0, double a, double b) {
     // Each named double below is a stored value; everything between is extended precision.
-    const double shift =
-        static_cast<double>(std::exp(aa / (static_cast<long double>(t) + kCelsiusOffset) + bb));
     double reduced = static_cast<double>(static_cast<long double>(g) * shift);
     if (!(reduced > kShearRateThreshold))
         reduced = kShearRateFloor;
     const double x = static_cast<double>(static_cast<long double>(b) * reduced);
     const long double xe = x;
+    // asinh(x) / x through its logarithmic form.
     const long double bracket = std::log(xe + std::sqrt(xe * xe + 1.0L)) / xe;
     const long double power = PowerExtended(bracket, a);
     const double scaled = static_cast<double>(power * eta0);
     return static_cast<double>(static_cast<long double>(scaled) * shift);
+}
+
+double ViscosityAt(double t, double g, double eta0, double a, double b, double aa, double bb) {
+    return ShiftedViscosity(ShiftFactor(t, aa, bb), g, eta0, a, b);
 }
 
 } // namespace quorvane

@@ -11,4 +11,11 @@ namespace quorvane {
 // overflow) are left in the floating-point status flags for the caller to check.
 double ViscosityAt(double t, double g, double eta0, double a, double b, double aa, double bb);
 
+// The two halves of ViscosityAt, for callers that evaluate many shear rates at one
+// temperature: the shift factor aT = exp(AA / (t + 273) + BB), rounded to double, and the
+// viscosity for a given shift factor. ViscosityAt(t, g, ...) is exactly
+// ShiftedViscosity(ShiftFactor(t, aa, bb), g, ...).
+double ShiftFactor(double t, double aa, double bb);
+double ShiftedViscosity(double shift, double g, double eta0, double a, double b);
+
 } // namespace quorvane

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstring>
@@ -135,6 +136,29 @@ TEST(SolveLinearSystem, MatchesTheDenseEliminationBitForBit) {
         SolveLinearSystemInPlace(*work, x, s.b, n);
         for (int i = 1; i <= n; ++i)
             ASSERT_EQ(expected[i], x[i]) << "in place, trial " << trial;
+    }
+}
+
+TEST(SolveLinearSystemInPlace, BandHintsChangeNoBit) {
+    std::mt19937 rng(99);
+    std::uniform_real_distribution<double> d(-1, 1);
+    for (int trial = 0; trial < 80; ++trial) {
+        const int n = 2 + trial % 40 + (trial % 7 == 0 ? 59 : 0);
+        const int lower = 1 + trial % 3;
+        const int upper = 1 + (trial / 3) % 3;
+        System s;
+        for (int i = 1; i <= n; ++i) {
+            for (int j = std::max(1, i - lower); j <= std::min(n, i + upper); ++j)
+                (*s.a)[i][j] = d(rng); // weak diagonals: rows get exchanged within the band
+            s.b[i] = d(rng);
+        }
+        EquationVector expected{};
+        DenseReference(*s.a, expected, s.b, n);
+        auto work = std::make_unique<EquationMatrix>(*s.a);
+        SolveLinearSystemInPlace(*work, s.x, s.b, n, lower, upper);
+        for (int i = 1; i <= n; ++i)
+            ASSERT_EQ(expected[i], s.x[i])
+                << "trial " << trial << " n " << n << " bands " << lower << "," << upper;
     }
 }
 
