@@ -213,6 +213,35 @@ TEST(SolveSlitFlow, ArithmeticFaultsEndTheRunNamingTheFault) {
         EXPECT_EQ(ArithmeticFaultKind::InvalidOperation, fault.kind());
         EXPECT_STREQ("Invalid floating point operation while setting up the march", fault.what());
     }
+
+    // A melt whose shift factor leaves the doubles once the walls have cooled it: the march
+    // stops at the second station, where the cold wall temperatures first enter.
+    in = DefaultInputs();
+    in.ShiftAA = 4e5;
+    in.ShiftBB = -716.85;
+    in.WallTemperature1 = in.WallTemperature2 = 0.001;
+    try {
+        SolveSlitFlow(in);
+        FAIL() << "no fault";
+    } catch (const ArithmeticFault& fault) {
+        EXPECT_EQ(ArithmeticFaultKind::Overflow, fault.kind());
+        EXPECT_EQ(2, fault.station());
+        EXPECT_STREQ("Floating point overflow at station 2", fault.what());
+    }
+}
+
+TEST(SolveSlitFlow, AnIterationThatCannotConvergeEndsTheRun) {
+    // With A = 2 the stress eta * gamma falls again at high shear rates: the node iteration
+    // finds no root for the wall stress and would never end.
+    CalculationInputs in = DefaultInputs();
+    in.SutterbyA = 2;
+    try {
+        SolveSlitFlow(in);
+        FAIL() << "the march ended";
+    } catch (const NonConvergence& stop) {
+        EXPECT_EQ(1, stop.station());
+        EXPECT_STREQ("Calculation did not converge at station 1", stop.what());
+    }
 }
 
 } // namespace

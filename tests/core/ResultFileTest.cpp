@@ -253,6 +253,8 @@ TEST_F(TempDir, RunsEndWithTheirStatus) {
          RunStatus::FileNotCreated, "File can not open!"},
         {"fault", Field::SutterbyB, "0", RunStatus::ArithmeticFault,
          "Invalid floating point operation while setting up the march"},
+        {"no convergence", Field::SutterbyA, "2", RunStatus::NoConvergence,
+         "Calculation did not converge at station 1"},
     };
     for (const Case& c : cases) {
         fs::remove(path);
@@ -271,6 +273,7 @@ TEST_F(TempDir, RunsEndWithTheirStatus) {
             EXPECT_NEAR(286.0, outcome.averageTemperature, 0.05);
             break;
         case RunStatus::ArithmeticFault:
+        case RunStatus::NoConvergence:
             // The file keeps its head and nothing else.
             EXPECT_EQ(FormatInputEcho(in, '.'), bytes);
             EXPECT_FALSE(outcome.table);
