@@ -1,0 +1,135 @@
+#include "cli/BatchOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace quorvane::batch {
+namespace {
+
+struct Parsed {
+    ParsedCommandLine result;
+    std::string out;
+    std::string err;
+};
+
+Parsed Parse(std::vector<std::string> args, char separator = '.') {
+    args.insert(args.begin(), "quorvane-batch");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(arg.c_str());
+    std::ostringstream out, err;
+    Parsed parsed{ParseCommandLine(static_cast<int>(argv.size()), argv.data(), separator, out, err),
+                  "", ""};
+    parsed.out = out.str();
+    parsed.err = err.str();
+    return parsed;
+}
+
+std::string TextOf(const Parsed& parsed, Field field) {
+    return parsed.result.request->texts[static_cast<std::size_t>(field)];
+}
+
+TEST(ParseCommandLine, NoOptionsGivesTheWindowDefaults) {
+    for (const char separator : {'.', ','}) {
+        const Parsed parsed = Parse({}, separator);
+        ASSERT_TRUE(parsed.result.request.has_value());
+        EXPECT_EQ(parsed.result.request->texts, DefaultFieldTexts(separator));
+        EXPECT_EQ(parsed.result.request->jobs, 0u);
+        EXPECT_TRUE(parsed.result.request->casesFile.empty());
+    }
+}
+
+TEST(ParseCommandLine, EveryFieldHasItsOptionInBothForms) {
+    for (const FieldOption& option : FieldOptions()) {
+        const std::string name = "--" + std::string(option.name);
+        const Parsed separate = Parse({name, "7"});
+        const Parsed joined = Parse({name + "=7"});
+        ASSERT_TRUE(separate.result.request.has_value()) << name << separate.err;
+        ASSERT_TRUE(joined.result.request.has_value()) << name << joined.err;
+        FieldTexts expected = DefaultFieldTexts('.');
+        expected[static_cast<std::size_t>(option.field)] = "7";
+        EXPECT_EQ(separate.result.request->texts, expected) << name;
+        EXPECT_EQ(joined.result.request->texts, expected) << name;
+    }
+    EXPECT_EQ(TextOf(Parse({"-o", "x.txt"}), Field::SaveFileName), "x.txt");
+}
+
+// Values starting with a minus sign are values, not options, in either form.
+TEST(ParseCommandLine, NegativeValuesAreTaken) {
+    const std::vector<std::vector<std::string>> forms = {{"--shift-bb", "-18.0"},
+                                                         {"--shift-bb=-18.0"},
+                                                         {"--shift-bb", "-18.0", "-j", "2"},
+                                                         {"-j2", "--shift-bb", "-18.0"}};
+    for (const auto& args : forms) {
+        const Parsed parsed = Parse(args);
+        ASSERT_TRUE(parsed.result.request.has_value()) << args[0] << ": " << parsed.err;
+        EXPECT_EQ(TextOf(parsed, Field::ShiftBB), "-18.0") << args[0];
+    }
+    EXPECT_EQ(TextOf(Parse({"--wall-temperature-1", "-10"}), Field::WallTemperature1), "-10");
+    EXPECT_EQ(TextOf(Parse({"--layers", "-$14"}), Field::LayerCount), "-$14");
+    EXPECT_EQ(TextOf(Parse({"--slit-width", "-.5e-3"}), Field::SlitWidth), "-.5e-3");
+}
+
+TEST(ParseCommandLine, StudyOptions) {
+    const Parsed parsed =
+        Parse({"--cases", "c.csv", "--summary", "s.csv", "-j", "3", "--flow-rate", "90"});
+    ASSERT_TRUE(parsed.result.request.has_value()) << parsed.err;
+    EXPECT_EQ(parsed.result.request->casesFile, "c.csv");
+    EXPECT_EQ(parsed.result.request->summaryFile, "s.csv");
+    EXPECT_EQ(parsed.result.request->jobs, 3u);
+    EXPECT_EQ(TextOf(parsed, Field::FlowRate), "90");
+    EXPECT_EQ(Parse({"--sweep", "flow-rate=1:2:3"}).result.request->sweep, "flow-rate=1:2:3");
+}
+
+TEST(ParseCommandLine, UsageErrorsExitWithTwo) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--flow", "3"},        {"extra"},
+        {"--flow-rate"},        {"-j", "0"},
+        {"-j", "many"},         {"--cases", "a.csv", "--sweep", "x=1:2:3"},
+        {"--layers", "1", "2"},
+    };
+    for (const auto& args : bad) {
+        const Parsed parsed = Parse(args);
+        EXPECT_FALSE(parsed.result.request.has_value()) << args[0];
+        EXPECT_EQ(parsed.result.exitStatus, 2) << args[0];
+        EXPECT_FALSE(parsed.err.empty()) << args[0];
+    }
+}
+
+TEST(ParseCommandLine, HelpListsEveryOptionWithUnitAndDefault) {
+    const Parsed parsed = Parse({"--help"}, ',');
+    EXPECT_FALSE(parsed.result.request.has_value());
+    EXPECT_EQ(parsed.result.exitStatus, 0);
+    const FieldTexts defaults = DefaultFieldTexts(',');
+    for (const FieldOption& option : FieldOptions()) {
+        const std::string name = "--" + std::string(option.name);
+        const std::size_t at = parsed.out.find(name + " ");
+        ASSERT_NE(at, std::string::npos) << name;
+        const std::string rest = parsed.out.substr(at, parsed.out.find("\n  -", at + 1) - at);
+        EXPECT_NE(rest.find("=" + defaults[static_cast<std::size_t>(option.field)]),
+                  std::string::npos)
+            << rest;
+        if (!option.unit.empty()) {
+            EXPECT_NE(rest.find("(" + std::string(option.unit) + ")"), std::string::npos) << rest;
+        }
+    }
+    EXPECT_NE(parsed.out.find("(cm3/s)"), std::string::npos);
+    EXPECT_NE(parsed.out.find("--cases"), std::string::npos);
+    EXPECT_NE(parsed.out.find("--sweep"), std::string::npos);
+    EXPECT_NE(parsed.out.find("--summary"), std::string::npos);
+}
+
+TEST(FieldFromOptionName, KnowsEachNameOnce) {
+    for (const FieldOption& option : FieldOptions()) {
+        EXPECT_EQ(FieldFromOptionName(option.name), option.field);
+        EXPECT_EQ(OptionName(option.field), option.name);
+    }
+    EXPECT_FALSE(FieldFromOptionName("--flow-rate").has_value());
+    EXPECT_FALSE(FieldFromOptionName("Flow-Rate").has_value());
+}
+
+} // namespace
+} // namespace quorvane::batch
