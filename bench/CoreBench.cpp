@@ -2,9 +2,12 @@
 // the viscosity law alone. The counter `viscosity` is the number of evaluations per run.
 
 #include "core/FlowSolver.h"
+#include "core/RunSequence.h"
 #include "core/SutMod.h"
 
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -36,6 +39,19 @@ void BM_LargestGrid(benchmark::State& state) {
     RunMarch(state, Inputs("100", "1000"));
 }
 BENCHMARK(BM_LargestGrid)->Unit(benchmark::kMillisecond);
+
+// The whole run as the window performs it: head, march, tables, written to a file.
+void BM_DefaultRunWithFile(benchmark::State& state) {
+    quorvane::CalculationInputs in = Inputs("20", "50");
+    in.SaveFileName = (std::filesystem::temp_directory_path() / "quorvane-bench.txt").string();
+    for (auto _ : state) {
+        const quorvane::RunOutcome outcome = quorvane::RunValidated(in, '.');
+        if (outcome.status != quorvane::RunStatus::Finished)
+            state.SkipWithError(outcome.message.c_str());
+    }
+    std::filesystem::remove(in.SaveFileName);
+}
+BENCHMARK(BM_DefaultRunWithFile)->Unit(benchmark::kMillisecond);
 
 void BM_ViscosityAt(benchmark::State& state) {
     double g = 1.0;

@@ -265,10 +265,10 @@ void AdvanceTemperature(SolverState& s) {
             s.Work[r][j] = a[r][j];
     }
     SolveLinearSystemInPlace(s.Work, s.Solution, b, n, 1, 1);
-    // Elimination fills rows of the working matrix beyond the band; clear them for the next
-    // station, whose band is copied in fresh.
+    // Elimination fills the working matrix to the right of the band; clear it for the next
+    // station, whose band is copied in fresh. Left of the band nothing is ever written.
     for (int r = 1; r <= n; ++r)
-        std::fill(s.Work[r].begin() + 1, s.Work[r].begin() + n + 1, 0.0);
+        std::fill(s.Work[r].begin() + std::max(1, r - 1), s.Work[r].begin() + n + 1, 0.0);
     ThrowIfArithmeticFault(s.Station);
 
     for (int i = 2; i <= s.LayerCount; ++i)
