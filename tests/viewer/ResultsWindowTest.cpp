@@ -277,6 +277,14 @@ void ResultsWindowTest::exportsWriteImageAndDrawing() {
             colours.insert(image.pixel(x, y));
     QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
 
+    // A window that was never shown (the caller may export before showing it) lays its
+    // charts out all the same.
+    WindowPtr hidden(ResultsWindow::open(path, nullptr, nullptr));
+    QVERIFY(hidden);
+    const QString hiddenPng = dir_.filePath(QStringLiteral("hidden.png"));
+    QVERIFY2(hidden->exportPng(hiddenPng, &error), qPrintable(error));
+    QCOMPARE(QImage(hiddenPng).size(), image.size());
+
     QFile drawing(svg);
     QVERIFY(drawing.open(QIODevice::ReadOnly));
     const QByteArray text = drawing.readAll();
