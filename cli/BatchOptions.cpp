@@ -83,10 +83,13 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decim
                                                               : "NUMBER");
     }
 
-    auto* cases = app.add_option("--cases", request.casesFile,
-                                 "CSV file of cases: a header of option names without dashes "
-                                 "(output names each result file), one case per row")
-                      ->type_name("FILE");
+    auto* cases =
+        app.add_option(
+               "--cases", request.casesFile,
+               "CSV file of cases: a header of option names without dashes "
+               "(output names each result file), one case per row; rows are numbered from 1, "
+               "the first case after the header")
+            ->type_name("FILE");
     app.add_option("--sweep", request.sweep,
                    "cases varying one option linearly from START to STOP; result files are "
                    "named from --output with a suffix _001, _002, ...")

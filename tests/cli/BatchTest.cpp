@@ -1,0 +1,85 @@
+// The whole tool run in this process, with its own streams and environment.
+
+#include "cli/Batch.h"
+
+#include "TempDir.h"
+#include "core/RunSequence.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace quorvane::batch {
+namespace {
+
+using quorvane::testing::ReadBytes;
+using quorvane::testing::TempDir;
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Result RunInProcess(std::vector<std::string> args, const BatchEnvironment& environment) {
+    args.insert(args.begin(), "quorvane-batch");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(arg.c_str());
+    std::ostringstream out, err;
+    const int status = RunBatch(static_cast<int>(argv.size()), argv.data(), environment, out, err);
+    return {status, out.str(), err.str()};
+}
+
+TEST(RunBatch, DefaultsFollowTheDecimalSeparator) {
+    TempDir dir;
+    FieldTexts texts = DefaultFieldTexts(',');
+    texts[static_cast<std::size_t>(Field::SaveFileName)] = dir / "desktop.txt";
+    CalculationInputs inputs;
+    ASSERT_EQ(RunFromTexts(texts, ',', inputs).status, RunStatus::Finished);
+
+    const Result run = RunInProcess({"-o", dir / "batch.txt"}, {',', false});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadBytes(dir / "batch.txt"), ReadBytes(dir / "desktop.txt"));
+    // A full stop is no separator under a comma setting.
+    EXPECT_EQ(RunInProcess({"-o", dir / "x.txt", "--flow-rate", "103.0"}, {',', false}).err,
+              "Input value is not correct!\n");
+}
+
+TEST(RunBatch, ProgressLineOnlyOnATerminal) {
+    TempDir dir;
+    const std::vector<std::string> args = {"--sweep", "flow-rate=90:110:3", "-j", "2",
+                                           "-o",      dir / "r.txt"};
+    const Result quiet = RunInProcess(args, {'.', false});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    const Result shown = RunInProcess(args, {'.', true});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_NE(shown.err.find("\r1 of 3 cases done"), std::string::npos) << shown.err;
+    EXPECT_NE(shown.err.find("\r3 of 3 cases done"), std::string::npos) << shown.err;
+    EXPECT_EQ(shown.out, quiet.out);
+    // A single case is no study: nothing but its own outcome.
+    EXPECT_EQ(RunInProcess({"-o", dir / "one.txt"}, {'.', true}).err, "");
+}
+
+TEST(RunBatch, SummaryThatCannotBeWrittenRaisesTheStatus) {
+    TempDir dir;
+    const Result run =
+        RunInProcess({"-o", dir / "r.txt", "--summary", dir / "missing/summary.csv"}, {'.', false});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find("cannot write the summary file"), std::string::npos) << run.err;
+    // The case itself finished.
+    EXPECT_NE(run.out.find("r.txt: 51 stations"), std::string::npos);
+}
+
+TEST(RunBatch, HelpExitsWithZero) {
+    const Result run = RunInProcess({"--help"}, {'.', false});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("--initial-temperature"), std::string::npos);
+    EXPECT_NE(run.out.find("Exit status"), std::string::npos);
+}
+
+} // namespace
+} // namespace quorvane::batch
