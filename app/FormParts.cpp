@@ -1,0 +1,170 @@
+#include "app/FormParts.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+
+namespace {
+
+const QString kGothicFace = QStringLiteral("ＭＳ Ｐゴシック");
+
+void DrawBevel(QPainter& painter, QRect& rect, BevelPanel::Bevel bevel, int width,
+               const QPalette& palette) {
+    if (bevel == BevelPanel::Bevel::None)
+        return;
+    const QColor light = palette.color(QPalette::Light);
+    const QColor dark = palette.color(QPalette::Dark);
+    const QColor topLeft = bevel == BevelPanel::Bevel::Raised ? light : dark;
+    const QColor bottomRight = bevel == BevelPanel::Bevel::Raised ? dark : light;
+    for (int i = 0; i < width; ++i) {
+        painter.setPen(topLeft);
+        painter.drawLine(rect.left(), rect.top(), rect.right(), rect.top());
+        painter.drawLine(rect.left(), rect.top(), rect.left(), rect.bottom());
+        painter.setPen(bottomRight);
+        painter.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+        painter.drawLine(rect.right(), rect.top(), rect.right(), rect.bottom());
+        rect.adjust(1, 1, -1, -1);
+    }
+}
+
+// A control's own font is complete: it takes neither weight nor slant from its parent's.
+void PlainStyle(QFont& font) {
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
+}
+
+} // namespace
+
+BevelPanel::BevelPanel(Bevel inner, Bevel outer, int bevelWidth, QWidget* parent)
+    : QWidget(parent), inner_(inner), outer_(outer), bevelWidth_(bevelWidth) {
+    setAutoFillBackground(true);
+}
+
+void BevelPanel::setCaption(const QString& caption) {
+    caption_ = caption;
+    update();
+}
+
+int BevelPanel::frameWidth() const {
+    return (inner_ == Bevel::None ? 0 : bevelWidth_) + (outer_ == Bevel::None ? 0 : bevelWidth_);
+}
+
+void BevelPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QRect rect = this->rect();
+    DrawBevel(painter, rect, outer_, bevelWidth_, palette());
+    DrawBevel(painter, rect, inner_, bevelWidth_, palette());
+    if (!caption_.isEmpty()) {
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setFont(font());
+        painter.drawText(rect, Qt::AlignCenter, caption_);
+    }
+}
+
+QFont GothicFont(int pixelSize) {
+    QFont font(kGothicFace);
+    font.setPixelSize(pixelSize);
+    PlainStyle(font);
+    return font;
+}
+
+QFont ArialFont(int pixelSize) {
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    PlainStyle(font);
+    return font;
+}
+
+void InstallFontSubstitutions() {
+    QFont::insertSubstitutions(kGothicFace,
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
+                                QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"),
+                              QStringLiteral("Liberation Serif"));
+}
+
+QIcon CheckMarkGlyph() {
+    QPixmap pixmap(18, 18);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath tick;
+    tick.moveTo(2, 9);
+    tick.lineTo(7, 15);
+    tick.lineTo(16, 3);
+    painter.setPen(QPen(QColor(0, 128, 0), 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(tick);
+    return QIcon(pixmap);
+}
+
+QIcon DoorGlyph() {
+    QPixmap pixmap(18, 18);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    // The door frame, the dark doorway and the door leaf swung open towards the viewer.
+    painter.setPen(Qt::black);
+    painter.setBrush(QColor(0, 0, 0));
+    painter.drawRect(4, 2, 9, 14);
+    painter.setBrush(QColor(128, 128, 0));
+    const QPoint leaf[] = {{4, 2}, {9, 4}, {9, 17}, {4, 16}};
+    painter.drawPolygon(leaf, 4);
+    painter.setPen(QColor(255, 255, 0));
+    painter.drawPoint(8, 10);
+    return QIcon(pixmap);
+}
+
+QImage ApplicationIconImage() {
+    // A slit seen from the front, its opening in light blue and a magenta arrow for the melt
+    // running down it, in the sixteen colours of the standard palette.
+    QImage image(32, 32, QImage::Format_RGB32);
+    image.fill(QColor(255, 255, 0));
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    painter.setBrush(QColor(128, 128, 0));
+    painter.drawRect(4, 4, 9, 25);
+    painter.drawRect(19, 4, 9, 25);
+    painter.setBrush(QColor(0, 255, 255));
+    painter.drawRect(13, 4, 6, 25);
+    painter.setPen(QPen(QColor(255, 0, 255), 2));
+    painter.drawLine(16, 2, 16, 24);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 0, 255));
+    const QPoint head[] = {{12, 22}, {20, 22}, {16, 29}};
+    painter.drawPolygon(head, 3);
+    return image;
+}
+
+QIcon ApplicationIcon() {
+    return QIcon(QPixmap::fromImage(ApplicationIconImage()));
+}
+
+QString TitleFromExecutableName(const QString& fileName) {
+    QString name = QFileInfo(fileName).fileName();
+    const qsizetype stop = name.indexOf(QLatin1Char('.'));
+    if (stop >= 0)
+        name.truncate(stop);
+    if (name.isEmpty())
+        return name;
+    return name.left(1).toUpper() + name.mid(1).toLower();
+}
+
+void CentreOnScreen(QWidget* window) {
+    const QScreen* screen = window->screen();
+    if (screen == nullptr)
+        return;
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window->move(frame.topLeft());
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}

@@ -1,0 +1,236 @@
+#include "app/LocationControls.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QStorageInfo>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kIndentStep = 8; // pixels per directory level
+
+// Lines of a fixed height; directory lines indented by their level below the root.
+class LineDelegate : public QStyledItemDelegate {
+public:
+    LineDelegate(int lineHeight, QObject* parent)
+        : QStyledItemDelegate(parent), lineHeight_(lineHeight) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setHeight(lineHeight_);
+        size.rwidth() += indent(index);
+        return size;
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem shifted(option);
+        shifted.rect.adjust(indent(index), 0, 0, 0);
+        QStyledItemDelegate::paint(painter, shifted, index);
+    }
+
+private:
+    static int indent(const QModelIndex& index) {
+        return index.data(DirectoryListBox::LevelRole).toInt() * kIndentStep;
+    }
+
+    int lineHeight_;
+};
+
+// A small folder, drawn open for the levels of the path and closed for subdirectories.
+QIcon FolderGlyph(bool open) {
+    QPixmap pixmap(14, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(128, 128, 0));
+    painter.setBrush(QColor(255, 255, 128));
+    painter.drawRect(0, 2, 12, 9);
+    painter.drawRect(0, 0, 5, 2);
+    if (open) {
+        const QPoint flap[] = {{2, 5}, {13, 5}, {11, 11}, {0, 11}};
+        painter.setBrush(QColor(255, 255, 0));
+        painter.drawPolygon(flap, 4);
+    }
+    return QIcon(pixmap);
+}
+
+QString VolumeText(const QStorageInfo& volume) {
+    const QString root = QDir::toNativeSeparators(volume.rootPath());
+    const QString name = volume.name();
+    return name.isEmpty() ? root : QStringLiteral("%1 [%2]").arg(root, name);
+}
+
+// True when `directory` lies on or below `root`.
+bool IsBelow(const QString& directory, const QString& root) {
+    if (root == QLatin1String("/"))
+        return directory.startsWith(QLatin1Char('/'));
+    return directory == root || directory.startsWith(root + QLatin1Char('/'));
+}
+
+} // namespace
+
+// --- DriveComboBox ---------------------------------------------------------------------------
+
+DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
+    connect(this, &QComboBox::activated, this, &DriveComboBox::volumePicked);
+}
+
+void DriveComboBox::reload(const QString& directory) {
+    following_ = true;
+    clear();
+    QList<QStorageInfo> volumes;
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && volume.isReady())
+            volumes.append(volume);
+    }
+    std::sort(volumes.begin(), volumes.end(), [](const QStorageInfo& x, const QStorageInfo& y) {
+        return x.rootPath() < y.rootPath();
+    });
+    QString previous;
+    for (const QStorageInfo& volume : volumes) {
+        if (volume.rootPath() == previous)
+            continue; // the same mount point mounted over itself
+        previous = volume.rootPath();
+        addItem(VolumeText(volume), volume.rootPath());
+    }
+    following_ = false;
+    follow(directory);
+}
+
+int DriveComboBox::indexFor(const QString& directory) const {
+    // The deepest mount point that holds the directory.
+    int best = -1;
+    qsizetype bestLength = -1;
+    for (int i = 0; i < count(); ++i) {
+        const QString root = itemData(i).toString();
+        if (IsBelow(directory, root) && root.size() > bestLength) {
+            best = i;
+            bestLength = root.size();
+        }
+    }
+    return best;
+}
+
+void DriveComboBox::follow(const QString& directory) {
+    const int index = indexFor(directory);
+    if (index < 0)
+        return;
+    lastDirectory_[itemData(index).toString()] = directory;
+    following_ = true;
+    setCurrentIndex(index);
+    following_ = false;
+}
+
+QString DriveComboBox::selectedRoot() const {
+    return currentData().toString();
+}
+
+void DriveComboBox::volumePicked(int index) {
+    if (following_ || dirList_ == nullptr || index < 0)
+        return;
+    const QString root = itemData(index).toString();
+    const QString target = lastDirectory_.value(root, root);
+    if (!dirList_->changeDirectory(target) && target != root)
+        dirList_->changeDirectory(root);
+    // Whatever happened, the box shows the volume of the directory actually entered.
+    follow(dirList_->directory());
+}
+
+// --- DirectoryListBox ------------------------------------------------------------------------
+
+DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
+    setItemDelegate(new LineDelegate(16, this));
+    setUniformItemSizes(true);
+    setIconSize(QSize(14, 12));
+    connect(this, &QListWidget::itemDoubleClicked, this, &DirectoryListBox::lineActivated);
+}
+
+bool DirectoryListBox::changeDirectory(const QString& directory) {
+    const QString path = QDir::cleanPath(QFileInfo(directory).absoluteFilePath());
+    if (!QDir::setCurrent(path)) {
+        emit directoryFailed(
+            QStringLiteral("Cannot change to directory %1").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    showWorkingDirectory();
+    return true;
+}
+
+void DirectoryListBox::showWorkingDirectory() {
+    directory_ = QDir::currentPath();
+    clear();
+
+    // One line for each level from the root down to the directory itself.
+    QStringList levels;
+    for (QDir dir(directory_);;) {
+        levels.prepend(dir.absolutePath());
+        if (dir.isRoot() || !dir.cdUp())
+            break;
+    }
+    const QIcon open = FolderGlyph(true);
+    const QIcon closed = FolderGlyph(false);
+    int level = 0;
+    QListWidgetItem* current = nullptr;
+    for (const QString& path : levels) {
+        const QDir dir(path);
+        const QString name = dir.isRoot() ? QDir::toNativeSeparators(path) : dir.dirName();
+        auto* item = new QListWidgetItem(open, name, this);
+        item->setData(PathRole, path);
+        item->setData(LevelRole, level++);
+        current = item;
+    }
+    // Then the directory's own subdirectories.
+    const QDir here(directory_);
+    for (const QString& name :
+         here.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+        auto* item = new QListWidgetItem(closed, name, this);
+        item->setData(PathRole, here.absoluteFilePath(name));
+        item->setData(LevelRole, level);
+    }
+    if (current != nullptr) {
+        setCurrentItem(current);
+        scrollToItem(current);
+    }
+    if (fileList_ != nullptr)
+        fileList_->setDirectory(directory_);
+    if (driveBox_ != nullptr)
+        driveBox_->follow(directory_);
+}
+
+void DirectoryListBox::lineActivated(QListWidgetItem* item) {
+    if (item != nullptr)
+        changeDirectory(item->data(PathRole).toString());
+}
+
+// --- FileListBox -----------------------------------------------------------------------------
+
+FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
+    setItemDelegate(new LineDelegate(12, this));
+    setUniformItemSizes(true);
+    connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        if (item != nullptr)
+            emit fileActivated(QDir(directory_).absoluteFilePath(item->text()));
+    });
+}
+
+void FileListBox::setDirectory(const QString& directory) {
+    directory_ = directory;
+    refresh();
+}
+
+void FileListBox::refresh() {
+    clear();
+    // Without QDir::Hidden hidden files are left out; without QDir::System so are devices,
+    // sockets and pipes.
+    addItems(QDir(directory_).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
+}
+
+QStringList FileListBox::names() const {
+    QStringList result;
+    for (int i = 0; i < count(); ++i)
+        result.append(item(i)->text());
+    return result;
+}

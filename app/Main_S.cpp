@@ -1,0 +1,267 @@
+#include "app/Main_S.h"
+
+#include "app/FormParts.h"
+#include "app/LocationControls.h"
+#include "app/Presenter.h"
+#include "app/SlitPicture.h"
+
+#include "core/DecimalSeparator.h"
+#include "core/RunSequence.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+
+#include <exception>
+
+using quorvane::Field;
+
+namespace {
+
+struct FieldRow {
+    const char* caption;
+    int labelTop;
+    int editTop;
+    bool enabled;
+};
+
+// The seventeen rows of the input group, in the order of the fields they feed.
+constexpr FieldRow kRows[] = {
+    {"Slit Width (cm) ", 22, 19, true},
+    {"Slit Opening (cm) ", 48, 45, true},
+    {"Slit Height (cm) ", 74, 70, true},
+    {"Flow Rate (cm3/s) ", 99, 96, true},
+    {"Number of Layers", 125, 122, true},
+    {"Number of Height Division", 150, 147, true},
+    {"Sutterby Model Para. (gf.s/cm2)", 176, 173, false},
+    {"Sutterby Model Para. (A)", 202, 198, false},
+    {"Sutterby Model Para. (B)", 227, 224, false},
+    {"Shift Factor Para. (AA)", 253, 250, false},
+    {"Shift Factor Para. (BB)", 278, 275, false},
+    {"Density (g/cm3)", 304, 301, true},
+    {"Specific Heat (cal/g.degC)", 330, 326, true},
+    {"Thermal Conduct. (cal/cm.s.degC)", 355, 352, true},
+    {"Wall Temperature - 1 (degC)", 381, 378, true},
+    {"Wall Temperature - 2 (degC)", 403, 403, true},
+    {"Initial Temperature (degC)", 429, 429, true},
+};
+static_assert(std::size(kRows) == quorvane::kFieldCount - 1);
+
+QString FieldText(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// While a run computes the window does not react; the cursor says so.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace
+
+TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* parent)
+    : QDialog(parent), presenter_(presenter), separatorSource_(std::move(separatorSource)) {
+    if (!separatorSource_)
+        separatorSource_ = &quorvane::ReadDecimalSeparator;
+    separator_ = separatorSource_();
+
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Quorvane"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowIcon(ApplicationIcon());
+    setFixedSize(686, 487);
+    setSizeGripEnabled(false);
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+    setFont(GothicFont(12));
+
+    Panel1 = new BevelPanel(BevelPanel::Bevel::Raised, BevelPanel::Bevel::Lowered, 1, this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(0, 0, 686, 487);
+
+    GroupBox1 = new QGroupBox(QStringLiteral(" Input Data "), Panel1);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(26, 13, 343, 461);
+    GroupBox1->setFont(ArialFont(16));
+
+    const quorvane::FieldTexts defaults = quorvane::DefaultFieldTexts(separator_);
+    for (int i = 0; i < quorvane::kFieldCount - 1; ++i) {
+        const FieldRow& row = kRows[i];
+        auto* label = new QLabel(QString::fromLatin1(row.caption), GroupBox1);
+        label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+        label->setFont(ArialFont(13));
+        SetTextColour(label, Qt::blue);
+        label->move(15, row.labelTop);
+        label->adjustSize();
+        labels_[i] = label;
+
+        auto* edit = new QLineEdit(FieldText(defaults[i]), GroupBox1);
+        edit->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
+        edit->setFont(GothicFont(15));
+        edit->setGeometry(247, row.editTop, 80, 23);
+        edit->setEnabled(row.enabled);
+        edit->setCursorPosition(0);
+        edits_[i] = edit;
+    }
+
+    Panel2 = new BevelPanel(BevelPanel::Bevel::Lowered, BevelPanel::Bevel::Raised, 2, Panel1);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setGeometry(389, 23, 283, 195);
+    Image1 = new QLabel(Panel2);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(4, 4, 275, 187);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop); // unscaled, the rest clipped
+    Image1->setScaledContents(false);
+    Image1->setPixmap(QPixmap::fromImage(DrawSlitPicture()));
+
+    Panel3 = new BevelPanel(BevelPanel::Bevel::Raised, BevelPanel::Bevel::Lowered, 1, Panel1);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setGeometry(387, 237, 286, 49);
+    auto* label18 = new QLabel(QStringLiteral(" Save File Name "), Panel3);
+    label18->setObjectName(QStringLiteral("Label18"));
+    label18->setFont(ArialFont(13));
+    SetTextColour(label18, Qt::red);
+    label18->setGeometry(13, 16, 99, 16);
+    labels_[17] = label18;
+    auto* edit18 = new QLineEdit(FieldText(defaults[17]), Panel3);
+    edit18->setObjectName(QStringLiteral("Edit18"));
+    edit18->setGeometry(147, 16, 111, 20);
+    edits_[17] = edit18;
+
+    DriveComboBox1 = new DriveComboBox(Panel1);
+    DriveComboBox1->setObjectName(QStringLiteral("DriveComboBox1"));
+    DriveComboBox1->setGeometry(387, 307, 139, 18);
+    DirectoryListBox1 = new DirectoryListBox(Panel1);
+    DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
+    DirectoryListBox1->setGeometry(390, 330, 139, 90);
+    FileListBox1 = new FileListBox(Panel1);
+    FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
+    FileListBox1->setGeometry(545, 303, 129, 116);
+    DriveComboBox1->setDirList(DirectoryListBox1);
+    DirectoryListBox1->setFileList(FileListBox1);
+    DirectoryListBox1->setDriveBox(DriveComboBox1);
+    DriveComboBox1->reload(QDir::currentPath());
+    DirectoryListBox1->showWorkingDirectory();
+    connect(DirectoryListBox1, &DirectoryListBox::directoryFailed, this,
+            [this](const QString& message) { presenter_.showError(message); });
+    connect(FileListBox1, &FileListBox::fileActivated, this, &TForm1::resultFileActivated);
+
+    BitBtn2 = new QPushButton(CheckMarkGlyph(), QStringLiteral("OK"), Panel1);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn2->setGeometry(416, 438, 100, 34);
+    BitBtn2->setFont(ArialFont(15));
+    BitBtn2->setDefault(true);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+
+    BitBtn1 = new QPushButton(DoorGlyph(), QStringLiteral("&Close"), Panel1);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setGeometry(546, 437, 100, 34);
+    BitBtn1->setFont(ArialFont(15));
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+
+    // Tab order: the two buttons, the enabled input fields, the three location controls
+    // from right to left, the file name, and round again.
+    QList<QWidget*> order{BitBtn2, BitBtn1};
+    for (int i = 0; i < quorvane::kFieldCount - 1; ++i)
+        order.append(edits_[i]);
+    order.append({FileListBox1, DirectoryListBox1, DriveComboBox1, edit18});
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    QWidget::setTabOrder(order.back(), order.front());
+    BitBtn2->setFocus();
+}
+
+quorvane::FieldTexts TForm1::fieldTexts() const {
+    quorvane::FieldTexts texts;
+    for (int i = 0; i < quorvane::kFieldCount - 1; ++i)
+        texts[i] = edits_[i]->text().toStdString();
+    // The file name goes to the file system in its own encoding.
+    texts[quorvane::kFieldCount - 1] = QFile::encodeName(edits_.back()->text()).toStdString();
+    return texts;
+}
+
+void TForm1::BitBtn2Click() {
+    RunCalculation();
+}
+
+void TForm1::BitBtn1Click() {
+    close();
+}
+
+void TForm1::RunCalculation() {
+    using quorvane::RunStatus;
+    quorvane::RunOutcome outcome;
+    try {
+        const BusyCursor busy;
+        outcome = quorvane::RunFromTexts(fieldTexts(), separator_, inputs_);
+    } catch (const std::exception& error) {
+        // Anything the run itself does not report (memory exhausted, for one) ends the run;
+        // the program goes on.
+        presenter_.showError(QString::fromLocal8Bit(error.what()));
+        return;
+    }
+    const QString message = QString::fromLocal8Bit(outcome.message);
+    switch (outcome.status) {
+    case RunStatus::Finished:
+        presenter_.showFinished();
+        FileListBox1->refresh();
+        break;
+    case RunStatus::Rejected:
+    case RunStatus::FileNotCreated:
+        presenter_.showMessage(message);
+        break;
+    case RunStatus::TablesNotWritten:
+        // The head is on disk even though the body is not: list it.
+        presenter_.showMessage(message);
+        FileListBox1->refresh();
+        break;
+    case RunStatus::ArithmeticFault:
+    case RunStatus::NoConvergence:
+    case RunStatus::OutputError:
+        presenter_.showError(message);
+        break;
+    }
+}
+
+void TForm1::separatorChanged() {
+    separator_ = separatorSource_();
+    // Nobody can type into the disabled fields, so they are rewritten to convert under the
+    // new separator; the fields the user edits are left as they are.
+    for (Field field : {Field::SutterbyEta0, Field::SutterbyA, Field::SutterbyB, Field::ShiftAA,
+                        Field::ShiftBB}) {
+        const int index = static_cast<int>(field);
+        edits_[index]->setText(FieldText(quorvane::DefaultFieldText(field, separator_)));
+        edits_[index]->setCursorPosition(0);
+    }
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange)
+        separatorChanged();
+    QDialog::changeEvent(event);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    // There is no cancel button: Escape does nothing.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!placed_) {
+        placed_ = true;
+        CentreOnScreen(this);
+        BitBtn2->setFocus();
+    }
+}

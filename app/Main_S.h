@@ -1,0 +1,77 @@
+#pragma once
+// The main window: the eighteen input fields, the picture of the slit, the controls that
+// choose where the result file goes, and the OK and Close buttons. OK performs one whole run
+// synchronously and reports its end through the presenter.
+
+#include "core/CalculationInputs.h"
+
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <array>
+#include <functional>
+
+class BevelPanel;
+class DirectoryListBox;
+class DriveComboBox;
+class FileListBox;
+class Presenter;
+
+class TForm1 : public QDialog {
+    Q_OBJECT
+public:
+    // Reads the decimal separator of the user's regional settings.
+    using SeparatorSource = std::function<char()>;
+
+    explicit TForm1(Presenter& presenter, SeparatorSource separatorSource = {},
+                    QWidget* parent = nullptr);
+
+    // The input edits and their labels, numbered from 1 as in the window.
+    QLineEdit* Edit(int number) const { return edits_.at(number - 1); }
+    QLabel* Label(int number) const { return labels_.at(number - 1); }
+
+    BevelPanel* Panel1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    BevelPanel* Panel2 = nullptr;
+    QLabel* Image1 = nullptr;
+    BevelPanel* Panel3 = nullptr;
+    DriveComboBox* DriveComboBox1 = nullptr;
+    DirectoryListBox* DirectoryListBox1 = nullptr;
+    FileListBox* FileListBox1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+
+    // The one record of run inputs, written by each run's conversion of the fields.
+    const quorvane::CalculationInputs& calculationInputs() const { return inputs_; }
+    // The decimal separator in force for reading the fields and writing the result file.
+    char decimalSeparator() const { return separator_; }
+
+    // One whole run from the field texts (what OK does).
+    void RunCalculation();
+
+signals:
+    // A name in the file list was double-clicked.
+    void resultFileActivated(const QString& absolutePath);
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BitBtn2Click();
+    void BitBtn1Click();
+    quorvane::FieldTexts fieldTexts() const;
+    void separatorChanged();
+
+    Presenter& presenter_;
+    SeparatorSource separatorSource_;
+    char separator_ = '.';
+    quorvane::CalculationInputs inputs_;
+    std::array<QLineEdit*, quorvane::kFieldCount> edits_{};
+    std::array<QLabel*, quorvane::kFieldCount> labels_{};
+    bool placed_ = false;
+};

@@ -1,0 +1,34 @@
+#include "app/Presenter.h"
+
+#include "app/F_Form.h"
+#include "app/FormParts.h"
+
+#include <QMessageBox>
+
+Presenter::~Presenter() = default;
+
+DialogPresenter::DialogPresenter(QString caption) : caption_(std::move(caption)) {}
+
+void DialogPresenter::showMessage(const QString& text) {
+    showBox(text, false);
+}
+
+void DialogPresenter::showError(const QString& text) {
+    showBox(text, true);
+}
+
+void DialogPresenter::showFinished() {
+    if (finishForm_ != nullptr)
+        finishForm_->exec();
+}
+
+void DialogPresenter::showBox(const QString& text, bool error) {
+    // No parent: the box is application-modal and placed at the centre of the screen rather
+    // than over the window that asked for it.
+    QMessageBox box(error ? QMessageBox::Critical : QMessageBox::NoIcon, caption_, text,
+                    QMessageBox::Ok);
+    box.setWindowIcon(ApplicationIcon());
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+}

@@ -1,0 +1,457 @@
+// The main window and the finish dialog on the offscreen platform. Message boxes and the
+// finish dialog are replaced by a recorder, so every run ends without a modal loop.
+
+#include "app/F_Form.h"
+#include "app/FormParts.h"
+#include "app/LocationControls.h"
+#include "app/Main_S.h"
+#include "app/Presenter.h"
+#include "app/SlitPicture.h"
+
+#include "core/CalculationInputs.h"
+#include "core/ResultFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Records what a run tells the user, in order.
+class RecordingPresenter : public Presenter {
+public:
+    void showMessage(const QString& text) override { events << QStringLiteral("message:") + text; }
+    void showError(const QString& text) override { events << QStringLiteral("error:") + text; }
+    void showFinished() override {
+        events << QStringLiteral("finished");
+        if (onFinished)
+            onFinished();
+    }
+
+    QStringList events;
+    std::function<void()> onFinished;
+};
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void WriteText(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QString Canonical(const QString& path) {
+    return QFileInfo(path).canonicalFilePath();
+}
+
+void Retype(QLineEdit* edit, const QString& text) {
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+class WindowTests : public QObject {
+    Q_OBJECT
+
+private:
+    // A shown main window on the recorder, with the given decimal separator.
+    std::unique_ptr<TForm1> openWindow(char separator = '.') {
+        separator_ = separator;
+        auto window = std::make_unique<TForm1>(presenter_, [this] { return separator_; });
+        window->show();
+        return window;
+    }
+    static bool activate(QWidget* window) {
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    }
+    QString tempPath() const { return Canonical(temp_->path()); }
+
+    RecordingPresenter presenter_;
+    char separator_ = '.';
+    QString savedDirectory_;
+    std::unique_ptr<QTemporaryDir> temp_;
+
+private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+
+    void init() {
+        presenter_ = RecordingPresenter();
+        savedDirectory_ = QDir::currentPath();
+        temp_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(temp_->isValid());
+        QVERIFY(QDir::setCurrent(temp_->path()));
+    }
+
+    void cleanup() {
+        QVERIFY(QDir::setCurrent(savedDirectory_));
+        temp_.reset();
+    }
+
+    void titleFromExecutableName_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("program") << "/usr/bin/quorvane"
+                                 << "Quorvane";
+        QTest::newRow("upper case, extension") << "QUORVANE.EXE"
+                                               << "Quorvane";
+        QTest::newRow("up to first stop") << "slit.flow.bin"
+                                          << "Slit";
+    }
+    void titleFromExecutableName() {
+        QFETCH(QString, fileName);
+        QFETCH(QString, title);
+        QCOMPARE(TitleFromExecutableName(fileName), title);
+    }
+
+    void windowIsFixedSize() {
+        auto window = openWindow();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Quorvane"));
+        QCOMPARE(window->size(), QSize(686, 487));
+        QCOMPARE(window->minimumSize(), QSize(686, 487));
+        QCOMPARE(window->maximumSize(), QSize(686, 487));
+        QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!(window->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(window->windowFlags() & Qt::WindowCloseButtonHint);
+    }
+
+    void controlsAtTheirPlaces_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::newRow("Panel1") << "Panel1" << QRect(0, 0, 686, 487);
+        QTest::newRow("GroupBox1") << "GroupBox1" << QRect(26, 13, 343, 461);
+        QTest::newRow("Panel2") << "Panel2" << QRect(389, 23, 283, 195);
+        QTest::newRow("Image1") << "Image1" << QRect(4, 4, 275, 187);
+        QTest::newRow("Panel3") << "Panel3" << QRect(387, 237, 286, 49);
+        QTest::newRow("Label18") << "Label18" << QRect(13, 16, 99, 16);
+        QTest::newRow("Edit18") << "Edit18" << QRect(147, 16, 111, 20);
+        QTest::newRow("DriveComboBox1") << "DriveComboBox1" << QRect(387, 307, 139, 18);
+        QTest::newRow("DirectoryListBox1") << "DirectoryListBox1" << QRect(390, 330, 139, 90);
+        QTest::newRow("FileListBox1") << "FileListBox1" << QRect(545, 303, 129, 116);
+        QTest::newRow("BitBtn2") << "BitBtn2" << QRect(416, 438, 100, 34);
+        QTest::newRow("BitBtn1") << "BitBtn1" << QRect(546, 437, 100, 34);
+        QTest::newRow("Edit1") << "Edit1" << QRect(247, 19, 80, 23);
+        QTest::newRow("Edit8") << "Edit8" << QRect(247, 198, 80, 23);
+        QTest::newRow("Edit16") << "Edit16" << QRect(247, 403, 80, 23);
+        QTest::newRow("Edit17") << "Edit17" << QRect(247, 429, 80, 23);
+    }
+    void controlsAtTheirPlaces() {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        auto window = openWindow();
+        auto* control = window->findChild<QWidget*>(name);
+        QVERIFY2(control != nullptr, qPrintable(name));
+        QCOMPARE(control->geometry(), geometry);
+    }
+
+    void fieldsStartWithDefaultTexts_data() {
+        QTest::addColumn<char>("separator");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("full stop")
+            << '.' << QStringList{"138.16", "0.32",   "50.0",  "103.0",   "20",     "50",
+                                  "13.8",   ".42",    "0.3",   "10370.0", "-18.58", "0.96",
+                                  ".68",    ".00052", "290.0", "280.0",   "285.0",  "result.txt"};
+        QTest::newRow("comma") << ','
+                               << QStringList{"138,16", "0,32",  "50,0",      "103,0",  "20",
+                                              "50",     "13,8",  ",42",       "0,3",    "10370,0",
+                                              "-18,58", "0,96",  ",68",       ",00052", "290,0",
+                                              "280,0",  "285,0", "result.txt"};
+    }
+    void fieldsStartWithDefaultTexts() {
+        QFETCH(char, separator);
+        QFETCH(QStringList, texts);
+        auto window = openWindow(separator);
+        for (int number = 1; number <= 18; ++number) {
+            QCOMPARE(window->Edit(number)->text(), texts[number - 1]);
+            const bool disabled = number >= 7 && number <= 11;
+            QCOMPARE(window->Edit(number)->isEnabled(), !disabled);
+        }
+    }
+
+    // Under a comma the defaults must convert: a run straight after start-up finishes.
+    void defaultsRunUnderCommaSeparator() {
+        auto window = openWindow(',');
+        window->BitBtn2->click();
+        QCOMPARE(presenter_.events, QStringList{"finished"});
+        QVERIFY(ReadAll(QStringLiteral("result.txt")).contains("138,16"));
+    }
+
+    void localeChangeRewritesOnlyTheDisabledFields() {
+        auto window = openWindow('.');
+        Retype(window->Edit(1), QStringLiteral("77.5"));
+        separator_ = ',';
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(window.get(), &change);
+        QCOMPARE(window->decimalSeparator(), ',');
+        QCOMPARE(window->Edit(1)->text(), QStringLiteral("77.5")); // what the user typed stays
+        QCOMPARE(window->Edit(2)->text(), QStringLiteral("0.32"));
+        QCOMPARE(window->Edit(7)->text(), QStringLiteral("13,8"));
+        QCOMPARE(window->Edit(8)->text(), QStringLiteral(",42"));
+        QCOMPARE(window->Edit(11)->text(), QStringLiteral("-18,58"));
+        separator_ = '.';
+        QCoreApplication::sendEvent(window.get(), &change);
+        QCOMPARE(window->Edit(8)->text(), QStringLiteral(".42"));
+        QCOMPARE(window->Edit(10)->text(), QStringLiteral("10370.0"));
+    }
+
+    void enterInAFieldRunsWithTypedValues() {
+        auto window = openWindow();
+        Retype(window->Edit(5), QStringLiteral("10"));
+        Retype(window->Edit(6), QStringLiteral("20"));
+        Retype(window->Edit(1), QStringLiteral("100.5"));
+        Retype(window->Edit(18), QStringLiteral("typed.txt"));
+        QTest::keyClick(window->Edit(6), Qt::Key_Return);
+        QCOMPARE(presenter_.events, QStringList{"finished"});
+
+        quorvane::FieldTexts texts = quorvane::DefaultFieldTexts('.');
+        texts[static_cast<int>(quorvane::Field::SlitWidth)] = "100.5";
+        texts[static_cast<int>(quorvane::Field::LayerCount)] = "10";
+        texts[static_cast<int>(quorvane::Field::HeightDivisionCount)] = "20";
+        texts[static_cast<int>(quorvane::Field::SaveFileName)] = "typed.txt";
+        quorvane::CalculationInputs expected;
+        QVERIFY(quorvane::ReadCalculationInputs(texts, '.', expected));
+        const QByteArray head = QByteArray::fromStdString(quorvane::FormatInputEcho(expected, '.'));
+
+        const QByteArray file = ReadAll(QStringLiteral("typed.txt"));
+        QVERIFY(file.startsWith(head));
+        // 21 stations, 11 nodes and the fixed lines of head and body.
+        QCOMPARE(file.count("\r\n"), 21 + 11 + 29);
+        QCOMPARE(window->calculationInputs().LayerCount, 10);
+        QCOMPARE(window->FileListBox1->names(), QStringList{"typed.txt"});
+    }
+
+    void rejectedInputShowsItsOneMessage_data() {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("comma under full stop") << 1 << "1,5"
+                                               << "Input value is not correct!";
+        QTest::newRow("empty width") << 1 << ""
+                                     << "Input value is not correct!";
+        QTest::newRow("zero opening") << 2 << "0"
+                                      << "Value of Slit Opening is not correct";
+        QTest::newRow("one layer") << 5 << "1"
+                                   << "Value of No. of Layers is not correct";
+        QTest::newRow("too many layers") << 5 << "101"
+                                         << "Number of Layers is too large";
+        QTest::newRow("cold wall") << 15 << "-10"
+                                   << "Value of Wall Temp. - 1 is not correct";
+        QTest::newRow("no file name") << 18 << ""
+                                      << "Save File Name is not correct";
+    }
+    void rejectedInputShowsItsOneMessage() {
+        QFETCH(int, edit);
+        QFETCH(QString, text);
+        QFETCH(QString, message);
+        WriteText(QStringLiteral("result.txt"), "an earlier result\r\n");
+        auto window = openWindow();
+        Retype(window->Edit(edit), text);
+        QTest::keyClick(window->Edit(edit), Qt::Key_Return);
+        QCOMPARE(presenter_.events, QStringList{QStringLiteral("message:") + message});
+        QCOMPARE(ReadAll(QStringLiteral("result.txt")), QByteArray("an earlier result\r\n"));
+        QCOMPARE(QDir(tempPath()).entryList(QDir::Files), QStringList{"result.txt"});
+    }
+
+    void runAfterChangingDirectoryWritesThere() {
+        QVERIFY(QDir(tempPath()).mkpath(QStringLiteral("target/b")));
+        QVERIFY(QDir(tempPath()).mkpath(QStringLiteral("target/A")));
+        const QString target = tempPath() + QStringLiteral("/target");
+        auto window = openWindow();
+        DirectoryListBox* dirs = window->DirectoryListBox1;
+        QListWidgetItem* line = nullptr;
+        for (int i = 0; i < dirs->count(); ++i) {
+            if (dirs->item(i)->data(DirectoryListBox::PathRole).toString() == target)
+                line = dirs->item(i);
+        }
+        QVERIFY(line != nullptr);
+        dirs->scrollToItem(line);
+        // A double click reaches a widget as a click followed by a double-click event.
+        const QPoint where = dirs->visualItemRect(line).center();
+        QTest::mouseClick(dirs->viewport(), Qt::LeftButton, {}, where);
+        QCOMPARE(Canonical(QDir::currentPath()), tempPath()); // a single click enters nothing
+        QTest::mouseDClick(dirs->viewport(), Qt::LeftButton, {}, where);
+        QCOMPARE(Canonical(QDir::currentPath()), target);
+        QCOMPARE(window->FileListBox1->directory(), target);
+        // The path from the root down, then the subdirectories in sorted order.
+        QCOMPARE(dirs->item(0)->text(), QStringLiteral("/"));
+        QCOMPARE(dirs->item(dirs->count() - 3)->text(), QStringLiteral("target"));
+        QCOMPARE(dirs->item(dirs->count() - 2)->text(), QStringLiteral("A"));
+        QCOMPARE(dirs->item(dirs->count() - 1)->text(), QStringLiteral("b"));
+
+        QStringList listedWhileDialogOpen{"not called"};
+        presenter_.onFinished = [&] { listedWhileDialogOpen = window->FileListBox1->names(); };
+        window->BitBtn2->click();
+        QCOMPARE(presenter_.events, QStringList{"finished"});
+        QVERIFY(QFile::exists(target + QStringLiteral("/result.txt")));
+        QVERIFY(!QFile::exists(tempPath() + QStringLiteral("/result.txt")));
+        QCOMPARE(listedWhileDialogOpen, QStringList{}); // refreshed after the dialog closes
+        QCOMPARE(window->FileListBox1->names(), QStringList{"result.txt"});
+    }
+
+    void fileListShowsSortedVisibleFilesOnly() {
+        for (const char* name : {"b.txt", "A.dat", ".hidden", "c"})
+            WriteText(tempPath() + QLatin1Char('/') + QLatin1String(name), "x");
+        QVERIFY(QDir(tempPath()).mkdir(QStringLiteral("folder")));
+        auto window = openWindow();
+        QCOMPARE(window->FileListBox1->names(), (QStringList{"A.dat", "b.txt", "c"}));
+    }
+
+    void fileListDoubleClickActivatesTheFile() {
+        WriteText(tempPath() + QStringLiteral("/old.txt"), "x");
+        auto window = openWindow();
+        QSignalSpy activated(window.get(), &TForm1::resultFileActivated);
+        FileListBox* files = window->FileListBox1;
+        const QPoint where = files->visualItemRect(files->item(0)).center();
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, where);
+        QCOMPARE(activated.count(), 0);
+        QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, where);
+        QCOMPARE(activated.count(), 1);
+        QCOMPARE(activated.at(0).at(0).toString(), tempPath() + QStringLiteral("/old.txt"));
+        QCOMPARE(window->Edit(18)->text(), QStringLiteral("result.txt"));
+    }
+
+    void driveBoxShowsTheVolumeOfTheWorkingDirectory() {
+        auto window = openWindow();
+        QVERIFY(window->DriveComboBox1->count() >= 1);
+        const QString root = window->DriveComboBox1->selectedRoot();
+        QVERIFY(!root.isEmpty());
+        QVERIFY2(tempPath().startsWith(root), qPrintable(root));
+    }
+
+    void missingDirectoryPartEndsTheRun() {
+        auto window = openWindow();
+        Retype(window->Edit(18), QStringLiteral("no_such_dir/result.txt"));
+        window->BitBtn2->click();
+        QCOMPARE(presenter_.events, QStringList{"message:File can not open!"});
+        QVERIFY(QDir(tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    }
+
+    void faultShowsErrorBoxAndProgramGoesOn() {
+        auto window = openWindow();
+        // A Sutterby time constant of zero makes the viscosity law divide zero by zero.
+        window->Edit(9)->setText(QStringLiteral("0"));
+        window->BitBtn2->click();
+        QCOMPARE(presenter_.events.size(), 1);
+        QVERIFY2(presenter_.events[0].startsWith(QStringLiteral("error:")),
+                 qPrintable(presenter_.events[0]));
+        QVERIFY(presenter_.events[0].size() > 6);
+        // The head was written before the march failed.
+        QCOMPARE(ReadAll(QStringLiteral("result.txt")).count("\r\n"), 21);
+
+        presenter_.events.clear();
+        window->Edit(9)->setText(QStringLiteral("0.3"));
+        window->BitBtn2->click();
+        QCOMPARE(presenter_.events, QStringList{"finished"});
+    }
+
+    void tabOrderSkipsDisabledFields() {
+        auto window = openWindow();
+        QVERIFY(activate(window.get()));
+        QCOMPARE(QApplication::focusWidget(), window->BitBtn2);
+        const QStringList expected{
+            "BitBtn1",        "Edit1",  "Edit2",  "Edit3",        "Edit4",
+            "Edit5",          "Edit6",  "Edit12", "Edit13",       "Edit14",
+            "Edit15",         "Edit16", "Edit17", "FileListBox1", "DirectoryListBox1",
+            "DriveComboBox1", "Edit18", "BitBtn2"};
+        QStringList visited;
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited, expected);
+    }
+
+    void enterRightAfterStartRunsDefaults() {
+        auto window = openWindow();
+        QVERIFY(activate(window.get()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(presenter_.events, QStringList{"finished"});
+        QVERIFY(QFile::exists(QStringLiteral("result.txt")));
+    }
+
+    void escapeLeavesTheMainWindowOpenAndAltCClosesIt() {
+        auto window = openWindow();
+        QVERIFY(activate(window.get()));
+        QTest::keyClick(window->Edit(1), Qt::Key_Escape);
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QVERIFY(window->isVisible());
+        QVERIFY(presenter_.events.isEmpty());
+        // Alt+C presses the Close button (which then clicks itself when its press animation
+        // ends); a click closes the window.
+        QTest::keyClick(window->Edit(1), Qt::Key_C, Qt::AltModifier);
+        QVERIFY(window->BitBtn1->isDown());
+        window->BitBtn1->click();
+        QVERIFY(!window->isVisible());
+    }
+
+    void finishDialogLooksTheSameAndClosesOnlyOnOkOrCloseBox() {
+        TFinishForm finish;
+        QCOMPARE(finish.windowTitle(), QStringLiteral("FinishForm"));
+        QCOMPARE(finish.size(), QSize(331, 216));
+        QCOMPARE(finish.maximumSize(), QSize(331, 216));
+        QCOMPARE(finish.Panel2->caption(),
+                 QStringLiteral("Calculation is successfully finished !"));
+        QCOMPARE(finish.Label3->text(), QStringLiteral("Ver. 1.2"));
+        QCOMPARE(finish.Label1->text(), QStringLiteral("2008.8.3 "));
+        QCOMPARE(finish.BitBtn1->text(), QStringLiteral("OK"));
+        QVERIFY(finish.BitBtn1->isDefault());
+
+        for (int shown = 0; shown < 2; ++shown) {
+            finish.show();
+            QCOMPARE(finish.focusWidget(), finish.BitBtn1);
+            QTest::keyClick(finish.BitBtn1, Qt::Key_Escape);
+            QTest::keyClick(&finish, Qt::Key_Escape);
+            QVERIFY(finish.isVisible());
+            if (shown == 0)
+                QTest::keyClick(finish.BitBtn1, Qt::Key_Return); // OK closes it
+            else
+                finish.close(); // as the close box does
+            QVERIFY(!finish.isVisible());
+        }
+    }
+
+    void slitPictureIsShownUnscaledFromTheTopLeft() {
+        const QImage picture = DrawSlitPicture();
+        QCOMPARE(picture.size(), QSize(slitpicture::kWidth, slitpicture::kHeight));
+        QCOMPARE(picture.depth(), 24);
+        // The elements in their colours lie in the part the window shows.
+        const QImage visible = picture.copy(0, 0, 275, 187);
+        for (const QColor& colour :
+             {slitpicture::kBackground, slitpicture::kNearWall, slitpicture::kInnerFace,
+              slitpicture::kElement, slitpicture::kPressure}) {
+            bool found = false;
+            for (int y = 0; y < visible.height() && !found; ++y) {
+                for (int x = 0; x < visible.width() && !found; ++x)
+                    found = visible.pixelColor(x, y) == colour;
+            }
+            QVERIFY2(found, qPrintable(colour.name()));
+        }
+        // The bottom rows the window cuts off are empty background.
+        for (int x = 0; x < picture.width(); ++x)
+            QCOMPARE(picture.pixelColor(x, picture.height() - 1), slitpicture::kBackground);
+
+        auto window = openWindow();
+        QCOMPARE(window->Image1->pixmap().size(), QSize(350, 235));
+        QVERIFY(!window->Image1->hasScaledContents());
+        QCOMPARE(window->Image1->alignment(), Qt::AlignLeft | Qt::AlignTop);
+        const QImage shown = window->Image1->grab().toImage();
+        QCOMPARE(shown.size(), QSize(275, 187));
+        QCOMPARE(shown.convertToFormat(QImage::Format_RGB888), visible);
+    }
+};
+
+QTEST_MAIN(WindowTests)
+#include "WindowTests.moc"
