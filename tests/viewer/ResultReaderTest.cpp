@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace quorvane {
@@ -48,9 +49,9 @@ std::string FirstLines(const std::string& bytes, int count) {
 class ResultReaderFile : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Unique per process and test, so that parallel runs of the suite do not collide.
         dir_ = fs::temp_directory_path() /
-               ("quorvane_reader_" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ("quorvane_reader_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
