@@ -48,7 +48,8 @@ TFinishForm::TFinishForm(QWidget* parent) : QDialog(parent) {
 
     Label3 = MakeLabel(QStringLiteral("Ver. 1.2"), Panel1, {121, 72, 55, 18}, 16, Qt::red);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Label2 = MakeLabel(QStringLiteral("(c) Quorvane"), Panel1, {108, 102, 84, 17}, 15, Qt::black);
+    Label2 =
+        MakeLabel(QStringLiteral("\u00A9 Quorvane"), Panel1, {108, 102, 84, 17}, 15, Qt::black);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label1 = MakeLabel(QStringLiteral("2008.8.3 "), Panel1, {118, 132, 60, 17}, 15, Qt::black);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -130,7 +130,7 @@ QImage ApplicationIconImage() {
     painter.setBrush(QColor(0, 255, 255));
     painter.drawRect(13, 4, 6, 25);
     painter.setPen(QPen(QColor(255, 0, 255), 2));
-    painter.drawLine(16, 2, 16, 24);
+    painter.drawLine(16, 2, 16, 22);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 0, 255));
     const QPoint head[] = {{12, 22}, {20, 22}, {16, 29}};

@@ -5,6 +5,22 @@
 
 #include <QMessageBox>
 
+namespace {
+
+// A message box placed at the centre of the screen once it knows its own size.
+class CentredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        CentreOnScreen(this);
+    }
+};
+
+} // namespace
+
 Presenter::~Presenter() = default;
 
 DialogPresenter::DialogPresenter(QString caption) : caption_(std::move(caption)) {}
@@ -25,8 +41,8 @@ void DialogPresenter::showFinished() {
 void DialogPresenter::showBox(const QString& text, bool error) {
     // No parent: the box is application-modal and placed at the centre of the screen rather
     // than over the window that asked for it.
-    QMessageBox box(error ? QMessageBox::Critical : QMessageBox::NoIcon, caption_, text,
-                    QMessageBox::Ok);
+    CentredMessageBox box(error ? QMessageBox::Critical : QMessageBox::NoIcon, caption_, text,
+                          QMessageBox::Ok);
     box.setWindowIcon(ApplicationIcon());
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
