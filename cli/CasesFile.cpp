@@ -195,20 +195,20 @@ std::string RealText(double value, char decimalSeparator) {
 
 } // namespace
 
-std::vector<StudyCase> SweepCases(std::string_view spec, const FieldTexts& base,
+std::vector<StudyCase> SweepCases(std::string_view sweep, const FieldTexts& base,
                                   char decimalSeparator) {
-    const std::string what = "--sweep " + std::string(spec) + ": ";
-    const std::size_t equals = spec.find('=');
+    const std::string what = "--sweep " + std::string(sweep) + ": ";
+    const std::size_t equals = sweep.find('=');
     if (equals == std::string_view::npos)
         throw CasesError(what + "expected NAME=START:STOP:COUNT");
-    const std::string name(spec.substr(0, equals));
+    const std::string name(sweep.substr(0, equals));
     const std::optional<Field> field = FieldFromOptionName(name);
     if (!field)
         throw CasesError(what + "unknown option \"" + name + "\"");
     if (*field == Field::SaveFileName)
         throw CasesError(what + "the result file cannot be swept; it is numbered instead");
 
-    const std::string_view range = spec.substr(equals + 1);
+    const std::string_view range = sweep.substr(equals + 1);
     const std::size_t colon1 = range.find(':');
     const std::size_t colon2 =
         colon1 == std::string_view::npos ? colon1 : range.find(':', colon1 + 1);

@@ -48,7 +48,7 @@ std::vector<StudyCase> ReadCasesFile(const std::string& path, const FieldTexts& 
 // START to STOP (whole numbers for the two grid counts), written as texts with the decimal
 // separator, and the result file named by `base` gets a numbered suffix (result_001.txt).
 // Throws CasesError for an unknown or non-numeric option, unreadable bounds or a bad count.
-std::vector<StudyCase> SweepCases(std::string_view spec, const FieldTexts& base,
+std::vector<StudyCase> SweepCases(std::string_view sweep, const FieldTexts& base,
                                   char decimalSeparator);
 
 // `name` with "_" and `number` padded to `width` digits inserted before its extension.

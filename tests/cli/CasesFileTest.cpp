@@ -245,7 +245,7 @@ TEST_P(BadSweepTest, IsRejected) {
     EXPECT_THROW(SweepCases(GetParam(), DefaultFieldTexts('.'), '.'), CasesError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Specs, BadSweepTest,
+INSTANTIATE_TEST_SUITE_P(Sweeps, BadSweepTest,
                          ::testing::Values("flow-rate", "flow-rate=1:2", "flow-rate=1:2:3:4",
                                            "flowrate=1:2:3", "output=1:2:3", "flow-rate=a:2:3",
                                            "flow-rate=1,5:2:3", "flow-rate=1:2:0",
