@@ -4,6 +4,7 @@
 #include "app/LocationControls.h"
 #include "app/Presenter.h"
 #include "app/SlitPicture.h"
+#include "app/viewer/ResultsWindow.h"
 
 #include "core/DecimalSeparator.h"
 #include "core/RunSequence.h"
@@ -152,6 +153,7 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
     connect(DirectoryListBox1, &DirectoryListBox::directoryFailed, this,
             [this](const QString& message) { presenter_.showError(message); });
     connect(FileListBox1, &FileListBox::fileActivated, this, &TForm1::resultFileActivated);
+    connect(this, &TForm1::resultFileActivated, this, &TForm1::FileListBox1DblClick);
 
     BitBtn2 = new QPushButton(CheckMarkGlyph(), QStringLiteral("OK"), Panel1);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
@@ -193,6 +195,14 @@ void TForm1::BitBtn2Click() {
 
 void TForm1::BitBtn1Click() {
     close();
+}
+
+void TForm1::FileListBox1DblClick(const QString& absolutePath) {
+    QString error;
+    if (auto* window = quorvane::ResultsWindow::open(absolutePath, this, &error))
+        window->show();
+    else
+        presenter_.showMessage(error);
 }
 
 void TForm1::RunCalculation() {

@@ -64,6 +64,8 @@ protected:
 private:
     void BitBtn2Click();
     void BitBtn1Click();
+    // Opens the results window of a double-clicked result file, or says why it cannot.
+    void FileListBox1DblClick(const QString& absolutePath);
     quorvane::FieldTexts fieldTexts() const;
     void separatorChanged();
 

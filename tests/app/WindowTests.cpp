@@ -7,6 +7,7 @@
 #include "app/Main_S.h"
 #include "app/Presenter.h"
 #include "app/SlitPicture.h"
+#include "app/viewer/ResultsWindow.h"
 
 #include "core/CalculationInputs.h"
 #include "core/ResultFile.h"
@@ -321,6 +322,27 @@ private slots:
         QCOMPARE(activated.count(), 1);
         QCOMPARE(activated.at(0).at(0).toString(), tempPath() + QStringLiteral("/old.txt"));
         QCOMPARE(window->Edit(18)->text(), QStringLiteral("result.txt"));
+        // Not a result file: one message with the reason, and no results window.
+        QCOMPARE(presenter_.events.size(), 1);
+        QVERIFY(presenter_.events.at(0).startsWith(QStringLiteral("message:")));
+        QVERIFY(window->findChildren<quorvane::ResultsWindow*>().isEmpty());
+    }
+
+    void doubleClickOnAResultFileOpensItsCharts() {
+        auto window = openWindow();
+        window->BitBtn2->click();
+        QCOMPARE(presenter_.events, QStringList{"finished"});
+        FileListBox* files = window->FileListBox1;
+        QCOMPARE(files->names(), QStringList{"result.txt"});
+        QCoreApplication::processEvents(); // lay out the refreshed list
+        const QPoint where = files->visualItemRect(files->item(0)).center();
+        QTest::mouseClick(files->viewport(), Qt::LeftButton, {}, where);
+        QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, where);
+        const auto opened = window->findChildren<quorvane::ResultsWindow*>();
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(opened.at(0)->isVisible());
+        QCOMPARE(opened.at(0)->contents().stations.size(), std::size_t{51});
+        QCOMPARE(presenter_.events, QStringList{"finished"});
     }
 
     void driveBoxShowsTheVolumeOfTheWorkingDirectory() {
