@@ -2,8 +2,8 @@
 
 #include "cli/Batch.h"
 
-#include "TempDir.h"
 #include "core/RunSequence.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The built executable, run from a shell as scripts run it.
 
-#include "TempDir.h"
 #include "cli/CasesFile.h"
 #include "core/RunSequence.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

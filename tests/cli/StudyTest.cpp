@@ -1,8 +1,8 @@
 #include "cli/Study.h"
 
-#include "TempDir.h"
 #include "cli/CasesFile.h"
 #include "core/RunSequence.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -4,13 +4,13 @@
 // To record them again: QUORVANE_RECORD_GOLDEN=1 ./quorvane_core_tests --gtest_filter='Golden*'
 
 #include "core/RunSequence.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,12 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
+using testing::ReadBytes;
 
 struct GoldenCase {
     const char* name;
@@ -37,9 +32,8 @@ class Golden : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(Golden, ResultFileIsByteIdentical) {
     const GoldenCase& c = GetParam();
-    const fs::path dir = fs::temp_directory_path() / ("quorvane-golden-" + std::string(c.name));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testing::TempDir temp;
+    const fs::path& dir = temp.path();
     FieldTexts texts = DefaultFieldTexts(c.separator);
     for (const auto& [field, text] : c.texts)
         texts[static_cast<int>(field)] = text;
@@ -48,7 +42,6 @@ TEST_P(Golden, ResultFileIsByteIdentical) {
     const RunOutcome outcome = RunFromTexts(texts, c.separator, in);
     ASSERT_EQ(RunStatus::Finished, outcome.status) << outcome.message;
     const std::string bytes = ReadBytes(dir / "result.txt");
-    fs::remove_all(dir);
 
     const fs::path golden = fs::path(QUORVANE_GOLDEN_DIR) / (std::string(c.name) + ".txt");
     if (std::getenv("QUORVANE_RECORD_GOLDEN") != nullptr) {

@@ -1,12 +1,12 @@
 #include "core/ResultFile.h"
 
 #include "core/RunSequence.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,13 +14,6 @@ namespace quorvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
 
 std::vector<std::string> SplitLines(const std::string& bytes) {
     std::vector<std::string> lines;
@@ -42,18 +35,12 @@ CalculationInputs DefaultInputs() {
     return in;
 }
 
-class TempDir : public ::testing::Test {
+using testing::ReadBytes;
+
+class InTempDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("quorvane-result-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    testing::TempDir temp_;
+    const fs::path& dir_ = temp_.path();
 };
 
 #define DEG "\x81\x8E"
@@ -207,7 +194,7 @@ TEST(FormatResultTables, NodeNumbersAndProfileNodesForSmallAndLargeGrids) {
               lines[0]);
 }
 
-TEST_F(TempDir, HeadReplacesAnOlderFileAndBodyNeedsAnExistingFile) {
+TEST_F(InTempDir, HeadReplacesAnOlderFileAndBodyNeedsAnExistingFile) {
     CalculationInputs in = DefaultInputs();
     in.SaveFileName = (dir_ / "out.txt").string();
     {
@@ -235,7 +222,7 @@ TEST_F(TempDir, HeadReplacesAnOlderFileAndBodyNeedsAnExistingFile) {
     EXPECT_FALSE(fs::exists(dir_ / "a"));
 }
 
-TEST_F(TempDir, RunsEndWithTheirStatus) {
+TEST_F(InTempDir, RunsEndWithTheirStatus) {
     const std::string path = (dir_ / "run.txt").string();
     struct Case {
         const char* description;

@@ -4,6 +4,7 @@
 #include "core/ResultFile.h"
 #include "core/RunSequence.h"
 #include "core/StationTable.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -26,17 +27,8 @@ namespace fs = std::filesystem;
 constexpr double kOneDecimal = 0.05 + 1e-9;
 constexpr double kTwoDecimals = 0.005 + 1e-9;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using testing::ReadBytes;
+using testing::WriteBytes;
 
 // The first `count` lines of `bytes`, each with its CR LF.
 std::string FirstLines(const std::string& bytes, int count) {
