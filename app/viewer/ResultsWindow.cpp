@@ -336,6 +336,8 @@ void ResultsWindow::buildCharts() {
                x, y);
         SetLengthRange(x, opening, 5);
         SetValueRange(y, span);
+        // Beside the plot, so that the plot keeps the height its axis title needs.
+        chart->legend()->setAlignment(Qt::AlignRight);
         charts_[static_cast<int>(Plot::OutletTemperature)] = chart;
     }
 
