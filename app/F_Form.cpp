@@ -22,13 +22,8 @@ TFinishForm::TFinishForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("FinishForm"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowIcon(ApplicationIcon());
-    setFixedSize(331, 216);
+    ApplyFixedFormLook(this, QSize(331, 216));
     setModal(true);
-    QPalette face = palette();
-    face.setColor(QPalette::Window, face.color(QPalette::Button));
-    setPalette(face);
-    setFont(GothicFont(12));
 
     Panel1 = new BevelPanel(BevelPanel::Bevel::Lowered, BevelPanel::Bevel::Raised, 1, this);
     Panel1->setObjectName(QStringLiteral("Panel1"));

@@ -168,3 +168,12 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
     palette.setColor(QPalette::Text, colour);
     widget->setPalette(palette);
 }
+
+void ApplyFixedFormLook(QWidget* form, QSize clientSize) {
+    form->setWindowIcon(ApplicationIcon());
+    form->setFixedSize(clientSize);
+    QPalette face = form->palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    form->setPalette(face);
+    form->setFont(GothicFont(12));
+}

@@ -48,6 +48,10 @@ QIcon DoorGlyph();
 QImage ApplicationIconImage();
 QIcon ApplicationIcon();
 
+// The look both forms share: a fixed client area, the button-face background, the window
+// font and the application icon.
+void ApplyFixedFormLook(QWidget* form, QSize clientSize);
+
 // The application title taken from the executable's file name: the name up to its first
 // full stop, its first letter in upper case and the rest in lower case ("quorvane" -> "Quorvane").
 QString TitleFromExecutableName(const QString& fileName);

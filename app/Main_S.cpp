@@ -75,13 +75,8 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    setWindowIcon(ApplicationIcon());
-    setFixedSize(686, 487);
+    ApplyFixedFormLook(this, QSize(686, 487));
     setSizeGripEnabled(false);
-    QPalette face = palette();
-    face.setColor(QPalette::Window, face.color(QPalette::Button));
-    setPalette(face);
-    setFont(GothicFont(12));
 
     Panel1 = new BevelPanel(BevelPanel::Bevel::Raised, BevelPanel::Bevel::Lowered, 1, this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
