@@ -171,6 +171,10 @@ void SolveVelocityProfile(SolverState& s) {
             BracketedSecantStep(s.WallShearStress, s.NodeVelocity[last], s.StressStep, points);
         ++corrections;
         ++pass;
+        // The limit ends the call after the 34th pass: its profiles stand, and the wall
+        // stress, corrected once more, is where the next call starts.
+        if (pass >= kWallPassLimit)
+            return;
     }
 }
 

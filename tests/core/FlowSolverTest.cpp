@@ -80,6 +80,25 @@ TEST(BracketedSecantStep, StepsUntilBracketedThenTakesTheLineRoot) {
     EXPECT_EQ(5.0, BracketedSecantStep(4.0, 1.0, -1.0, falling));
 }
 
+TEST(SolveVelocityProfile, StopsAfter34PassesWithTheWallStressCorrectedOnceMore) {
+    const CalculationInputs in = DefaultInputs();
+    auto s = std::make_unique<SolverState>(in);
+    InitializeMarch(*s);
+    // A wall stress far off and a step too small to ever bracket the root: every pass fails
+    // the wall test, and every correction is one fixed step down (the wall-2 velocity is
+    // positive).
+    s->WallShearStress *= 3;
+    s->StressStep = 1e-9 * s->ReferenceShearStress;
+    SolveVelocityProfile(*s); // settles every node's shear rate for this stress profile
+    const double start = s->WallShearStress;
+    s->ViscosityEvaluations = 0;
+    SolveVelocityProfile(*s);
+    // Each pass solves every node once, and a tiny change of stress needs one evaluation a node.
+    EXPECT_EQ(34 * s->NodeCount, s->ViscosityEvaluations);
+    // 34 corrections: one after each pass, the last one after the 34th.
+    EXPECT_NEAR(start - 34 * s->StressStep, s->WallShearStress, 0.01 * s->StressStep);
+}
+
 // Fills the velocity profile with a cubic in y and compares with its exact integral.
 double FlowRateOfCubic(int layers, double* exact) {
     CalculationInputs in = DefaultInputs();
