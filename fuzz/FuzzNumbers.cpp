@@ -5,6 +5,7 @@
 #include "core/CalculationInputs.h"
 #include "core/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -33,10 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         const int p = precision < 2 ? 2 : (precision > 18 ? 18 : precision);
         const int d = decimals < 0 ? 0 : (decimals > 18 ? 18 : decimals);
+        // The text lies within half a unit of its last digit of the value; reading it back
+        // rounds once more, to the nearest double.
         const double error = std::fabs(*back - *value);
         const double byDecimals = 0.5000001 * std::pow(10.0, -d);
         const double byDigits = std::fabs(*value) * 1.0000001 * std::pow(10.0, 1 - p);
-        if (error > byDecimals && error > byDigits)
+        const double spacing = std::fabs(std::nextafter(*value, INFINITY) - *value);
+        if (error > std::max(byDecimals, byDigits) + spacing)
             std::abort();
     }
     if (const auto count = ParseCount(text)) {
