@@ -88,7 +88,9 @@ QChart* NewChart(const QString& title, char separator) {
     chart->setTitleFont(titleFont);
     chart->setMargins(QMargins(6, 4, 6, 4));
     chart->setBackgroundRoundness(0);
-    chart->legend()->setAlignment(Qt::AlignBottom);
+    // Beside the plot: a legend of five columns and markers under it would either be elided
+    // or take the height the axis titles need.
+    chart->legend()->setAlignment(Qt::AlignRight);
     QFont legendFont = chart->legend()->font();
     legendFont.setPointSizeF(8.5);
     chart->legend()->setFont(legendFont);
@@ -336,8 +338,6 @@ void ResultsWindow::buildCharts() {
                x, y);
         SetLengthRange(x, opening, 5);
         SetValueRange(y, span);
-        // Beside the plot, so that the plot keeps the height its axis title needs.
-        chart->legend()->setAlignment(Qt::AlignRight);
         charts_[static_cast<int>(Plot::OutletTemperature)] = chart;
     }
 
@@ -401,8 +401,6 @@ void ResultsWindow::buildCharts() {
         Attach(chart, outlet, x, y);
         SetLengthRange(x, height, 6);
         SetValueRange(y, span);
-        // Five columns and a marker do not fit in one row under the plot without eliding.
-        chart->legend()->setAlignment(Qt::AlignRight);
         charts_[static_cast<int>(Plot::HeightTemperature)] = chart;
     }
     {
@@ -423,8 +421,6 @@ void ResultsWindow::buildCharts() {
         }
         SetLengthRange(x, height, 6);
         SetValueRange(y, span, true);
-        // Five columns and a marker do not fit in one row under the plot without eliding.
-        chart->legend()->setAlignment(Qt::AlignRight);
         charts_[static_cast<int>(Plot::HeightVelocity)] = chart;
     }
     {
