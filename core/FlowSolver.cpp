@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "core/FloatingPoint.h"
+#include "core/Precision.h"
 #include "core/SutMod.h"
 
 #include <algorithm>
@@ -10,13 +11,6 @@
 namespace quorvane {
 
 namespace {
-
-// Expressions are evaluated in extended precision and rounded to double where a value is
-// stored; `Ext` widens an operand, `Store` rounds a result.
-using Ext = long double;
-inline double Store(Ext v) {
-    return static_cast<double>(v);
-}
 
 // Tolerances and fractions are extended-precision constants, as are all literals in the
 // expressions below.

@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "core/NumberText.h"
+#include "core/Precision.h"
 
 #include <cerrno>
 #include <cstring>
@@ -133,7 +134,6 @@ bool WriteInputEcho(const CalculationInputs& in, char sep) {
 }
 
 double FlowAveragedTemperature(const StationTable& table) {
-    using Ext = long double;
     const int last = table.stationCount();
     const int n = table.nodeCount();
     // Trapezoidal integrals of v*t and v across the equally spaced nodes; the common factor

@@ -4,6 +4,7 @@
 // reports how the run ended.
 
 #include "core/CalculationInputs.h"
+#include "core/RunNote.h"
 #include "core/StationTable.h"
 
 #include <cstdint>
@@ -29,6 +30,7 @@ struct RunOutcome {
     std::unique_ptr<StationTable> table; // present once the march has finished
     double averageTemperature = 0;       // degC, flow-averaged at the outlet
     std::int64_t viscosityEvaluations = 0;
+    RunNotes notes; // what the user should know about the result; the file does not show them
 };
 
 // Converts and validates the texts into `inputs` (which keeps the fields converted before a
