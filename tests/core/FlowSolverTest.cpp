@@ -1,5 +1,6 @@
 #include "core/FlowSolver.h"
 #include "core/Errors.h"
+#include "tests/support/Inputs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,7 @@
 namespace quorvane {
 namespace {
 
-CalculationInputs DefaultInputs() {
-    CalculationInputs in;
-    EXPECT_TRUE(ReadCalculationInputs(DefaultFieldTexts('.'), '.', in));
-    return in;
-}
+using testing::DefaultInputs;
 
 // A Newtonian melt: no shear thinning (A = 0) and no temperature shift (aT = exp(0) = 1), so
 // the viscosity is Eta0 everywhere and the flow is plane Poiseuille flow.

@@ -1,6 +1,7 @@
 #include "core/ResultFile.h"
 
 #include "core/RunSequence.h"
+#include "tests/support/Inputs.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,7 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
     return lines;
 }
 
-CalculationInputs DefaultInputs() {
-    CalculationInputs in;
-    EXPECT_TRUE(ReadCalculationInputs(DefaultFieldTexts('.'), '.', in));
-    return in;
-}
+using testing::DefaultInputs;
 
 using testing::ReadBytes;
 
