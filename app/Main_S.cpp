@@ -7,6 +7,7 @@
 #include "app/viewer/ResultsWindow.h"
 
 #include "core/DecimalSeparator.h"
+#include "core/InputFields.h"
 #include "core/RunSequence.h"
 
 #include <QApplication>
@@ -20,34 +21,22 @@ using quorvane::Field;
 
 namespace {
 
-struct FieldRow {
-    const char* caption;
+// Where the seventeen rows of the input group sit, in the order of the fields they feed;
+// captions, defaults and which edits are enabled come from the field table.
+struct RowPlace {
     int labelTop;
     int editTop;
-    bool enabled;
 };
-
-// The seventeen rows of the input group, in the order of the fields they feed.
-constexpr FieldRow kRows[] = {
-    {"Slit Width (cm) ", 22, 19, true},
-    {"Slit Opening (cm) ", 48, 45, true},
-    {"Slit Height (cm) ", 74, 70, true},
-    {"Flow Rate (cm3/s) ", 99, 96, true},
-    {"Number of Layers", 125, 122, true},
-    {"Number of Height Division", 150, 147, true},
-    {"Sutterby Model Para. (gf.s/cm2)", 176, 173, false},
-    {"Sutterby Model Para. (A)", 202, 198, false},
-    {"Sutterby Model Para. (B)", 227, 224, false},
-    {"Shift Factor Para. (AA)", 253, 250, false},
-    {"Shift Factor Para. (BB)", 278, 275, false},
-    {"Density (g/cm3)", 304, 301, true},
-    {"Specific Heat (cal/g.degC)", 330, 326, true},
-    {"Thermal Conduct. (cal/cm.s.degC)", 355, 352, true},
-    {"Wall Temperature - 1 (degC)", 381, 378, true},
-    {"Wall Temperature - 2 (degC)", 403, 403, true},
-    {"Initial Temperature (degC)", 429, 429, true},
+constexpr RowPlace kRows[] = {
+    {22, 19},   {48, 45},   {74, 70},   {99, 96},   {125, 122}, {150, 147},
+    {176, 173}, {202, 198}, {227, 224}, {253, 250}, {278, 275}, {304, 301},
+    {330, 326}, {355, 352}, {381, 378}, {403, 403}, {429, 429},
 };
 static_assert(std::size(kRows) == quorvane::kFieldCount - 1);
+
+QString Caption(Field field) {
+    return QString::fromLatin1(quorvane::InputFieldOf(field).caption);
+}
 
 QString FieldText(const std::string& text) {
     return QString::fromStdString(text);
@@ -89,8 +78,9 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
 
     const quorvane::FieldTexts defaults = quorvane::DefaultFieldTexts(separator_);
     for (int i = 0; i < quorvane::kFieldCount - 1; ++i) {
-        const FieldRow& row = kRows[i];
-        auto* label = new QLabel(QString::fromLatin1(row.caption), GroupBox1);
+        const RowPlace& row = kRows[i];
+        const quorvane::InputField& field = quorvane::kInputFields[static_cast<std::size_t>(i)];
+        auto* label = new QLabel(Caption(field.field), GroupBox1);
         label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
         label->setFont(ArialFont(13));
         SetTextColour(label, Qt::blue);
@@ -102,7 +92,7 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
         edit->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
         edit->setFont(GothicFont(15));
         edit->setGeometry(247, row.editTop, 80, 23);
-        edit->setEnabled(row.enabled);
+        edit->setEnabled(field.editable);
         edit->setCursorPosition(0);
         edits_[i] = edit;
     }
@@ -120,7 +110,7 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
     Panel3 = new BevelPanel(BevelPanel::Bevel::Raised, BevelPanel::Bevel::Lowered, 1, Panel1);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel3->setGeometry(387, 237, 286, 49);
-    auto* label18 = new QLabel(QStringLiteral(" Save File Name "), Panel3);
+    auto* label18 = new QLabel(Caption(Field::SaveFileName), Panel3);
     label18->setObjectName(QStringLiteral("Label18"));
     label18->setFont(ArialFont(13));
     SetTextColour(label18, Qt::red);
@@ -222,11 +212,6 @@ void TForm1::RunCalculation() {
     case RunStatus::FileNotCreated:
         presenter_.showMessage(message);
         break;
-    case RunStatus::TablesNotWritten:
-        // The head is on disk even though the body is not: list it.
-        presenter_.showMessage(message);
-        FileListBox1->refresh();
-        break;
     case RunStatus::ArithmeticFault:
     case RunStatus::NoConvergence:
     case RunStatus::OutputError:
@@ -239,11 +224,12 @@ void TForm1::separatorChanged() {
     separator_ = separatorSource_();
     // Nobody can type into the disabled fields, so they are rewritten to convert under the
     // new separator; the fields the user edits are left as they are.
-    for (Field field : {Field::SutterbyEta0, Field::SutterbyA, Field::SutterbyB, Field::ShiftAA,
-                        Field::ShiftBB}) {
-        const int index = static_cast<int>(field);
-        edits_[index]->setText(FieldText(quorvane::DefaultFieldText(field, separator_)));
-        edits_[index]->setCursorPosition(0);
+    for (const quorvane::InputField& field : quorvane::kInputFields) {
+        if (field.editable)
+            continue;
+        QLineEdit* edit = edits_[static_cast<std::size_t>(field.field)];
+        edit->setText(FieldText(quorvane::DefaultFieldText(field.field, separator_)));
+        edit->setCursorPosition(0);
     }
 }
 

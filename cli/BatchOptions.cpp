@@ -6,52 +6,10 @@
 
 namespace quorvane::batch {
 
-const std::array<FieldOption, kFieldCount>& FieldOptions() {
-    static const std::array<FieldOption, kFieldCount> options = {{
-        {Field::SlitWidth, "slit-width", "cm", "width of the slit across the flow"},
-        {Field::SlitOpening, "slit-opening", "cm", "gap between the two walls"},
-        {Field::SlitHeight, "slit-height", "cm", "height of the slit along the flow"},
-        {Field::FlowRate, "flow-rate", "cm3/s", "volumetric flow rate"},
-        {Field::LayerCount, "layers", "", "layers across the opening, 2 to 100"},
-        {Field::HeightDivisionCount, "height-divisions", "",
-         "divisions along the height, 2 to 1000"},
-        {Field::SutterbyEta0, "eta0", "gf.s/cm2", "Sutterby zero-shear viscosity"},
-        {Field::SutterbyA, "sutterby-a", "", "Sutterby exponent A"},
-        {Field::SutterbyB, "sutterby-b", "s", "Sutterby time constant B"},
-        {Field::ShiftAA, "shift-aa", "K", "temperature shift-factor parameter AA"},
-        {Field::ShiftBB, "shift-bb", "", "temperature shift-factor parameter BB"},
-        {Field::Density, "density", "g/cm3", "density of the melt"},
-        {Field::SpecificHeat, "specific-heat", "cal/g.degC", "specific heat of the melt"},
-        {Field::ThermalConductivity, "conductivity", "cal/cm.s.degC",
-         "thermal conductivity of the melt"},
-        {Field::WallTemperature1, "wall-temperature-1", "degC", "temperature of wall 1"},
-        {Field::WallTemperature2, "wall-temperature-2", "degC", "temperature of wall 2"},
-        {Field::InitialTemperature, "initial-temperature", "degC",
-         "uniform melt temperature at the inlet"},
-        {Field::SaveFileName, "output", "", "result file, created or replaced"},
-    }};
-    return options;
-}
-
-std::optional<Field> FieldFromOptionName(std::string_view name) {
-    for (const FieldOption& option : FieldOptions())
-        if (option.name == name)
-            return option.field;
-    return std::nullopt;
-}
-
-std::string_view OptionName(Field field) {
-    return FieldOptions()[static_cast<std::size_t>(field)].name;
-}
-
-bool IsCountField(Field field) {
-    return field == Field::LayerCount || field == Field::HeightDivisionCount;
-}
-
 namespace {
 
-std::string Describe(const FieldOption& option) {
-    std::string text(option.description);
+std::string Describe(const InputField& option) {
+    std::string text(option.meaning);
     if (!option.unit.empty())
         text += " (" + std::string(option.unit) + ")";
     return text;
@@ -72,15 +30,15 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decim
                "On success each case prints one line on stdout:\n"
                "  FILE: N stations, inlet pressure P kgf/cm2, outlet average temperature T degC");
 
-    for (const FieldOption& option : FieldOptions()) {
-        const std::string longName = "--" + std::string(option.name);
+    for (const InputField& option : kInputFields) {
+        const std::string longName = "--" + std::string(option.option);
         const std::string names = option.field == Field::SaveFileName ? "-o," + longName : longName;
         app.add_option(names, request.texts[static_cast<std::size_t>(option.field)],
                        Describe(option))
             ->capture_default_str()
-            ->type_name(IsCountField(option.field)            ? "COUNT"
-                        : option.field == Field::SaveFileName ? "FILE"
-                                                              : "NUMBER");
+            ->type_name(option.kind == FieldKind::Count  ? "COUNT"
+                        : option.kind == FieldKind::Text ? "FILE"
+                                                         : "NUMBER");
     }
 
     auto* cases =

@@ -1,8 +1,9 @@
 #pragma once
-// The batch tool's option table: one long option per input field, named as scripts and
-// cases files spell them, with the unit and meaning shown by --help.
+// The batch tool's command line: one long option per input field (kInputFields names them, as
+// scripts and cases files spell them), and the options of studies.
 
 #include "core/CalculationInputs.h"
+#include "core/InputFields.h"
 
 #include <array>
 #include <optional>
@@ -10,25 +11,6 @@
 #include <string_view>
 
 namespace quorvane::batch {
-
-struct FieldOption {
-    Field field;
-    std::string_view name;        // without the leading dashes, also the cases-file column
-    std::string_view unit;        // empty when the value has none
-    std::string_view description; // what the value means
-};
-
-// The eighteen fields in reading order.
-const std::array<FieldOption, kFieldCount>& FieldOptions();
-
-// The field whose option is `name` (without dashes), if any.
-std::optional<Field> FieldFromOptionName(std::string_view name);
-
-// The option name of a field.
-std::string_view OptionName(Field field);
-
-// True for the two grid counts, which take whole numbers.
-bool IsCountField(Field field);
 
 // Everything the command line asks for.
 struct BatchRequest {

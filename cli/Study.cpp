@@ -20,7 +20,6 @@ int ExitStatusOf(RunStatus status) {
     case RunStatus::Rejected:
         return kExitRejected;
     case RunStatus::FileNotCreated:
-    case RunStatus::TablesNotWritten:
     case RunStatus::OutputError:
         return kExitNotWritten;
     case RunStatus::ArithmeticFault:
@@ -38,8 +37,6 @@ std::string_view StatusName(RunStatus status) {
         return "rejected";
     case RunStatus::FileNotCreated:
         return "file-not-created";
-    case RunStatus::TablesNotWritten:
-        return "tables-not-written";
     case RunStatus::OutputError:
         return "output-error";
     case RunStatus::ArithmeticFault:
@@ -73,7 +70,8 @@ CaseReport RunCase(const StudyCase& study, char decimalSeparator) {
         report.status = outcome.status;
         report.exitStatus = ExitStatusOf(outcome.status);
         report.statusName = StatusName(outcome.status);
-        report.message = outcome.message;
+        report.message = outcome.detail.empty() ? outcome.message
+                                                : outcome.message + " (" + outcome.detail + ")";
         if (outcome.table) {
             const StationTable& table = *outcome.table;
             report.stations = table.stationCount();

@@ -1,5 +1,8 @@
 #include "core/CalculationInputs.h"
 
+#include "core/InputFields.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -29,29 +32,27 @@ constexpr int kExponentDigitLimit = 500;
 
 } // namespace
 
-const FieldTexts& DefaultFieldTexts() {
-    static const FieldTexts texts = {
-        "138.16",  "0.32",   "50.0", "103.0", "20",     "50",    "13.8",  ".42",   "0.3",
-        "10370.0", "-18.58", "0.96", ".68",   ".00052", "290.0", "280.0", "285.0", "result.txt",
-    };
-    return texts;
-}
-
 std::string DefaultFieldText(Field field, char decimalSeparator) {
-    std::string text = DefaultFieldTexts()[static_cast<int>(field)];
-    if (field != Field::SaveFileName) {
-        for (char& c : text)
-            if (c == '.')
-                c = decimalSeparator;
-    }
+    const InputField& spec = InputFieldOf(field);
+    std::string text(spec.defaultText);
+    if (spec.kind != FieldKind::Text)
+        std::replace(text.begin(), text.end(), '.', decimalSeparator);
     return text;
 }
 
 FieldTexts DefaultFieldTexts(char decimalSeparator) {
     FieldTexts texts;
-    for (int k = 0; k < kFieldCount; ++k)
-        texts[k] = DefaultFieldText(static_cast<Field>(k), decimalSeparator);
+    for (const InputField& spec : kInputFields)
+        texts[static_cast<std::size_t>(spec.field)] =
+            DefaultFieldText(spec.field, decimalSeparator);
     return texts;
+}
+
+std::optional<Field> FieldFromOptionName(std::string_view option) {
+    for (const InputField& spec : kInputFields)
+        if (spec.option == option)
+            return spec.field;
+    return std::nullopt;
 }
 
 std::optional<double> ParseReal(std::string_view text, char decimalSeparator) {
@@ -183,77 +184,46 @@ std::optional<std::int32_t> ParseCount(std::string_view text) {
 }
 
 bool ReadCalculationInputs(const FieldTexts& texts, char decimalSeparator, CalculationInputs& in) {
-    double* const reals[kFieldCount] = {
-        &in.SlitWidth,
-        &in.SlitOpening,
-        &in.SlitHeight,
-        &in.FlowRate,
-        nullptr,
-        nullptr,
-        &in.SutterbyEta0,
-        &in.SutterbyA,
-        &in.SutterbyB,
-        &in.ShiftAA,
-        &in.ShiftBB,
-        &in.Density,
-        &in.SpecificHeat,
-        &in.ThermalConductivity,
-        &in.WallTemperature1,
-        &in.WallTemperature2,
-        &in.InitialTemperature,
-        nullptr,
-    };
-    for (int k = 0; k < kFieldCount; ++k) {
-        const auto field = static_cast<Field>(k);
-        if (field == Field::SaveFileName) {
-            in.SaveFileName = texts[k];
-        } else if (field == Field::LayerCount || field == Field::HeightDivisionCount) {
-            const auto count = ParseCount(texts[k]);
+    for (const InputField& spec : kInputFields) {
+        const std::string& text = texts[static_cast<std::size_t>(spec.field)];
+        switch (spec.kind) {
+        case FieldKind::Text:
+            in.*spec.text = text;
+            break;
+        case FieldKind::Count: {
+            const auto count = ParseCount(text);
             if (!count)
                 return false;
-            (field == Field::LayerCount ? in.LayerCount : in.HeightDivisionCount) = *count;
-        } else {
-            const auto value = ParseReal(texts[k], decimalSeparator);
+            in.*spec.count = *count;
+            break;
+        }
+        case FieldKind::Real: {
+            const auto value = ParseReal(text, decimalSeparator);
             if (!value)
                 return false;
-            *reals[k] = *value;
+            in.*spec.real = *value;
+            break;
+        }
         }
     }
     return true;
 }
 
 std::optional<std::string_view> ValidateCalculationInputs(const CalculationInputs& in) {
-    // A negative zero fails like zero: only values strictly above 0 pass.
-    if (!(in.SlitWidth > 0))
-        return "Slit Width is not correct";
-    if (!(in.SlitOpening > 0))
-        return "Value of Slit Opening is not correct";
-    if (!(in.SlitHeight > 0))
-        return "Value of Slit Height is not correct";
-    if (!(in.FlowRate > 0))
-        return "Value of Flow Rate is not correct";
-    if (!(in.LayerCount > 1))
-        return "Value of No. of Layers is not correct";
-    if (!(in.HeightDivisionCount > 1))
-        return "Value of No. of Height Division is not correct";
-    if (!(in.Density > 0))
-        return "Value of Density is not correct";
-    if (!(in.SpecificHeat > 0))
-        return "Value of Specific Heat is not correct";
-    if (!(in.ThermalConductivity > 0))
-        return "Value of Thermal Conductivity is not correct";
-    if (!(in.WallTemperature1 > 0))
-        return "Value of Wall Temp. - 1 is not correct";
-    if (!(in.WallTemperature2 > 0))
-        return "Value of Wall Temp. - 2 is not correct";
-    if (!(in.InitialTemperature > 0))
-        return "Value of Initial Temp is not correct";
-    if (in.SaveFileName.empty())
-        return "Save File Name is not correct";
-    if (in.LayerCount > 100)
-        return "Number of Layers is too large";
-    if (in.HeightDivisionCount > 1000)
-        return "Number of Height Division is too large";
+    // The lower tests in field order: a real must be strictly above 0 (a negative zero fails
+    // like zero), a count above 1, a text not empty. The upper bounds of the counts follow.
+    for (const InputField& spec : kInputFields) {
+        if (spec.notValidMessage.empty())
+            continue;
+        const bool valid = spec.kind == FieldKind::Real    ? in.*spec.real > 0
+                           : spec.kind == FieldKind::Count ? in.*spec.count > 1
+                                                           : !(in.*spec.text).empty();
+        if (!valid)
+            return spec.notValidMessage;
+    }
+    for (const InputField& spec : kInputFields)
+        if (spec.maximum != 0 && in.*spec.count > spec.maximum)
+            return spec.tooLargeMessage;
     return std::nullopt;
 }
 

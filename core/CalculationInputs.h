@@ -10,29 +10,31 @@
 
 namespace quorvane {
 
+// One run's inputs. Units, defaults, captions and option names of every field are in
+// kInputFields (core/InputFields.h), in this order of reading.
 struct CalculationInputs {
-    double SlitWidth = 0;    // cm, extent of the walls across the flow; default "138.16"
-    double SlitOpening = 0;  // cm, gap between the two walls (H); default "0.32"
-    double SlitHeight = 0;   // cm, length of the slit along the flow; default "50.0"
-    double FlowRate = 0;     // cm3/s, volumetric flow rate; default "103.0"
-    double SutterbyEta0 = 0; // gf.s/cm2, zero-shear viscosity; default "13.8"
-    double SutterbyA = 0;    // dimensionless Sutterby exponent; default ".42"
-    double SutterbyB = 0;    // s, Sutterby time constant; default "0.3"
-    double ShiftAA = 0;      // K, shift-factor parameter over absolute temperature; "10370.0"
-    double ShiftBB = 0;      // dimensionless shift-factor offset; default "-18.58"
-    double Density = 0;      // g/cm3; default "0.96"
-    double SpecificHeat = 0; // cal/g.degC; default ".68"
-    double ThermalConductivity = 0;       // cal/cm.s.degC (k); default ".00052"
-    double WallTemperature1 = 0;          // degC, wall at y = 0 (node 1); default "290.0"
-    double WallTemperature2 = 0;          // degC, wall at y = H (last node); default "280.0"
-    double InitialTemperature = 0;        // degC, uniform inlet temperature; default "285.0"
-    std::int32_t LayerCount = 0;          // layers across the opening, nodes 1..LayerCount+1; "20"
-    std::int32_t HeightDivisionCount = 0; // divisions along the height; default "50"
-    std::string SaveFileName;             // result file path, exactly as typed; "result.txt"
+    double SlitWidth = 0;                 // cm, extent of the walls across the flow
+    double SlitOpening = 0;               // cm, gap between the two walls (H)
+    double SlitHeight = 0;                // cm, length of the slit along the flow
+    double FlowRate = 0;                  // cm3/s
+    double SutterbyEta0 = 0;              // gf.s/cm2, zero-shear viscosity of the built-in law
+    double SutterbyA = 0;                 // Sutterby exponent A
+    double SutterbyB = 0;                 // s, Sutterby time constant B
+    double ShiftAA = 0;                   // K, shift factor exp(AA / (T + 273) + BB)
+    double ShiftBB = 0;                   // shift-factor offset BB
+    double Density = 0;                   // g/cm3
+    double SpecificHeat = 0;              // cal/g.degC
+    double ThermalConductivity = 0;       // cal/cm.s.degC (k)
+    double WallTemperature1 = 0;          // degC, wall at y = 0 (node 1)
+    double WallTemperature2 = 0;          // degC, wall at y = H (the last node)
+    double InitialTemperature = 0;        // degC, uniform across the inlet
+    std::int32_t LayerCount = 0;          // layers across the opening: nodes 1..LayerCount+1
+    std::int32_t HeightDivisionCount = 0; // divisions along the height
+    std::string SaveFileName;             // result file path, exactly as typed
 };
 
-// The eighteen input fields in the order they are read. The numbering matches the window's
-// edits: field k is fed by Edit(k+1).
+// The eighteen input fields in the order they are read; kInputFields describes each. Field k is
+// fed by the window's Edit(k+1).
 enum class Field : int {
     SlitWidth,
     SlitOpening,
@@ -56,9 +58,6 @@ enum class Field : int {
 inline constexpr int kFieldCount = 18;
 
 using FieldTexts = std::array<std::string, kFieldCount>;
-
-// The texts the fields show at start-up, written with "." as the decimal separator.
-const FieldTexts& DefaultFieldTexts();
 
 // The default text of one field with the given decimal separator in place of ".", so that
 // the defaults convert under any regional setting.

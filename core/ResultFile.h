@@ -1,25 +1,27 @@
 #pragma once
-// The result text file: a 21-line head (input echo and column header) written before the
-// march, and the body (station rows, exit condition, flow-averaged outlet temperature)
-// appended after it. Bytes are ASCII except the degree-Celsius sign and eta, which are the
-// double-byte Shift-JIS characters 0x81 0x8E and 0x83 0xC5; every line ends with CR LF.
+// The result text file: the head (input echo and column header) written before the march,
+// and the body (station rows, exit condition, flow-averaged outlet temperature) written after
+// it, both through the one open file of the run. Its layout is in core/ResultLayout.h.
 
 #include "core/CalculationInputs.h"
+#include "core/OutputFile.h"
 #include "core/StationTable.h"
 
+#include <optional>
 #include <string>
 
 namespace quorvane {
 
 inline constexpr const char* kFileCannotOpenMessage = "File can not open!";
-inline constexpr const char* kCannotWriteResultMessage = "Can not write result to file";
 
-// The head's 21 lines as bytes.
+// The head's lines as bytes.
 std::string FormatInputEcho(const CalculationInputs& inputs, char decimalSeparator);
 
-// Creates (or empties) the file named inputs.SaveFileName and writes the head. False when
-// the file cannot be created; throws OutputError when writing to it fails.
-bool WriteInputEcho(const CalculationInputs& inputs, char decimalSeparator);
+// Creates (or empties) the file named inputs.SaveFileName, takes it for this run and writes
+// the head; the file stays open for the body. Empty optional when the file cannot be created,
+// with the reason in `reason`; throws OutputError when writing to it fails.
+std::optional<OutputFile> WriteInputEcho(const CalculationInputs& inputs, char decimalSeparator,
+                                         std::string& reason);
 
 // Mean outlet temperature weighted by the local velocity (trapezoidal rule across the
 // opening), degC.
@@ -28,9 +30,9 @@ double FlowAveragedTemperature(const StationTable& table);
 // The body's lines as bytes; `average` is FlowAveragedTemperature(table).
 std::string FormatResultTables(const StationTable& table, double average, char decimalSeparator);
 
-// Appends the body to the existing file `path`. False when it cannot be opened for
-// appending (a missing file included); throws OutputError when writing to it fails.
-bool WriteResultTables(const StationTable& table, double average, const std::string& path,
+// Writes the body after the head in the run's open file and closes it. Throws OutputError
+// when writing fails.
+void WriteResultTables(OutputFile& file, const StationTable& table, double average,
                        char decimalSeparator);
 
 } // namespace quorvane

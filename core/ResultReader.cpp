@@ -1,5 +1,7 @@
 #include "core/ResultReader.h"
 
+#include "core/InputFields.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -15,82 +17,14 @@ namespace quorvane {
 ResultReadError::ResultReadError(ResultReadErrorKind kind, int line, const std::string& message)
     : std::runtime_error(message), kind_(kind), line_(line) {}
 
-std::array<int, 5> ProfileColumnNodes(int nodeCount) {
-    const int layers = nodeCount - 1;
-    return {1, layers / 4 + 1, layers / 2 + 1, (3 * layers) / 4 + 1, nodeCount};
-}
-
 namespace {
 
 // The largest finished file (1001 stations, 101 nodes) is about 90 kB; anything far larger is
 // not worth reading into memory to find out that it is something else.
 constexpr std::uintmax_t kLargestPlausibleFile = 8u * 1024u * 1024u;
 
-constexpr int kHeadLines = 21;
-
-// The ASCII start of each echo label, in the order of the head. The units after the names
-// hold the Shift-JIS degree sign and eta, which the match leaves out so that a file passed
-// through another encoding still reads.
-constexpr std::array<std::string_view, 17> kEchoNames = {
-    "Slit Width",
-    "Slit Opening",
-    "Slit Height",
-    "Flow Rate",
-    "Number of Layers",
-    "Number of Height Division",
-    "Sutterby Model Para. (",
-    "Sutterby Model Para. (A)",
-    "Sutterby Model Para. (B)",
-    "Shift Factor Para. (AA)",
-    "Shift Factor Para. (BB)",
-    "Density",
-    "Specific Heat",
-    "Thermal Conductivity",
-    "Wall Temperature -1",
-    "Wall Temperature -2",
-    "Initial Temperature",
-};
-
-// Where each echo line's value goes; the two counts are lines 5 and 6.
-double* EchoReal(CalculationInputs& in, int index) {
-    switch (index) {
-    case 0:
-        return &in.SlitWidth;
-    case 1:
-        return &in.SlitOpening;
-    case 2:
-        return &in.SlitHeight;
-    case 3:
-        return &in.FlowRate;
-    case 6:
-        return &in.SutterbyEta0;
-    case 7:
-        return &in.SutterbyA;
-    case 8:
-        return &in.SutterbyB;
-    case 9:
-        return &in.ShiftAA;
-    case 10:
-        return &in.ShiftBB;
-    case 11:
-        return &in.Density;
-    case 12:
-        return &in.SpecificHeat;
-    case 13:
-        return &in.ThermalConductivity;
-    case 14:
-        return &in.WallTemperature1;
-    case 15:
-        return &in.WallTemperature2;
-    case 16:
-        return &in.InitialTemperature;
-    default:
-        return nullptr;
-    }
-}
-
-constexpr std::array<std::string_view, 12> kColumnHeadings = {
-    "Z", "T0", "T25", "T50", "T75", "T100", "V0", "V25", "V50", "V75", "V100", "PRESS"};
+using layout::kEchoLines;
+constexpr int kHeadLines = layout::kHeadLineCount;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -256,33 +190,35 @@ private:
         if (lines_.lines.empty() && !lines_.lastLineCut)
             throw ResultReadError(ResultReadErrorKind::NotResultFile, 0,
                                   "The file is empty: it is not a result file.");
-        std::array<std::string_view, kEchoNames.size()> values;
-        for (std::size_t k = 0; k < kEchoNames.size(); ++k) {
+        const std::string_view firstName = layout::EchoLabelName(kEchoLines[0].label);
+        std::array<std::string_view, kEchoLines.size()> values;
+        for (std::size_t k = 0; k < kEchoLines.size(); ++k) {
+            const std::string_view name = layout::EchoLabelName(kEchoLines[k].label);
             // A first line cut off inside its label still shows what the file was meant to be.
             if (k == 0 && AtEnd() &&
-                !lines_.cutLine.starts_with(kEchoNames[0].substr(0, lines_.cutLine.size())))
-                NotResultFile("it does not begin with " + Quote(kEchoNames[0]));
+                !lines_.cutLine.starts_with(name.substr(0, lines_.cutLine.size())))
+                NotResultFile("it does not begin with " + Quote(firstName));
             const std::string_view line = Take("inside the input echo");
             const std::size_t equals = line.find('=');
-            if (line.substr(0, kEchoNames[k].size()) != kEchoNames[k] ||
-                equals == std::string_view::npos) {
+            if (!line.starts_with(name) || equals == std::string_view::npos) {
                 if (k == 0)
-                    NotResultFile("it does not begin with " + Quote(kEchoNames[0]));
+                    NotResultFile("it does not begin with " + Quote(firstName));
                 NotResultFile("line " + std::to_string(LineNumber()) + " should echo the input " +
-                              Quote(kEchoNames[k]) + " but reads " + Quote(line));
+                              Quote(name) + " but reads " + Quote(line));
             }
             values[k] = Trim(line.substr(equals + 1));
         }
         result_.decimalSeparator = DetectSeparator(values);
         for (std::size_t k = 0; k < values.size(); ++k) {
             const int lineNumber = static_cast<int>(k) + 1;
-            if (double* target = EchoReal(result_.inputs, static_cast<int>(k))) {
+            const InputField& field = InputFieldOf(kEchoLines[k].field);
+            if (field.kind == FieldKind::Real) {
                 const auto value = ParseNumber(values[k], result_.decimalSeparator);
                 if (!value)
                     throw ResultReadError(ResultReadErrorKind::NotResultFile, lineNumber,
                                           "Line " + std::to_string(lineNumber) + " echoes " +
                                               Quote(values[k]) + ", which is not a number.");
-                *target = *value;
+                result_.inputs.*field.real = *value;
             } else {
                 const auto count = ParseInt(values[k]);
                 if (!count || *count < 1)
@@ -290,23 +226,25 @@ private:
                                           "Line " + std::to_string(lineNumber) + " echoes " +
                                               Quote(values[k]) +
                                               ", which is not a positive count.");
-                (k == 4 ? result_.inputs.LayerCount : result_.inputs.HeightDivisionCount) = *count;
+                result_.inputs.*field.count = *count;
             }
         }
 
-        for (int blank = 0; blank < 2; ++blank) {
+        for (int blank = 0; blank < layout::kEmptyLinesAfterEcho; ++blank) {
             const std::string_view line = Take("inside the head");
             if (!Trim(line).empty())
                 NotResultFile("line " + std::to_string(LineNumber()) +
                               " should be empty after the input echo");
         }
         const auto headings = SplitOnBlanks(Take("inside the column header"));
-        if (!std::equal(headings.begin(), headings.end(), kColumnHeadings.begin(),
-                        kColumnHeadings.end()))
+        if (!std::equal(headings.begin(), headings.end(), layout::kColumnHeadings.begin(),
+                        layout::kColumnHeadings.end()))
             NotResultFile("line 20 is not the column header of the station table");
+        // The degree sign between them may have passed through another encoding.
+        const auto unitWords = SplitOnBlanks(layout::kUnitsHeader);
         const std::string_view units = Take("inside the column header");
-        if (units.find("(cm)") == std::string_view::npos ||
-            units.find("(kgf/cm2)") == std::string_view::npos)
+        if (units.find(unitWords.front()) == std::string_view::npos ||
+            units.find(unitWords.back()) == std::string_view::npos)
             NotResultFile("line 21 is not the units line of the station table");
 
         bool restIsEmpty = !lines_.lastLineCut;
@@ -323,7 +261,7 @@ private:
 
     // Every echoed real is written with at least one decimal, so unless all of them took the
     // exponent layout with a single digit, the separator shows in the echo.
-    char DetectSeparator(const std::array<std::string_view, kEchoNames.size()>& values) const {
+    char DetectSeparator(const std::array<std::string_view, kEchoLines.size()>& values) const {
         bool point = false;
         bool comma = false;
         for (std::string_view v : values) {
@@ -355,14 +293,14 @@ private:
         std::string_view line;
         while (TakeTableLine("inside the station table", line)) {
             const auto words = SplitOnBlanks(line);
-            if (words.size() != 12)
-                Malformed("a station row holds 12 numbers, this one " +
-                          std::to_string(words.size()));
+            if (words.size() != layout::kStationColumnCount)
+                Malformed("a station row holds " + std::to_string(layout::kStationColumnCount) +
+                          " numbers, this one " + std::to_string(words.size()));
             ResultStationRow row;
             row.z = Number(words[0], "the height");
-            for (int c = 0; c < 5; ++c) {
+            for (int c = 0; c < layout::kProfileColumns; ++c) {
                 row.temperature[c] = Number(words[1 + c], "the temperature");
-                row.velocity[c] = Number(words[6 + c], "the velocity");
+                row.velocity[c] = Number(words[1 + layout::kProfileColumns + c], "the velocity");
             }
             row.pressure = Number(words[11], "the pressure");
             result_.stations.push_back(row);
@@ -376,15 +314,15 @@ private:
 
     void ParseExitSection() {
         const std::string where = "before the exit condition";
-        if (!Trim(Take(where)).empty())
-            Malformed("two empty lines should follow the station table");
-        if (Trim(Take(where)) != "[EXIT CONDITION]")
+        // The station table's loop took the first of the empty lines.
+        for (int blank = 1; blank < layout::kEmptyLinesAfterTable; ++blank)
+            if (!Trim(Take(where)).empty())
+                Malformed("two empty lines should follow the station table");
+        if (Trim(Take(where)) != Trim(layout::kExitTitle))
             Malformed("the exit-condition title should stand here");
-        const std::string_view heading = Take(where);
-        if (heading.find("Temperature") == std::string_view::npos ||
-            heading.find("Velocity") == std::string_view::npos)
+        if (SplitOnBlanks(Take(where)) != SplitOnBlanks(layout::kExitHeader))
             Malformed("the exit-condition column header should stand here");
-        if (Take(where).find("(cm/s)") == std::string_view::npos)
+        if (Take(where).find(SplitOnBlanks(layout::kExitUnits).back()) == std::string_view::npos)
             Malformed("the exit-condition units line should stand here");
 
         const long long expected = static_cast<long long>(result_.inputs.LayerCount) + 1;
@@ -412,11 +350,14 @@ private:
 
     void ParseAverage() {
         const std::string where = "before the average temperature";
-        if (!Trim(Take(where)).empty())
-            Malformed("two empty lines should follow the exit condition");
+        // The exit rows' loop took the first of the empty lines.
+        for (int blank = 1; blank < layout::kEmptyLinesAfterTable; ++blank)
+            if (!Trim(Take(where)).empty())
+                Malformed("two empty lines should follow the exit condition");
         const std::string_view line = Take(where);
         const std::size_t equals = line.find('=');
-        if (!line.starts_with("Average Temperature") || equals == std::string_view::npos)
+        if (!line.starts_with(layout::EchoLabelName(layout::kAverageLabel)) ||
+            equals == std::string_view::npos)
             Malformed("the average-temperature line should stand here");
         result_.averageTemperature =
             Number(Trim(line.substr(equals + 1)), "the average temperature");
@@ -434,7 +375,7 @@ private:
     void CrossCheck() {
         const auto nodes = ProfileColumnNodes(result_.nodeCount());
         const ResultStationRow& last = result_.stations.back();
-        for (int c = 0; c < 5; ++c) {
+        for (int c = 0; c < layout::kProfileColumns; ++c) {
             const ResultExitRow& exit = result_.exitRows[static_cast<std::size_t>(nodes[c] - 1)];
             if (exit.temperature != last.temperature[c] || exit.velocity != last.velocity[c])
                 throw ResultReadError(

@@ -5,6 +5,7 @@
 // separator, "." or ",", is found from the echo. Nothing here depends on a window system.
 
 #include "core/CalculationInputs.h"
+#include "core/ResultLayout.h"
 
 #include <array>
 #include <stdexcept>
@@ -42,10 +43,7 @@ struct ResultContents {
     int stationCount() const { return static_cast<int>(stations.size()); }
 };
 
-// The 1-based nodes whose values the five temperature and velocity columns of a station row
-// show, for a profile of `nodeCount` nodes. Integer division places the inner three at the
-// quarter points only when the layer count is a multiple of four.
-std::array<int, 5> ProfileColumnNodes(int nodeCount);
+using layout::ProfileColumnNodes;
 
 enum class ResultReadErrorKind {
     CannotOpen,    // the file could not be read at all

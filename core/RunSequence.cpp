@@ -27,10 +27,14 @@ RunOutcome RunValidated(const CalculationInputs& inputs, char decimalSeparator) 
     RunOutcome outcome;
     try {
         // Without a head there is nothing to append to: a run whose file cannot be created
-        // ends here rather than computing a result nobody can keep.
-        if (!WriteInputEcho(inputs, decimalSeparator)) {
+        // ends here rather than computing a result nobody can keep. The file stays open and
+        // locked for this run until its body is written.
+        std::string reason;
+        std::optional<OutputFile> file = WriteInputEcho(inputs, decimalSeparator, reason);
+        if (!file) {
             outcome.status = RunStatus::FileNotCreated;
             outcome.message = kFileCannotOpenMessage;
+            outcome.detail = inputs.SaveFileName + ": " + reason;
             return outcome;
         }
         MarchResult march = SolveSlitFlow(inputs);
@@ -38,12 +42,7 @@ RunOutcome RunValidated(const CalculationInputs& inputs, char decimalSeparator) 
         outcome.averageTemperature = FlowAveragedTemperature(*march.table);
         ThrowIfArithmeticFault(march.table->stationCount());
         outcome.table = std::move(march.table);
-        if (!WriteResultTables(*outcome.table, outcome.averageTemperature, inputs.SaveFileName,
-                               decimalSeparator)) {
-            outcome.status = RunStatus::TablesNotWritten;
-            outcome.message = kCannotWriteResultMessage;
-            return outcome;
-        }
+        WriteResultTables(*file, *outcome.table, outcome.averageTemperature, decimalSeparator);
     } catch (const ArithmeticFault& fault) {
         outcome.status = RunStatus::ArithmeticFault;
         outcome.message = fault.what();

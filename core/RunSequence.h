@@ -14,18 +14,18 @@
 namespace quorvane {
 
 enum class RunStatus {
-    Finished,         // the file holds head and body
-    Rejected,         // a text could not be converted or a value failed its test; no file touched
-    FileNotCreated,   // the result file could not be created; nothing was computed
-    TablesNotWritten, // the march finished but the body could not be appended
-    OutputError,      // writing to the open file failed
-    ArithmeticFault,  // division by zero, invalid operation or overflow; the file keeps its head
-    NoConvergence,    // an iteration passed its cap; the file keeps its head
+    Finished,        // the file holds head and body
+    Rejected,        // a text could not be converted or a value failed its test; no file touched
+    FileNotCreated,  // the result file could not be created; nothing was computed
+    OutputError,     // writing to the open file failed
+    ArithmeticFault, // division by zero, invalid operation or overflow; the file keeps its head
+    NoConvergence,   // an iteration passed its cap; the file keeps its head
 };
 
 struct RunOutcome {
     RunStatus status = RunStatus::Finished;
     std::string message; // the text to show the user; empty when finished
+    std::string detail;  // why, naming the file, where the message alone does not say
     int faultStation = 0;
     std::unique_ptr<StationTable> table; // present once the march has finished
     double averageTemperature = 0;       // degC, flow-averaged at the outlet

@@ -43,8 +43,8 @@ TEST(ParseCommandLine, NoOptionsGivesTheWindowDefaults) {
 }
 
 TEST(ParseCommandLine, EveryFieldHasItsOptionInBothForms) {
-    for (const FieldOption& option : FieldOptions()) {
-        const std::string name = "--" + std::string(option.name);
+    for (const InputField& option : kInputFields) {
+        const std::string name = "--" + std::string(option.option);
         const Parsed separate = Parse({name, "7"});
         const Parsed joined = Parse({name + "=7"});
         ASSERT_TRUE(separate.result.request.has_value()) << name << separate.err;
@@ -104,8 +104,8 @@ TEST(ParseCommandLine, HelpListsEveryOptionWithUnitAndDefault) {
     EXPECT_FALSE(parsed.result.request.has_value());
     EXPECT_EQ(parsed.result.exitStatus, 0);
     const FieldTexts defaults = DefaultFieldTexts(',');
-    for (const FieldOption& option : FieldOptions()) {
-        const std::string name = "--" + std::string(option.name);
+    for (const InputField& option : kInputFields) {
+        const std::string name = "--" + std::string(option.option);
         const std::size_t at = parsed.out.find(name + " ");
         ASSERT_NE(at, std::string::npos) << name;
         const std::string rest = parsed.out.substr(at, parsed.out.find("\n  -", at + 1) - at);
@@ -123,9 +123,9 @@ TEST(ParseCommandLine, HelpListsEveryOptionWithUnitAndDefault) {
 }
 
 TEST(FieldFromOptionName, KnowsEachNameOnce) {
-    for (const FieldOption& option : FieldOptions()) {
-        EXPECT_EQ(FieldFromOptionName(option.name), option.field);
-        EXPECT_EQ(OptionName(option.field), option.name);
+    for (const InputField& option : kInputFields) {
+        EXPECT_EQ(FieldFromOptionName(option.option), option.field);
+        EXPECT_EQ(OptionName(option.field), option.option);
     }
     EXPECT_FALSE(FieldFromOptionName("--flow-rate").has_value());
     EXPECT_FALSE(FieldFromOptionName("Flow-Rate").has_value());

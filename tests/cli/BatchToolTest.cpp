@@ -156,7 +156,11 @@ INSTANTIATE_TEST_SUITE_P(
                    -1},
         StatusCase{"EmptyName", {"-o", ""}, 2, "Save File Name is not correct\n", -1},
         StatusCase{"UnknownOption", {"--flowrate", "3"}, 2, "--flowrate", -1},
-        StatusCase{"MissingDirectory", {"-o", "missing/result.txt"}, 3, "File can not open!\n", -1},
+        StatusCase{"MissingDirectory",
+                   {"-o", "missing/result.txt"},
+                   3,
+                   "File can not open! (missing/result.txt: No such file or directory)\n",
+                   -1},
         StatusCase{
             "InvalidOperation", {"--sutterby-b", "0"}, 4, "Invalid floating point operation", 21}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -199,7 +203,10 @@ TEST(BatchTool, StudyReturnsTheWorstStatus) {
         << run.err;
     EXPECT_NE(run.err.find("row 3 (c.txt): Value of No. of Layers is not correct\n"),
               std::string::npos);
-    EXPECT_NE(run.err.find("row 4 (missing/d.txt): File can not open!\n"), std::string::npos);
+    EXPECT_NE(run.err.find("row 4 (missing/d.txt): File can not open! (missing/d.txt: No such "
+                           "file or directory)\n"),
+              std::string::npos)
+        << run.err;
     EXPECT_EQ(CountLines(ReadBytes(dir / "a.txt")), 101);
     EXPECT_EQ(CountLines(ReadBytes(dir / "b.txt")), 21); // the head only
 }

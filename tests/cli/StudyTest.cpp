@@ -17,10 +17,9 @@ using quorvane::testing::TempDir;
 
 TEST(ExitStatusOf, GroupsOutcomesByWhatTheUserMustDo) {
     const std::vector<std::pair<RunStatus, int>> table = {
-        {RunStatus::Finished, 0},       {RunStatus::Rejected, 2},
-        {RunStatus::FileNotCreated, 3}, {RunStatus::TablesNotWritten, 3},
-        {RunStatus::OutputError, 3},    {RunStatus::ArithmeticFault, 4},
-        {RunStatus::NoConvergence, 4},
+        {RunStatus::Finished, 0},        {RunStatus::Rejected, 2},
+        {RunStatus::FileNotCreated, 3},  {RunStatus::OutputError, 3},
+        {RunStatus::ArithmeticFault, 4}, {RunStatus::NoConvergence, 4},
     };
     for (const auto& [status, expected] : table)
         EXPECT_EQ(ExitStatusOf(status), expected) << StatusName(status);
@@ -78,7 +77,10 @@ TEST(RunCases, ReportsEachCaseInOrderWhateverTheThreads) {
     EXPECT_EQ(reports[1].message, "Value of Density is not correct");
     EXPECT_EQ(reports[2].status, RunStatus::ArithmeticFault);
     EXPECT_EQ(reports[3].status, RunStatus::FileNotCreated);
-    EXPECT_EQ(reports[3].message, "File can not open!");
+    EXPECT_EQ(reports[3].message,
+              "File can not open! (" +
+                  cases[3].texts[static_cast<std::size_t>(Field::SaveFileName)] +
+                  ": No such file or directory)");
     for (std::size_t k = 0; k < reports.size(); ++k) {
         EXPECT_EQ(reports[k].row, static_cast<int>(k) + 1);
         EXPECT_EQ(reports[k].output, cases[k].texts[static_cast<std::size_t>(Field::SaveFileName)]);

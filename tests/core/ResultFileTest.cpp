@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace quorvane {
 namespace {
@@ -134,11 +137,30 @@ TEST(FormatResultTables, StationRowsFillTheirColumns) {
     EXPECT_EQ(75u, lines[1].size());
     EXPECT_EQ("  0.0  290.0 288.0 285.0 282.0 280.0   0.00 100.00  4.05  2.98  0.00    0.0",
               lines[2]);
-    // The headings fall inside their fields.
-    const std::string header = kDefaultHead[19];
-    EXPECT_EQ("Z", header.substr(3, 1));
-    EXPECT_EQ("PRESS", header.substr(69, 5));
-    EXPECT_EQ("V100", header.substr(63, 4));
+}
+
+// Each heading of the column header ends inside the field of the number it heads, so the
+// header reads right above the rows the program writes.
+TEST(FormatResultTables, HeadingsEndInsideTheirColumns) {
+    const std::string header = SplitLines(FormatInputEcho(DefaultInputs(), '.'))[19];
+    const std::string row = SplitLines(FormatResultTables(MadeUpTable(21, 2), 0, '.'))[0];
+    ASSERT_EQ(74u, row.size());
+    std::size_t at = 0;
+    for (const char* heading :
+         {"Z", "T0", "T25", "T50", "T75", "T100", "V0", "V25", "V50", "V75", "V100", "PRESS"}) {
+        const std::size_t start = header.find(heading, at);
+        ASSERT_NE(std::string::npos, start) << heading;
+        const std::size_t last = start + std::strlen(heading) - 1;
+        // The number under it: its last byte is the first non-blank followed by a blank or the
+        // end, scanning from the heading's first column.
+        std::size_t numberEnd = row.find_first_not_of(' ', at);
+        numberEnd = row.find(' ', numberEnd);
+        if (numberEnd == std::string::npos)
+            numberEnd = row.size();
+        EXPECT_LT(last, numberEnd) << heading << " ends after its number";
+        EXPECT_GE(last + 5, numberEnd) << heading << " ends before its number starts";
+        at = numberEnd;
+    }
 }
 
 TEST(FormatResultTables, ExitSectionAndAverageLine) {
@@ -191,32 +213,98 @@ TEST(FormatResultTables, NodeNumbersAndProfileNodesForSmallAndLargeGrids) {
               lines[0]);
 }
 
-TEST_F(InTempDir, HeadReplacesAnOlderFileAndBodyNeedsAnExistingFile) {
+TEST_F(InTempDir, HeadReplacesAnOlderFileAndBodyFollowsThroughTheSameFile) {
     CalculationInputs in = DefaultInputs();
     in.SaveFileName = (dir_ / "out.txt").string();
-    {
-        std::ofstream old(in.SaveFileName, std::ios::binary);
-        old << std::string(10000, 'x');
-    }
-    ASSERT_TRUE(WriteInputEcho(in, '.'));
+    testing::WriteBytes(in.SaveFileName, std::string(10000, 'x'));
+    std::string reason;
+    std::optional<OutputFile> file = WriteInputEcho(in, '.', reason);
+    ASSERT_TRUE(file) << reason;
     EXPECT_EQ(FormatInputEcho(in, '.'), ReadBytes(in.SaveFileName));
 
     const StationTable t = MadeUpTable(3, 2);
-    const std::string missing = (dir_ / "missing.txt").string();
-    EXPECT_FALSE(WriteResultTables(t, 1.0, missing, '.'));
-    EXPECT_FALSE(fs::exists(missing));
-
-    ASSERT_TRUE(WriteResultTables(t, 1.0, in.SaveFileName, '.'));
+    WriteResultTables(*file, t, 1.0, '.');
+    EXPECT_FALSE(file->isOpen());
     EXPECT_EQ(FormatInputEcho(in, '.') + FormatResultTables(t, 1.0, '.'),
               ReadBytes(in.SaveFileName));
+}
 
-    in.SaveFileName = (dir_ / "no-such-dir" / "out.txt").string();
-    EXPECT_FALSE(WriteInputEcho(in, '.'));
-    in.SaveFileName = dir_.string(); // a directory
-    EXPECT_FALSE(WriteInputEcho(in, '.'));
-    in.SaveFileName = (dir_ / "a").string() + std::string(1, '\0') + "b";
-    EXPECT_FALSE(WriteInputEcho(in, '.'));
+TEST_F(InTempDir, FilesThatCannotBeCreatedSayWhy) {
+    const std::string fifo = (dir_ / "fifo").string();
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {(dir_ / "no-such-dir" / "out.txt").string(), "No such file or directory"},
+        {dir_.string(), "it is a directory"},
+        {(dir_ / "a").string() + std::string(1, '\0') + "b", "the file name holds a NUL byte"},
+        // Refused at once: opening a FIFO for writing would wait for a reader forever.
+        {fifo, "it is a FIFO, not a regular file"},
+        {"/dev/null", "it is a device, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        CalculationInputs in = DefaultInputs();
+        in.SaveFileName = c.path;
+        std::string reason;
+        EXPECT_FALSE(WriteInputEcho(in, '.', reason)) << c.path;
+        EXPECT_EQ(c.reason, reason) << c.path;
+    }
     EXPECT_FALSE(fs::exists(dir_ / "a"));
+}
+
+// Two runs writing one file used to leave one run's head followed by both bodies. The file is
+// now taken by the first run until its body is written; the second is refused, also when it
+// names the file by another name (a hard link), and the first run's file is whole.
+TEST_F(InTempDir, MendedSecondRunCannotTakeAFileBeingWritten) {
+    CalculationInputs first = DefaultInputs();
+    first.SaveFileName = (dir_ / "shared.txt").string();
+    std::string reason;
+    std::optional<OutputFile> firstFile = WriteInputEcho(first, '.', reason);
+    ASSERT_TRUE(firstFile) << reason;
+    const std::string link = (dir_ / "link.txt").string();
+    fs::create_hard_link(first.SaveFileName, link);
+
+    for (const std::string& name : {first.SaveFileName, link}) {
+        CalculationInputs second = DefaultInputs();
+        second.SaveFileName = name;
+        second.FlowRate = 50;
+        EXPECT_FALSE(WriteInputEcho(second, '.', reason)) << name;
+        EXPECT_EQ("another run is writing it", reason);
+        const RunOutcome outcome = RunValidated(second, '.');
+        EXPECT_EQ(RunStatus::FileNotCreated, outcome.status);
+        EXPECT_EQ("File can not open!", outcome.message);
+        EXPECT_EQ(name + ": another run is writing it", outcome.detail);
+    }
+    const StationTable t = MadeUpTable(3, 2);
+    WriteResultTables(*firstFile, t, 1.0, '.');
+    EXPECT_EQ(FormatInputEcho(first, '.') + FormatResultTables(t, 1.0, '.'), ReadBytes(link));
+
+    // Once the first run has closed its file, the next run may replace it.
+    CalculationInputs next = DefaultInputs();
+    next.SaveFileName = link;
+    EXPECT_TRUE(WriteInputEcho(next, '.', reason)) << reason;
+}
+
+// The body used to be appended by opening the name again after the march, so a name that had
+// meanwhile become a symbolic link sent the body into the link's target. It now goes to the
+// file the head went to, whatever the name points to later.
+TEST_F(InTempDir, MendedBodyGoesToTheFileTheHeadWentTo) {
+    CalculationInputs in = DefaultInputs();
+    in.SaveFileName = (dir_ / "out.txt").string();
+    const std::string other = (dir_ / "other.txt").string();
+    testing::WriteBytes(other, "keep me\n");
+    std::string reason;
+    std::optional<OutputFile> file = WriteInputEcho(in, '.', reason);
+    ASSERT_TRUE(file) << reason;
+    const std::string moved = (dir_ / "moved.txt").string();
+    fs::rename(in.SaveFileName, moved);
+    fs::create_symlink(other, in.SaveFileName);
+
+    const StationTable t = MadeUpTable(3, 2);
+    WriteResultTables(*file, t, 1.0, '.');
+    EXPECT_EQ("keep me\n", ReadBytes(other));
+    EXPECT_EQ(FormatInputEcho(in, '.') + FormatResultTables(t, 1.0, '.'), ReadBytes(moved));
 }
 
 TEST_F(InTempDir, RunsEndWithTheirStatus) {
@@ -235,6 +323,8 @@ TEST_F(InTempDir, RunsEndWithTheirStatus) {
          "Value of Density is not correct"},
         {"missing directory", Field::SaveFileName, (dir_ / "nope" / "x.txt").string(),
          RunStatus::FileNotCreated, "File can not open!"},
+        {"device", Field::SaveFileName, "/dev/null", RunStatus::FileNotCreated,
+         "File can not open!"},
         {"fault", Field::SutterbyB, "0", RunStatus::ArithmeticFault,
          "Invalid floating point operation while setting up the march"},
         {"no convergence", Field::SutterbyA, "2", RunStatus::NoConvergence,
