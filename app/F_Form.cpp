@@ -1,6 +1,7 @@
 #include "app/F_Form.h"
 
-#include "app/FormParts.h"
+#include "app/BevelPanel.h"
+#include "app/FormLook.h"
 
 #include <QKeyEvent>
 

@@ -1,6 +1,6 @@
 // Writes the program's 32 x 32 icon as a PNG for the desktop menus at build time.
 
-#include "app/FormParts.h"
+#include "app/FormLook.h"
 
 #include <cstdio>
 

@@ -1,6 +1,7 @@
 #include "app/Main_S.h"
 
-#include "app/FormParts.h"
+#include "app/BevelPanel.h"
+#include "app/FormLook.h"
 #include "app/LocationControls.h"
 #include "app/Presenter.h"
 #include "app/SlitPicture.h"

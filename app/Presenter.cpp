@@ -1,7 +1,7 @@
 #include "app/Presenter.h"
 
 #include "app/F_Form.h"
-#include "app/FormParts.h"
+#include "app/FormLook.h"
 
 #include <QMessageBox>
 

@@ -2,7 +2,7 @@
 // main window is closed.
 
 #include "app/F_Form.h"
-#include "app/FormParts.h"
+#include "app/FormLook.h"
 #include "app/Main_S.h"
 #include "app/Presenter.h"
 

@@ -1,8 +1,9 @@
 // Parameter studies: N default-size cases written into a temporary directory, one worker
 // against several. With C cores a study should take about one case's time x N / C.
 
-#include "cli/CasesFile.h"
 #include "cli/Study.h"
+#include "cli/StudyReport.h"
+#include "cli/Sweep.h"
 #include "core/CalculationInputs.h"
 
 #include <benchmark/benchmark.h>

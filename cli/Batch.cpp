@@ -3,6 +3,8 @@
 #include "cli/BatchOptions.h"
 #include "cli/CasesFile.h"
 #include "cli/Study.h"
+#include "cli/StudyReport.h"
+#include "cli/Sweep.h"
 
 #include <algorithm>
 #include <ostream>

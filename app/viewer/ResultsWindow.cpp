@@ -1,7 +1,9 @@
 #include "app/viewer/ResultsWindow.h"
 
+#include "app/viewer/ChartElements.h"
+#include "app/viewer/ResultCharts.h"
+
 #include <QApplication>
-#include <QChart>
 #include <QChartView>
 #include <QFile>
 #include <QFileDialog>
@@ -10,184 +12,57 @@
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLegend>
-#include <QLineSeries>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScatterSeries>
 #include <QScreen>
 #include <QShortcut>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
-#include <QValueAxis>
-
-#include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace quorvane {
 
 namespace {
 
-const QString kDegC = QStringLiteral("\u00B0C");
-
-// One colour per place across the gap, from the hot wall 1 to wall 2, shared by the
-// temperature and velocity charts so that a column keeps its colour everywhere.
-const QColor kColumnColours[5] = {QColor(0xC6, 0x28, 0x28), QColor(0xEF, 0x6C, 0x00),
-                                  QColor(0x2E, 0x7D, 0x32), QColor(0x6A, 0x1B, 0x9A),
-                                  QColor(0x15, 0x65, 0xC0)};
-const char* const kTemperatureHeadings[5] = {"T0", "T25", "T50", "T75", "T100"};
-const char* const kVelocityHeadings[5] = {"V0", "V25", "V50", "V75", "V100"};
-
-// Numbers in the window follow the file's decimal separator.
-QString Number(double value, int decimals, char separator) {
-    QString text = QString::number(value, 'f', decimals);
-    if (separator != '.')
-        text.replace(QLatin1Char('.'), QLatin1Char(separator));
-    return text;
-}
-
-struct Span {
-    double lo = std::numeric_limits<double>::infinity();
-    double hi = -std::numeric_limits<double>::infinity();
-    void add(double v) {
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-    }
-};
-
-QLineSeries* NewLine(const QString& name, const QString& id, const QColor& colour,
-                     Qt::PenStyle style = Qt::SolidLine, qreal width = 2.0) {
-    auto* series = new QLineSeries;
-    series->setName(name);
-    series->setObjectName(id);
-    QPen pen(colour);
-    pen.setWidthF(width);
-    pen.setStyle(style);
-    series->setPen(pen);
-    return series;
-}
-
-// A horizontal line across the whole x range, for a temperature held or reached.
-QLineSeries* NewLevel(const QString& name, const QString& id, const QColor& colour,
-                      Qt::PenStyle style, double value, double x0, double x1) {
-    QLineSeries* series = NewLine(name, id, colour, style, 1.5);
-    series->append(x0, value);
-    series->append(x1, value);
-    return series;
-}
-
-QChart* NewChart(const QString& title, char separator) {
-    auto* chart = new QChart;
-    chart->setTitle(title);
-    QFont titleFont = chart->titleFont();
-    titleFont.setPointSizeF(10.5);
-    titleFont.setBold(true);
-    chart->setTitleFont(titleFont);
-    chart->setMargins(QMargins(6, 4, 6, 4));
-    chart->setBackgroundRoundness(0);
-    // Beside the plot: a legend of five columns and markers under it would either be elided
-    // or take the height the axis titles need.
-    chart->legend()->setAlignment(Qt::AlignRight);
-    QFont legendFont = chart->legend()->font();
-    legendFont.setPointSizeF(8.5);
-    chart->legend()->setFont(legendFont);
-    if (separator == ',') {
-        QLocale locale(QLocale::German);
-        locale.setNumberOptions(QLocale::OmitGroupSeparator);
-        chart->setLocale(locale);
-        chart->setLocalizeNumbers(true);
-    }
-    return chart;
-}
-
-QValueAxis* NewAxis(QChart* chart, Qt::Alignment where, const QString& title) {
-    auto* axis = new QValueAxis;
-    axis->setTitleText(title);
-    QFont titleFont = axis->titleFont();
-    titleFont.setPointSizeF(9);
-    titleFont.setBold(false);
-    axis->setTitleFont(titleFont);
-    QFont labelFont = axis->labelsFont();
-    labelFont.setPointSizeF(8.5);
-    axis->setLabelsFont(labelFont);
-    axis->setLabelFormat(QStringLiteral("%.6g"));
-    chart->addAxis(axis, where);
-    return axis;
-}
-
-// An axis along a length from 0: exact ends, ticks at the quarters (the profile columns of
-// the station rows sit there when the layer count allows).
-void SetLengthRange(QValueAxis* axis, double length, int ticks) {
-    axis->setRange(0, length > 0 ? length : 1);
-    axis->setTickCount(ticks);
-}
-
-// An axis for values: a little room above and below, round tick values. Quantities that
-// cannot be negative here (velocity down the slit, pressure above the outlet) start at 0
-// rather than at a padded negative tick.
-void SetValueRange(QValueAxis* axis, Span span, bool fromZero = false) {
-    const bool keepZero = fromZero && span.lo >= 0;
-    if (!(span.hi > span.lo)) {
-        const double pad = std::max(1.0, std::abs(span.lo) * 0.01);
-        span.lo -= pad;
-        span.hi += pad;
-    } else {
-        const double pad = (span.hi - span.lo) * 0.05;
-        span.lo -= pad;
-        span.hi += pad;
-    }
-    if (keepZero)
-        span.lo = 0;
-    axis->setRange(span.lo, span.hi);
-    axis->applyNiceNumbers();
-    if (keepZero && axis->min() < 0)
-        axis->setMin(0);
-}
-
-void Attach(QChart* chart, QAbstractSeries* series, QValueAxis* x, QValueAxis* y) {
-    chart->addSeries(series);
-    series->attachAxis(x);
-    series->attachAxis(y);
-}
-
 QString EchoTable(const ResultContents& c) {
     const CalculationInputs& in = c.inputs;
     const char sep = c.decimalSeparator;
+    const QString degC = DegreesCelsius();
     struct Row {
         QString name;
         QString value;
         QString unit;
     };
     const Row rows[] = {
-        {QStringLiteral("Slit width"), Number(in.SlitWidth, 2, sep), QStringLiteral("cm")},
-        {QStringLiteral("Slit opening"), Number(in.SlitOpening, 2, sep), QStringLiteral("cm")},
-        {QStringLiteral("Slit height"), Number(in.SlitHeight, 1, sep), QStringLiteral("cm")},
-        {QStringLiteral("Flow rate"), Number(in.FlowRate, 2, sep), QStringLiteral("cm3/s")},
+        {QStringLiteral("Slit width"), DecimalText(in.SlitWidth, 2, sep), QStringLiteral("cm")},
+        {QStringLiteral("Slit opening"), DecimalText(in.SlitOpening, 2, sep), QStringLiteral("cm")},
+        {QStringLiteral("Slit height"), DecimalText(in.SlitHeight, 1, sep), QStringLiteral("cm")},
+        {QStringLiteral("Flow rate"), DecimalText(in.FlowRate, 2, sep), QStringLiteral("cm3/s")},
         {QStringLiteral("Layers / height divisions"),
          QStringLiteral("%1 / %2").arg(in.LayerCount).arg(in.HeightDivisionCount), QString()},
         {QStringLiteral("Sutterby \u03B7o / A / B"),
          QStringLiteral("%1 / %2 / %3")
-             .arg(Number(in.SutterbyEta0, 3, sep), Number(in.SutterbyA, 3, sep),
-                  Number(in.SutterbyB, 3, sep)),
+             .arg(DecimalText(in.SutterbyEta0, 3, sep), DecimalText(in.SutterbyA, 3, sep),
+                  DecimalText(in.SutterbyB, 3, sep)),
          QString()},
         {QStringLiteral("Shift factor AA / BB"),
-         QStringLiteral("%1 / %2").arg(Number(in.ShiftAA, 1, sep), Number(in.ShiftBB, 3, sep)),
+         QStringLiteral("%1 / %2").arg(DecimalText(in.ShiftAA, 1, sep),
+                                       DecimalText(in.ShiftBB, 3, sep)),
          QString()},
-        {QStringLiteral("Density"), Number(in.Density, 3, sep), QStringLiteral("g/cm3")},
-        {QStringLiteral("Specific heat"), Number(in.SpecificHeat, 3, sep),
-         QStringLiteral("cal/g.") + kDegC},
-        {QStringLiteral("Thermal conductivity"), Number(in.ThermalConductivity, 6, sep),
-         QStringLiteral("cal/s.cm.") + kDegC},
+        {QStringLiteral("Density"), DecimalText(in.Density, 3, sep), QStringLiteral("g/cm3")},
+        {QStringLiteral("Specific heat"), DecimalText(in.SpecificHeat, 3, sep),
+         QStringLiteral("cal/g.") + degC},
+        {QStringLiteral("Thermal conductivity"), DecimalText(in.ThermalConductivity, 6, sep),
+         QStringLiteral("cal/s.cm.") + degC},
         {QStringLiteral("Wall 1 / wall 2 / inlet"),
          QStringLiteral("%1 / %2 / %3")
-             .arg(Number(in.WallTemperature1, 1, sep), Number(in.WallTemperature2, 1, sep),
-                  Number(in.InitialTemperature, 1, sep)),
-         kDegC},
-        {QStringLiteral("Flow-averaged outlet temperature"), Number(c.averageTemperature, 1, sep),
-         kDegC},
+             .arg(DecimalText(in.WallTemperature1, 1, sep),
+                  DecimalText(in.WallTemperature2, 1, sep),
+                  DecimalText(in.InitialTemperature, 1, sep)),
+         degC},
+        {QStringLiteral("Flow-averaged outlet temperature"),
+         DecimalText(c.averageTemperature, 1, sep), degC},
     };
     QString html = QStringLiteral("<table cellspacing='0' cellpadding='2'>");
     for (const Row& row : rows)
@@ -244,8 +119,9 @@ ResultsWindow::ResultsWindow(const QString& path, ResultContents contents, QWidg
     auto* grid = new QGridLayout(chartsArea_);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setSpacing(4);
-    buildCharts();
-    for (int i = 0; i < 5; ++i) {
+    const ResultCharts charts(contents_);
+    for (int i = 0; i < kResultPlotCount; ++i) {
+        charts_[i] = charts.build(static_cast<ResultPlot>(i));
         auto* view = new QChartView(charts_[i], chartsArea_);
         view->setRenderHint(QPainter::Antialiasing);
         view->setMinimumSize(320, 220);
@@ -289,158 +165,6 @@ ResultsWindow::ResultsWindow(const QString& path, ResultContents contents, QWidg
 
 QChart* ResultsWindow::chart(Plot plot) const {
     return charts_[static_cast<int>(plot)];
-}
-
-void ResultsWindow::buildCharts() {
-    const ResultContents& c = contents_;
-    const char sep = c.decimalSeparator;
-    const double opening = c.inputs.SlitOpening;
-    const int layers = c.nodeCount() - 1;
-    const double height = c.inputs.SlitHeight;
-    const auto nodeY = [&](int node) { return (node - 1) * opening / layers; };
-    const QString gapTitle = tr("Position across the gap y (cm)");
-    const QString heightTitle = tr("Height below the inlet Z (cm)");
-    const QString temperatureTitle = tr("Temperature (%1)").arg(kDegC);
-    const QString velocityTitle = tr("Velocity (cm/s)");
-    const double wall1 = c.inputs.WallTemperature1;
-    const double wall2 = c.inputs.WallTemperature2;
-    const double average = c.averageTemperature;
-
-    // Outlet temperature across the gap, with both walls and the flow average marked.
-    {
-        QChart* chart = NewChart(tr("Outlet temperature across the gap"), sep);
-        QValueAxis* x = NewAxis(chart, Qt::AlignBottom, gapTitle);
-        QValueAxis* y = NewAxis(chart, Qt::AlignLeft, temperatureTitle);
-        QLineSeries* profile =
-            NewLine(tr("Outlet"), QStringLiteral("outletTemperature"), QColor(0x26, 0x32, 0x38));
-        Span span;
-        for (const ResultExitRow& row : c.exitRows) {
-            profile->append(nodeY(row.node), row.temperature);
-            span.add(row.temperature);
-        }
-        for (double v : {wall1, wall2, average})
-            span.add(v);
-        Attach(chart, profile, x, y);
-        Attach(chart,
-               NewLevel(tr("Wall 1 %1 %2").arg(Number(wall1, 1, sep), kDegC),
-                        QStringLiteral("wall1Temperature"), kColumnColours[0], Qt::DashLine, wall1,
-                        0, opening),
-               x, y);
-        Attach(chart,
-               NewLevel(tr("Wall 2 %1 %2").arg(Number(wall2, 1, sep), kDegC),
-                        QStringLiteral("wall2Temperature"), kColumnColours[4], Qt::DashLine, wall2,
-                        0, opening),
-               x, y);
-        Attach(chart,
-               NewLevel(tr("Flow average %1 %2").arg(Number(average, 1, sep), kDegC),
-                        QStringLiteral("averageTemperature"), QColor(0x42, 0x42, 0x42), Qt::DotLine,
-                        average, 0, opening),
-               x, y);
-        SetLengthRange(x, opening, 5);
-        SetValueRange(y, span);
-        charts_[static_cast<int>(Plot::OutletTemperature)] = chart;
-    }
-
-    // Outlet velocity across the gap.
-    {
-        QChart* chart = NewChart(tr("Outlet velocity across the gap"), sep);
-        QValueAxis* x = NewAxis(chart, Qt::AlignBottom, gapTitle);
-        QValueAxis* y = NewAxis(chart, Qt::AlignLeft, velocityTitle);
-        QLineSeries* profile =
-            NewLine(tr("Outlet"), QStringLiteral("outletVelocity"), QColor(0x26, 0x32, 0x38));
-        Span span;
-        span.add(0);
-        for (const ResultExitRow& row : c.exitRows) {
-            profile->append(nodeY(row.node), row.velocity);
-            span.add(row.velocity);
-        }
-        Attach(chart, profile, x, y);
-        SetLengthRange(x, opening, 5);
-        SetValueRange(y, span, true);
-        chart->legend()->hide();
-        charts_[static_cast<int>(Plot::OutletVelocity)] = chart;
-    }
-
-    // The five columns of the station rows down the height.
-    const auto columns = ProfileColumnNodes(c.nodeCount());
-    const auto columnName = [&](const char* heading, int column) {
-        const int node = columns[column];
-        if (node == 1)
-            return tr("%1 wall 1").arg(QLatin1String(heading));
-        if (node == c.nodeCount())
-            return tr("%1 wall 2").arg(QLatin1String(heading));
-        QString y = QString::number(nodeY(node), 'g', 4);
-        if (sep != '.')
-            y.replace(QLatin1Char('.'), QLatin1Char(sep));
-        return tr("%1 y=%2 cm").arg(QLatin1String(heading), y);
-    };
-    {
-        QChart* chart = NewChart(tr("Temperature down the height"), sep);
-        QValueAxis* x = NewAxis(chart, Qt::AlignBottom, heightTitle);
-        QValueAxis* y = NewAxis(chart, Qt::AlignLeft, temperatureTitle);
-        Span span;
-        for (int col = 0; col < 5; ++col) {
-            QLineSeries* series =
-                NewLine(columnName(kTemperatureHeadings[col], col),
-                        QStringLiteral("heightTemperature%1").arg(col), kColumnColours[col]);
-            for (const ResultStationRow& row : c.stations) {
-                series->append(row.z, row.temperature[static_cast<std::size_t>(col)]);
-                span.add(row.temperature[static_cast<std::size_t>(col)]);
-            }
-            Attach(chart, series, x, y);
-        }
-        auto* outlet = new QScatterSeries;
-        outlet->setObjectName(QStringLiteral("averageOutlet"));
-        outlet->setName(tr("Average %1 %2").arg(Number(average, 1, sep), kDegC));
-        outlet->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-        outlet->setMarkerSize(9);
-        outlet->setColor(QColor(0x42, 0x42, 0x42));
-        outlet->setBorderColor(Qt::white);
-        outlet->append(c.stations.back().z, average);
-        span.add(average);
-        Attach(chart, outlet, x, y);
-        SetLengthRange(x, height, 6);
-        SetValueRange(y, span);
-        charts_[static_cast<int>(Plot::HeightTemperature)] = chart;
-    }
-    {
-        QChart* chart = NewChart(tr("Velocity down the height"), sep);
-        QValueAxis* x = NewAxis(chart, Qt::AlignBottom, heightTitle);
-        QValueAxis* y = NewAxis(chart, Qt::AlignLeft, velocityTitle);
-        Span span;
-        span.add(0);
-        for (int col = 0; col < 5; ++col) {
-            QLineSeries* series =
-                NewLine(columnName(kVelocityHeadings[col], col),
-                        QStringLiteral("heightVelocity%1").arg(col), kColumnColours[col]);
-            for (const ResultStationRow& row : c.stations) {
-                series->append(row.z, row.velocity[static_cast<std::size_t>(col)]);
-                span.add(row.velocity[static_cast<std::size_t>(col)]);
-            }
-            Attach(chart, series, x, y);
-        }
-        SetLengthRange(x, height, 6);
-        SetValueRange(y, span, true);
-        charts_[static_cast<int>(Plot::HeightVelocity)] = chart;
-    }
-    {
-        QChart* chart = NewChart(tr("Pressure down the height (above the outlet)"), sep);
-        QValueAxis* x = NewAxis(chart, Qt::AlignBottom, heightTitle);
-        QValueAxis* y = NewAxis(chart, Qt::AlignLeft, tr("Pressure (kgf/cm2)"));
-        QLineSeries* series =
-            NewLine(tr("Pressure"), QStringLiteral("heightPressure"), QColor(0x00, 0x69, 0x5C));
-        Span span;
-        span.add(0);
-        for (const ResultStationRow& row : c.stations) {
-            series->append(row.z, row.pressure);
-            span.add(row.pressure);
-        }
-        Attach(chart, series, x, y);
-        SetLengthRange(x, height, 6);
-        SetValueRange(y, span, true);
-        chart->legend()->hide();
-        charts_[static_cast<int>(Plot::HeightPressure)] = chart;
-    }
 }
 
 bool ResultsWindow::exportPng(const QString& path, QString* error) {

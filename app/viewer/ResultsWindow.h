@@ -1,9 +1,8 @@
 #pragma once
-// A window that draws one result file: the temperature and velocity across the gap at the
-// outlet, the temperatures, velocities and pressure down the height, with the wall
-// temperatures and the flow-averaged outlet temperature marked. The charts can be saved as
-// PNG or SVG.
+// A window that shows one result file: its charts (ResultCharts), a summary of the inputs and
+// the flow-averaged outlet temperature, and buttons that save the charts as PNG or SVG.
 
+#include "app/viewer/ResultCharts.h"
 #include "core/ResultReader.h"
 
 #include <QString>
@@ -18,13 +17,7 @@ class ResultsWindow : public QWidget {
     Q_OBJECT
 
 public:
-    enum class Plot {
-        OutletTemperature, // temperature across the gap at the outlet, every node
-        OutletVelocity,    // velocity across the gap at the outlet, every node
-        HeightTemperature, // the five temperature columns down the height
-        HeightVelocity,    // the five velocity columns down the height
-        HeightPressure,    // pressure above the outlet down the height
-    };
+    using Plot = ResultPlot;
 
     // Reads the file and builds a window for it (not yet shown; it deletes itself when
     // closed). When the file cannot be read, gives nullptr and, if `error` is given, the
@@ -47,13 +40,12 @@ public:
 private:
     ResultsWindow(const QString& path, ResultContents contents, QWidget* parent);
 
-    void buildCharts();
     void askAndExport(const QString& suffix);
 
     QString path_;
     ResultContents contents_;
     QWidget* chartsArea_ = nullptr;
-    QChart* charts_[5] = {};
+    QChart* charts_[kResultPlotCount] = {};
 };
 
 } // namespace quorvane

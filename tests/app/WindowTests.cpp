@@ -1,8 +1,9 @@
 // The main window and the finish dialog on the offscreen platform. Message boxes and the
 // finish dialog are replaced by a recorder, so every run ends without a modal loop.
 
+#include "app/BevelPanel.h"
 #include "app/F_Form.h"
-#include "app/FormParts.h"
+#include "app/FormLook.h"
 #include "app/LocationControls.h"
 #include "app/Main_S.h"
 #include "app/Presenter.h"

@@ -1,6 +1,6 @@
 // The built executable, run from a shell as scripts run it.
 
-#include "cli/CasesFile.h"
+#include "cli/Csv.h"
 #include "core/RunSequence.h"
 #include "tests/support/TempDir.h"
 

@@ -1,0 +1,22 @@
+#pragma once
+// One case of a parameter study, and the error of cases that cannot be used.
+
+#include "core/CalculationInputs.h"
+
+#include <stdexcept>
+
+namespace quorvane::batch {
+
+// One case of a study: its row (1 for the first case) and its eighteen field texts.
+struct StudyCase {
+    int row = 0;
+    FieldTexts texts;
+};
+
+// A cases file or sweep that cannot be used; nothing has run when it is thrown.
+class CasesError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+} // namespace quorvane::batch
