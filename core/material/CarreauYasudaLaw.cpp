@@ -1,0 +1,58 @@
+// The Carreau-Yasuda law: eta_ref = eta_inf + (eta0 - eta_inf) [1 + (lambda g)^a]^((n - 1)/a).
+
+#include "core/material/Laws.h"
+
+#include "core/Precision.h"
+
+#include <array>
+#include <cmath>
+
+namespace quorvane {
+
+namespace {
+
+constexpr std::array<ParameterSpec, 5> kParameters = {{
+    {"eta0", Quantity::Viscosity, Range::Positive, "zero-shear viscosity"},
+    {"eta_inf", Quantity::Viscosity, Range::NonNegative, "viscosity at infinite shear rate"},
+    {"lambda", Quantity::Time, Range::Positive, "time constant"},
+    {"a", Quantity::Dimensionless, Range::Positive, "width of the transition (2 for Carreau)"},
+    {"n", Quantity::Dimensionless, Range::Exponent, "power-law index"},
+}};
+
+class CarreauYasudaLaw final : public ViscosityLaw {
+public:
+    CarreauYasudaLaw(double eta0, double etaInf, double lambda, double a, double n)
+        : eta0_(eta0), etaInf_(etaInf), lambda_(lambda), a_(a), n_(n) {}
+    double Viscosity(double shift, double shearRate) const override {
+        const double reduced = Store(Ext(shearRate) * shift);
+        const Ext base = 1.0L + std::pow(Ext(lambda_) * reduced, Ext(a_));
+        const Ext factor = std::pow(base, (Ext(n_) - 1.0L) / a_);
+        const double etaRef = Store(etaInf_ + (Ext(eta0_) - etaInf_) * factor);
+        return Store(Ext(etaRef) * shift);
+    }
+
+private:
+    double eta0_, etaInf_, lambda_, a_, n_;
+};
+
+std::unique_ptr<ViscosityLaw> Build(const ParameterValues& v, LowRateRule) {
+    return std::make_unique<CarreauYasudaLaw>(v[0], v[1], v[2], v[3], v[4]);
+}
+
+std::string Check(const ParameterValues& v) {
+    // Above eta0 the law would thicken with shear, and the stress could fall with rate.
+    if (!(v[1] < v[0]))
+        return "eta_inf must be below eta0";
+    return {};
+}
+
+} // namespace
+
+const LawDefinition& CarreauYasudaLawDefinition() {
+    static const LawDefinition definition{
+        "carreau-yasuda", "eta_inf + (eta0 - eta_inf) [1 + (lambda g)^a]^((n - 1)/a)", kParameters,
+        &Build, &Check};
+    return definition;
+}
+
+} // namespace quorvane

@@ -1,0 +1,364 @@
+#include "core/material/MaterialFile.h"
+
+#include "core/Errors.h"
+#include "core/OutputFile.h"
+#include "core/material/Models.h"
+
+#include <toml++/toml.h>
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace quorvane {
+
+namespace {
+
+constexpr std::string_view kSI = "SI";
+constexpr std::string_view kGramForceCentimetre = "gf-cm";
+constexpr std::uintmax_t kLargestMaterialFile = 1u << 20;
+
+struct ThermalKey {
+    std::string_view key;
+    Quantity quantity;
+    std::optional<double> MaterialSpec::*member;
+};
+constexpr std::array<ThermalKey, 3> kThermalKeys = {{
+    {"density", Quantity::Density, &MaterialSpec::density},
+    {"specific_heat", Quantity::SpecificHeat, &MaterialSpec::specificHeat},
+    {"conductivity", Quantity::Conductivity, &MaterialSpec::conductivity},
+}};
+
+int LineOf(const toml::node& node) {
+    return static_cast<int>(node.source().begin.line);
+}
+
+std::string Number(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string Names(std::span<const ParameterSpec> specs) {
+    std::string names;
+    for (const ParameterSpec& spec : specs)
+        names += (names.empty() ? "" : ", ") + std::string(spec.key);
+    return names.empty() ? "none" : names;
+}
+
+class Reader {
+public:
+    Reader(const toml::table& root, std::string file) : root_(root), file_(std::move(file)) {}
+
+    MaterialSpec Read() {
+        for (const auto& [key, node] : root_) {
+            const std::string_view k = key.str();
+            if (k != "name" && k != "source" && k != "units" && k != "viscosity" && k != "shift" &&
+                k != "thermal")
+                Fail(LineOf(node), std::string(k),
+                     "\"" + std::string(k) +
+                         "\" is not part of a material file (name, source, units, [viscosity], "
+                         "[shift], [thermal])");
+        }
+        MaterialSpec m;
+        m.name = Text("name", true);
+        m.source = Text("source", false);
+        ReadUnits();
+
+        const toml::table* viscosity = Table("viscosity", true);
+        m.law = TextIn(*viscosity, "viscosity", "law");
+        const toml::table* shift = Table("shift", false);
+        if (const CombinedDefinition* combined = FindCombined(m.law)) {
+            if (shift)
+                Fail(LineOf(*shift), "shift",
+                     "the " + m.law + " model holds its own shift; remove the [shift] table");
+            m.lawValues =
+                Values(*viscosity, "law", combined->parameters, "the " + m.law + " model");
+        } else {
+            const LawDefinition* law = FindLaw(m.law);
+            if (!law)
+                Fail(LineOf(*viscosity->get("law")), "law", UnknownLaw(m.law));
+            m.lawValues = Values(*viscosity, "law", law->parameters, "the law " + m.law);
+            if (law->check) {
+                const std::string problem = law->check(m.lawValues);
+                if (!problem.empty())
+                    Fail(LineOf(*viscosity), "viscosity", problem);
+            }
+            if (!shift)
+                Fail(0, "shift",
+                     "the law " + m.law + " needs a [shift] table (kind = " + ShiftNames() + ")");
+            m.shift = TextIn(*shift, "shift", "kind");
+            const ShiftDefinition* definition = FindShift(m.shift);
+            if (!definition)
+                Fail(LineOf(*shift->get("kind")), "kind",
+                     "unknown shift \"" + m.shift + "\" (known: " + ShiftNames() + ")");
+            m.shiftValues = Values(*shift, "kind", definition->parameters, "the shift " + m.shift);
+        }
+        if (const toml::table* thermal = Table("thermal", false)) {
+            for (const auto& [key, node] : *thermal) {
+                bool known = false;
+                for (const ThermalKey& t : kThermalKeys)
+                    known = known || t.key == key.str();
+                if (!known)
+                    Fail(LineOf(node), std::string(key.str()),
+                         "\"" + std::string(key.str()) +
+                             "\" is not a thermal property (density, specific_heat, conductivity)");
+            }
+            for (const ThermalKey& t : kThermalKeys) {
+                if (const toml::node* node = thermal->get(t.key)) {
+                    const double value = NumberOf(*node, t.key) * Factor(t.quantity);
+                    if (!InRange(Range::Positive, value))
+                        Fail(LineOf(*node), std::string(t.key),
+                             std::string(t.key) + " must be above 0");
+                    m.*t.member = value;
+                }
+            }
+        }
+        return m;
+    }
+
+private:
+    [[noreturn]] void Fail(int line, const std::string& key, const std::string& message) const {
+        throw MaterialFileError(file_, line, key, message);
+    }
+
+    static std::string ShiftNames() {
+        std::string names;
+        for (const ShiftDefinition* s : AllShifts())
+            names += (names.empty() ? "" : ", ") + std::string(s->name);
+        return names;
+    }
+
+    static std::string UnknownLaw(const std::string& name) {
+        std::string names;
+        for (const LawDefinition* l : AllLaws())
+            names += (names.empty() ? "" : ", ") + std::string(l->name);
+        for (const CombinedDefinition* c : AllCombined())
+            names += ", " + std::string(c->name);
+        return "unknown law \"" + name + "\" (known: " + names + ")";
+    }
+
+    std::string Text(std::string_view key, bool required) const {
+        const toml::node* node = root_.get(key);
+        if (!node) {
+            if (required)
+                Fail(0, std::string(key), "the material needs a " + std::string(key));
+            return {};
+        }
+        const auto* value = node->as_string();
+        if (!value)
+            Fail(LineOf(*node), std::string(key), std::string(key) + " must be a text in quotes");
+        const std::string& text = value->get();
+        // One line: the name is echoed into the head of result files.
+        for (const char c : text)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                Fail(LineOf(*node), std::string(key),
+                     std::string(key) + " must be one line without control characters");
+        return text;
+    }
+
+    std::string TextIn(const toml::table& table, std::string_view tableName,
+                       std::string_view key) const {
+        const toml::node* node = table.get(key);
+        if (!node)
+            Fail(LineOf(table), std::string(key),
+                 "the [" + std::string(tableName) + "] table needs " + std::string(key));
+        const auto* value = node->as_string();
+        if (!value)
+            Fail(LineOf(*node), std::string(key), std::string(key) + " must be a text in quotes");
+        return value->get();
+    }
+
+    const toml::table* Table(std::string_view key, bool required) const {
+        const toml::node* node = root_.get(key);
+        if (!node) {
+            if (required)
+                Fail(0, std::string(key), "the material needs a [" + std::string(key) + "] table");
+            return nullptr;
+        }
+        const toml::table* table = node->as_table();
+        if (!table)
+            Fail(LineOf(*node), std::string(key), std::string(key) + " must be a table");
+        return table;
+    }
+
+    void ReadUnits() {
+        const toml::node* node = root_.get("units");
+        if (!node)
+            Fail(0, "units", "the material needs units = \"SI\" or \"gf-cm\"");
+        const auto* value = node->as_string();
+        if (value && value->get() == kSI)
+            units_ = UnitSystem::SI;
+        else if (value && value->get() == kGramForceCentimetre)
+            units_ = UnitSystem::GramForceCentimetre;
+        else
+            Fail(LineOf(*node), "units", "units must be \"SI\" or \"gf-cm\"");
+    }
+
+    double Factor(Quantity quantity) const {
+        return units_ == UnitSystem::SI ? UnitsOf(quantity).siToProgram : 1.0;
+    }
+
+    double NumberOf(const toml::node& node, std::string_view key) const {
+        if (const auto* f = node.as_floating_point())
+            return f->get();
+        if (const auto* i = node.as_integer())
+            return static_cast<double>(i->get());
+        Fail(LineOf(node), std::string(key), std::string(key) + " must be a number");
+    }
+
+    ParameterValues Values(const toml::table& table, std::string_view nameKey,
+                           std::span<const ParameterSpec> specs, const std::string& what) const {
+        for (const auto& [key, node] : table) {
+            if (key.str() == nameKey)
+                continue;
+            bool known = false;
+            for (const ParameterSpec& spec : specs)
+                known = known || spec.key == key.str();
+            if (!known)
+                Fail(LineOf(node), std::string(key.str()),
+                     "\"" + std::string(key.str()) + "\" does not belong to " + what +
+                         " (its parameters: " + Names(specs) + ")");
+        }
+        ParameterValues values;
+        for (const ParameterSpec& spec : specs) {
+            const toml::node* node = table.get(spec.key);
+            if (!node) {
+                if (!spec.optional)
+                    Fail(LineOf(table), std::string(spec.key),
+                         what + " needs " + std::string(spec.key));
+                values.push_back(std::numeric_limits<double>::quiet_NaN());
+                continue;
+            }
+            const double given = NumberOf(*node, spec.key);
+            const double value = given * Factor(spec.quantity);
+            if (!InRange(spec.range, value))
+                Fail(LineOf(*node), std::string(spec.key),
+                     std::string(spec.key) + " " + std::string(RangeText(spec.range)) + ", not " +
+                         Number(given));
+            values.push_back(value);
+        }
+        return values;
+    }
+
+    const toml::table& root_;
+    std::string file_;
+    UnitSystem units_ = UnitSystem::SI;
+};
+
+std::string Quoted(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20 || u == 0x7F) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04X", u);
+            out += buffer;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string ValueLines(std::span<const ParameterSpec> specs, const ParameterValues& values,
+                       UnitSystem units) {
+    std::string out;
+    for (std::size_t i = 0; i < specs.size() && i < values.size(); ++i) {
+        if (!IsGiven(values[i]))
+            continue;
+        const QuantityUnits& u = UnitsOf(specs[i].quantity);
+        const double factor = units == UnitSystem::SI ? u.siToProgram : 1.0;
+        const std::string_view unit = units == UnitSystem::SI ? u.siUnit : u.programUnit;
+        out += std::string(specs[i].key) + " = " + Number(values[i] / factor);
+        out += "  # " + std::string(specs[i].meaning);
+        if (!unit.empty())
+            out += ", " + std::string(unit);
+        out += '\n';
+    }
+    return out;
+}
+
+} // namespace
+
+MaterialFileError::MaterialFileError(const std::string& file, int line, const std::string& key,
+                                     const std::string& message)
+    : std::runtime_error(file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " +
+                         message),
+      file_(file), line_(line), key_(key) {}
+
+MaterialSpec ParseMaterial(std::string_view text, const std::string& file) {
+    toml::table root;
+    try {
+        root = toml::parse(text, file);
+    } catch (const toml::parse_error& error) {
+        throw MaterialFileError(file, static_cast<int>(error.source().begin.line), "",
+                                std::string(error.description()));
+    }
+    return Reader(root, file).Read();
+}
+
+MaterialSpec ReadMaterialFile(const std::filesystem::path& path) {
+    const std::string name = path.string();
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status))
+        throw MaterialFileError(name, 0, "", "no such material file");
+    if (!std::filesystem::is_regular_file(status))
+        throw MaterialFileError(name, 0, "", "not a regular file");
+    if (std::filesystem::file_size(path, ec) > kLargestMaterialFile)
+        throw MaterialFileError(name, 0, "", "far too large for a material file");
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in && !in.eof())
+        throw MaterialFileError(name, 0, "", "cannot be read");
+    return ParseMaterial(bytes.view(), name);
+}
+
+std::string FormatMaterial(const MaterialSpec& m, UnitSystem units) {
+    std::string out;
+    out += "name = " + Quoted(m.name) + "\n";
+    if (!m.source.empty())
+        out += "source = " + Quoted(m.source) + "\n";
+    out += "units = " + Quoted(units == UnitSystem::SI ? kSI : kGramForceCentimetre) + "\n\n";
+    out += "[viscosity]\nlaw = " + Quoted(m.law) + "\n";
+    out += ValueLines(LawParameters(m), m.lawValues, units);
+    if (!m.shift.empty()) {
+        out += "\n[shift]\nkind = " + Quoted(m.shift) + "\n";
+        out += ValueLines(ShiftParameters(m), m.shiftValues, units);
+    }
+    if (m.density || m.specificHeat || m.conductivity) {
+        out += "\n[thermal]\n";
+        for (const ThermalKey& t : kThermalKeys) {
+            if (const auto& value = m.*t.member) {
+                const QuantityUnits& u = UnitsOf(t.quantity);
+                const double factor = units == UnitSystem::SI ? u.siToProgram : 1.0;
+                out += std::string(t.key) + " = " + Number(*value / factor) + "  # " +
+                       std::string(units == UnitSystem::SI ? u.siUnit : u.programUnit) + "\n";
+            }
+        }
+    }
+    return out;
+}
+
+void WriteMaterialFile(const std::filesystem::path& path, const MaterialSpec& material,
+                       UnitSystem units) {
+    std::string reason;
+    std::optional<OutputFile> file = OutputFile::Create(path.string(), reason);
+    if (!file)
+        throw MaterialFileError(path.string(), 0, "", "cannot be written: " + reason);
+    try {
+        file->Write(FormatMaterial(material, units));
+        file->Close();
+    } catch (const OutputError& error) {
+        throw MaterialFileError(path.string(), 0, "", error.what());
+    }
+}
+
+} // namespace quorvane

@@ -1,0 +1,35 @@
+#pragma once
+// A material as a run uses it: a law of shear thinning and a temperature shift, named as
+// material files name them, with their coefficients in the program's units, and optionally
+// the melt's thermal properties. A value type: each run holds its own copy.
+
+#include "core/material/Parameter.h"
+
+#include <optional>
+#include <string>
+
+namespace quorvane {
+
+struct MaterialSpec {
+    std::string name;   // one line, as the material file gives it
+    std::string source; // where the numbers come from
+    // A law's name ("cross", ...) or a combined model written as on a data sheet
+    // ("cross-wlf"); its coefficients in the order of its parameter list.
+    std::string law;
+    ParameterValues lawValues;
+    // The shift's name; empty for a combined model, which holds its own.
+    std::string shift;
+    ParameterValues shiftValues;
+    // Thermal properties in g/cm3, cal/g.degC and cal/cm.s.degC, when the file gives them.
+    std::optional<double> density;
+    std::optional<double> specificHeat;
+    std::optional<double> conductivity;
+
+    bool operator==(const MaterialSpec&) const;
+};
+
+// The combination of the original program: the Sutterby law with its own Arrhenius shift.
+// A run with it writes the result file exactly as the program always has.
+bool IsBuiltInCombination(const MaterialSpec& material);
+
+} // namespace quorvane

@@ -1,0 +1,223 @@
+// Material files: reading with unit conversion, the messages for files that cannot be used,
+// writing and reading back, the library, and the shipped sets against what their sources say.
+
+#include "core/material/MaterialFile.h"
+#include "core/material/MaterialLibrary.h"
+#include "core/material/Models.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace quorvane {
+namespace {
+
+using testing::TempDir;
+using testing::WriteBytes;
+
+constexpr const char* kCrossWlfSheet = R"(name = "Sheet PS"
+source = "a data sheet"
+units = "SI"
+
+[viscosity]
+law = "cross-wlf"
+n = 0.25
+tau_star = 3.08e4
+d1 = 4.76e10
+d2 = 373.15
+d3 = 0
+a1 = 25.74
+a2 = 61.06
+
+[thermal]
+density = 1040
+specific_heat = 1800
+conductivity = 0.15
+)";
+
+TEST(ParseMaterial, ConvertsSIOnceIntoTheProgramsUnits) {
+    const MaterialSpec m = ParseMaterial(kCrossWlfSheet, "sheet.toml");
+    EXPECT_EQ("Sheet PS", m.name);
+    EXPECT_EQ("a data sheet", m.source);
+    EXPECT_EQ("cross-wlf", m.law);
+    EXPECT_TRUE(m.shift.empty());
+    ASSERT_EQ(7u, m.lawValues.size());
+    EXPECT_EQ(0.25, m.lawValues[0]);
+    EXPECT_DOUBLE_EQ(3.08e4 / 98.0665, m.lawValues[1]);  // Pa -> gf/cm2
+    EXPECT_DOUBLE_EQ(4.76e10 / 98.0665, m.lawValues[2]); // Pa.s -> gf.s/cm2
+    EXPECT_EQ(373.15, m.lawValues[3]);                   // K stays K
+    EXPECT_DOUBLE_EQ(1.040, *m.density);                 // kg/m3 -> g/cm3
+    EXPECT_DOUBLE_EQ(1800.0 / 4184.0, *m.specificHeat);  // J/(kg.K) -> cal/g.degC
+    EXPECT_DOUBLE_EQ(0.15 / 418.4, *m.conductivity);     // W/(m.K) -> cal/cm.s.degC
+}
+
+TEST(ParseMaterial, GramForceFilesAreTakenAsTheyAre) {
+    const MaterialSpec m = ParseMaterial(R"(name = "x"
+units = "gf-cm"
+[viscosity]
+law = "cross"
+eta0 = 12.5
+n = 0.3
+tau_star = 314
+[shift]
+kind = "arrhenius"
+e_a = 40000
+t_ref = 200
+)",
+                                         "x.toml");
+    EXPECT_EQ((ParameterValues{12.5, 0.3, 314.0}), m.lawValues);
+    EXPECT_EQ((ParameterValues{40000.0, 200.0}), m.shiftValues);
+    EXPECT_FALSE(m.density.has_value());
+}
+
+struct BadFile {
+    const char* name;
+    std::string text;
+    int line;
+    std::string key;
+    std::string message;
+};
+
+const std::string kHead = "name = \"x\"\nunits = \"SI\"\n";
+
+class RejectedFile : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(RejectedFile, NamesFileLineAndKey) {
+    const BadFile& c = GetParam();
+    try {
+        ParseMaterial(c.text, "bad.toml");
+        FAIL() << "accepted";
+    } catch (const MaterialFileError& error) {
+        EXPECT_EQ("bad.toml", error.file());
+        EXPECT_EQ(c.line, error.line());
+        EXPECT_EQ(c.key, error.key());
+        EXPECT_EQ(c.message, error.what());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Materials, RejectedFile,
+    ::testing::Values(
+        BadFile{"NotToml", kHead + "[viscosity\nlaw = \"cross\"\n", 3, "",
+                "bad.toml:3: Error while parsing table header: expected ']', saw '\\n'"},
+        BadFile{"MissingParameter",
+                kHead +
+                    "[viscosity]\nlaw = \"cross\"\neta0 = 1\nn = 0.5\n[shift]\nkind = \"none\"\n",
+                3, "tau_star", "bad.toml:3: the law cross needs tau_star"},
+        BadFile{"ForeignParameter",
+                kHead +
+                    "[viscosity]\nlaw = \"cross\"\neta0 = 1\nn = 0.5\ntau_star = 2\nlambda = 3\n"
+                    "[shift]\nkind = \"none\"\n",
+                8, "lambda",
+                "bad.toml:8: \"lambda\" does not belong to the law cross (its parameters: eta0, "
+                "n, tau_star)"},
+        BadFile{"OutOfRange",
+                kHead + "[viscosity]\nlaw = \"cross\"\neta0 = 1\nn = 1.5\ntau_star = 2\n"
+                        "[shift]\nkind = \"none\"\n",
+                6, "n", "bad.toml:6: n must lie in (0, 1], not 1.5"},
+        BadFile{"NegativeViscosity",
+                kHead + "[viscosity]\nlaw = \"cross\"\neta0 = -3\nn = 0.5\ntau_star = 2\n"
+                        "[shift]\nkind = \"none\"\n",
+                5, "eta0", "bad.toml:5: eta0 must be above 0, not -3"},
+        BadFile{"TextForANumber",
+                kHead + "[viscosity]\nlaw = \"cross\"\neta0 = \"1e3\"\nn = 0.5\ntau_star = 2\n"
+                        "[shift]\nkind = \"none\"\n",
+                5, "eta0", "bad.toml:5: eta0 must be a number"},
+        BadFile{"UnknownLaw", kHead + "[viscosity]\nlaw = \"bingham\"\n", 4, "law",
+                "bad.toml:4: unknown law \"bingham\" (known: sutterby, cross, carreau-yasuda, "
+                "power-law, cross-wlf)"},
+        BadFile{"CombinedModelWithAShift",
+                kHead + "[viscosity]\nlaw = \"cross-wlf\"\n[shift]\nkind = \"wlf\"\n", 5, "shift",
+                "bad.toml:5: the cross-wlf model holds its own shift; remove the [shift] table"},
+        BadFile{"NoUnits", "name = \"x\"\n[viscosity]\nlaw = \"cross\"\n", 0, "units",
+                "bad.toml: the material needs units = \"SI\" or \"gf-cm\""},
+        BadFile{"NameOnTwoLines", "name = \"a\\nb\"\nunits = \"SI\"\n", 1, "name",
+                "bad.toml:1: name must be one line without control characters"},
+        BadFile{"UnknownThermalKey",
+                kHead + "[viscosity]\nlaw = \"cross\"\neta0 = 1\nn = 0.5\ntau_star = 2\n"
+                        "[shift]\nkind = \"none\"\n[thermal]\ncp = 3\n",
+                11, "cp",
+                "bad.toml:11: \"cp\" is not a thermal property (density, specific_heat, "
+                "conductivity)"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FormatMaterial, ReadsBackInEitherUnitSystem) {
+    MaterialSpec m = ParseMaterial(kCrossWlfSheet, "sheet.toml");
+    m.name = "Quotes \" and backslash \\ survive";
+    for (const UnitSystem units : {UnitSystem::SI, UnitSystem::GramForceCentimetre}) {
+        const MaterialSpec back = ParseMaterial(FormatMaterial(m, units), "again.toml");
+        EXPECT_EQ(m.name, back.name);
+        EXPECT_EQ(m.law, back.law);
+        ASSERT_EQ(m.lawValues.size(), back.lawValues.size());
+        for (std::size_t i = 0; i < m.lawValues.size(); ++i)
+            EXPECT_NEAR(m.lawValues[i], back.lawValues[i], 1e-15 * std::fabs(m.lawValues[i]));
+        EXPECT_NEAR(*m.conductivity, *back.conductivity, 1e-20);
+    }
+    // Program units need no conversion, so they come back bit for bit.
+    EXPECT_EQ(m, ParseMaterial(FormatMaterial(m, UnitSystem::GramForceCentimetre), "x"));
+}
+
+TEST(MaterialLibrary, ListsByFileNameAndEarlierFoldersWin) {
+    TempDir own;
+    TempDir shipped;
+    const std::string good = "name = \"Mine\"\nunits = \"SI\"\n[viscosity]\nlaw = \"cross\"\n"
+                             "eta0 = 1000\nn = 0.3\ntau_star = 30000\n[shift]\nkind = \"none\"\n";
+    WriteBytes(own / "pp.toml", good);
+    WriteBytes(shipped / "pp.toml", "broken");
+    WriteBytes(shipped / "bad.toml", "name = 3");
+    WriteBytes(shipped / "notes.txt", "not a material");
+    const auto entries = ListLibrary({own.path(), shipped.path(), "/no/such/folder"});
+    ASSERT_EQ(2u, entries.size());
+    EXPECT_EQ("bad", entries[0].id);
+    EXPECT_FALSE(entries[0].material);
+    EXPECT_NE(std::string::npos, entries[0].problem.find("bad.toml"));
+    EXPECT_EQ("pp", entries[1].id);
+    ASSERT_TRUE(entries[1].material);
+    EXPECT_EQ("Mine", entries[1].material->name);
+
+    EXPECT_EQ(own.path() / "pp.toml", FindLibraryMaterial("pp", {own.path(), shipped.path()}));
+    EXPECT_FALSE(FindLibraryMaterial("../pp", {shipped.path()}));
+    EXPECT_FALSE(FindLibraryMaterial("pp.toml", {own.path()}));
+    EXPECT_TRUE(LooksLikeLibraryName("ldpe-power-law"));
+    EXPECT_FALSE(LooksLikeLibraryName("./ldpe.toml"));
+}
+
+// Every shipped set reads, and reproduces a value its source states (or, where the source's
+// own result could not be consulted, the source's formula evaluated here independently).
+TEST(ShippedLibrary, EverySetReadsAndMatchesItsSource) {
+    const auto entries = ListLibrary({QUORVANE_MATERIALS_DIR});
+    ASSERT_EQ(3u, entries.size());
+    for (const LibraryEntry& entry : entries) {
+        ASSERT_TRUE(entry.material) << entry.problem;
+        EXPECT_FALSE(entry.material->source.empty()) << entry.id;
+    }
+    const auto model = [](const char* id) {
+        return BuildViscosityModel(
+            ReadMaterialFile(*FindLibraryMaterial(id, {QUORVANE_MATERIALS_DIR})));
+    };
+    constexpr double kPaS = 1 / 98.0665; // gf.s/cm2 per Pa.s
+
+    // The handbook's worked example: 373.1 Pa.s at 200 degC and 500 1/s.
+    EXPECT_NEAR(373.1, model("ldpe-power-law").ViscosityAt(200.0, 500.0) / kPaS, 0.05);
+
+    // The Carreau example's own formula, eta = A aT / (1 + B aT g)^C with the universal WLF
+    // constants in log10 about T_ST = -133 degC, evaluated at 200 degC and 500 1/s.
+    const long double log10aT = 8.86L * 323 / (101.6L + 323) - 8.86L * 333 / (101.6L + 333);
+    const long double aT = std::pow(10.0L, log10aT);
+    const long double carreau = 32400 * aT / std::pow(1 + 3.1L * aT * 500, 0.62L);
+    EXPECT_NEAR(static_cast<double>(carreau),
+                model("ldpe-carreau-wlf").ViscosityAt(200.0, 500.0) / kPaS, 1e-9);
+
+    // The built-in set is the original law with the main window's values.
+    const MaterialSpec builtIn =
+        ReadMaterialFile(*FindLibraryMaterial("builtin-sutterby", {QUORVANE_MATERIALS_DIR}));
+    EXPECT_TRUE(IsBuiltInCombination(builtIn));
+    EXPECT_EQ((ParameterValues{13.8, 0.42, 0.3}), builtIn.lawValues);
+    EXPECT_EQ((ParameterValues{10370.0, -18.58}), builtIn.shiftValues);
+    EXPECT_EQ(0.96, builtIn.density);
+}
+
+} // namespace
+} // namespace quorvane
