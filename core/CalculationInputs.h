@@ -2,6 +2,8 @@
 // The run inputs: the one record a run reads, the conversions of the eighteen field texts
 // into it, and the ordered validity tests a run must pass before anything is written.
 
+#include "core/material/MaterialSpec.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -31,6 +33,9 @@ struct CalculationInputs {
     std::int32_t LayerCount = 0;          // layers across the opening: nodes 1..LayerCount+1
     std::int32_t HeightDivisionCount = 0; // divisions along the height
     std::string SaveFileName;             // result file path, exactly as typed
+    // The material, when it is not the built-in one; the five Sutterby and shift fields above
+    // are then not used. Not one of the eighteen fields: a front end sets it.
+    std::optional<MaterialSpec> Material;
 };
 
 // The eighteen input fields in the order they are read; kInputFields describes each. Field k is

@@ -132,6 +132,12 @@ inline std::string_view OptionName(Field field) {
     return InputFieldOf(field).option;
 }
 
+// The five fields of the built-in material (the Sutterby law and its shift), which a run with
+// another material does not use.
+constexpr bool IsBuiltInMaterialField(Field field) {
+    return field >= Field::SutterbyEta0 && field <= Field::ShiftBB;
+}
+
 inline bool IsCountField(Field field) {
     return InputFieldOf(field).kind == FieldKind::Count;
 }

@@ -115,6 +115,14 @@ std::string FormatFixedPadded(double value, int width, int decimals, char separa
     return text;
 }
 
+std::string FormatShortest(double value, char separator) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    std::string text(buffer, result.ptr);
+    std::replace(text.begin(), text.end(), '.', separator);
+    return text;
+}
+
 std::string FormatInteger(std::int32_t value) {
     return std::to_string(value);
 }

@@ -16,6 +16,10 @@ std::string FormatFixed(double value, int precision, int decimals, char decimalS
 // when the text is between 3 and width-1 characters long; longer texts are written whole.
 std::string FormatFixedPadded(double value, int width, int decimals, char decimalSeparator);
 
+// The shortest text that reads back as the same double ("0.25", "1e-07", "3.1415926535897931"),
+// with the decimal separator in place of ".".
+std::string FormatShortest(double value, char decimalSeparator);
+
 // A 32-bit integer in decimal, "-" for negative values, no padding.
 std::string FormatInteger(std::int32_t value);
 

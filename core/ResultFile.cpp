@@ -4,6 +4,7 @@
 #include "core/NumberText.h"
 #include "core/Precision.h"
 #include "core/ResultLayout.h"
+#include "core/material/Models.h"
 
 #include <string>
 #include <string_view>
@@ -21,11 +22,60 @@ void AppendNumber(std::string& out, double value, layout::NumberFormat format, c
     out += FormatFixedPadded(value, format.width, format.decimals, sep);
 }
 
+// A unit of the program's system as the file writes it, with its own degree sign.
+std::string HeadUnit(Quantity quantity) {
+    std::string unit(UnitsOf(quantity).programUnit);
+    if (const std::size_t at = unit.find("degC"); at != std::string::npos)
+        unit.replace(at, 4, layout::kDegreeCelsius);
+    return unit;
+}
+
+void AppendParameters(std::string& out, std::string_view kind, std::span<const ParameterSpec> specs,
+                      const ParameterValues& values, char sep) {
+    for (std::size_t i = 0; i < specs.size() && i < values.size(); ++i) {
+        if (!IsGiven(values[i]))
+            continue;
+        out += EchoLabel(std::string(kind) + " (" + std::string(specs[i].key) + ")",
+                         HeadUnit(specs[i].quantity));
+        out += FormatShortest(values[i], sep);
+        out += layout::kLineEnd;
+    }
+}
+
+void AppendMaterial(std::string& out, const MaterialSpec& m, char sep) {
+    AppendLine(out, EchoLabel(layout::kMaterialNameLabel, "") + m.name);
+    AppendLine(out, EchoLabel(layout::kLawLabel, "") + m.law);
+    if (!m.shift.empty())
+        AppendLine(out, EchoLabel(layout::kShiftLabel, "") + m.shift);
+    AppendParameters(out, layout::kLawParameterName, LawParameters(m), m.lawValues, sep);
+    AppendParameters(out, layout::kShiftParameterName, ShiftParameters(m), m.shiftValues, sep);
+}
+
 } // namespace
+
+std::string EchoLabel(std::string_view name, std::string_view unit) {
+    // The "=" stands in column 40; a unit ends in column 38, a blank between them.
+    std::string label(name);
+    const std::size_t unitText = unit.empty() ? 0 : unit.size() + 2;
+    const std::size_t filled = label.size() + unitText;
+    if (filled + 1 < layout::kEchoEqualsColumn - 1)
+        label.append(layout::kEchoEqualsColumn - 2 - filled, ' ');
+    else
+        label += ' ';
+    if (!unit.empty())
+        label += "(" + std::string(unit) + ")";
+    return label + " =  ";
+}
 
 std::string FormatInputEcho(const CalculationInputs& in, char sep) {
     std::string out;
+    const bool ownMaterial = in.Material && !IsBuiltInCombination(*in.Material);
     for (const layout::EchoLine& line : layout::kEchoLines) {
+        if (ownMaterial && IsBuiltInMaterialField(line.field)) {
+            if (line.field == Field::SutterbyEta0)
+                AppendMaterial(out, *in.Material, sep);
+            continue;
+        }
         const InputField& field = InputFieldOf(line.field);
         out += line.label;
         out += field.kind == FieldKind::Count

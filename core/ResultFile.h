@@ -9,10 +9,15 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quorvane {
 
 inline constexpr const char* kFileCannotOpenMessage = "File can not open!";
+
+// A 42-byte echo label: the name, blanks, the unit in parentheses ending two columns before
+// the "=" (when there is one), " =  ".
+std::string EchoLabel(std::string_view name, std::string_view unit);
 
 // The head's lines as bytes.
 std::string FormatInputEcho(const CalculationInputs& inputs, char decimalSeparator);

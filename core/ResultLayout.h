@@ -81,6 +81,20 @@ constexpr std::string_view EchoLabelName(std::string_view label) {
     return label.substr(0, end);
 }
 
+// A run with any material but the built-in one echoes, in place of the lines of the five
+// built-in material fields, the material's name, its law and shift (no shift line for a model
+// that holds its own) and one line per coefficient given, in the program's units. Their labels
+// are built like the others (EchoLabel); coefficients are written as the shortest text that
+// reads back as the same double, since the fixed-point form would round small values to zero.
+inline constexpr std::string_view kMaterialNameLabel = "Material";
+inline constexpr std::string_view kLawLabel = "Viscosity Law";
+inline constexpr std::string_view kShiftLabel = "Temperature Shift";
+inline constexpr std::string_view kLawParameterName = "Law Para.";
+inline constexpr std::string_view kShiftParameterName = "Shift Para.";
+// Column of the "=" of every echo label (1-based); the unit, when there is one, ends two
+// columns before it.
+inline constexpr std::size_t kEchoEqualsColumn = 40;
+
 // Two empty lines follow the echo, then the column header and its units line.
 inline constexpr int kEmptyLinesAfterEcho = 2;
 inline constexpr std::string_view kColumnHeader =

@@ -1,6 +1,7 @@
 #include "core/ResultReader.h"
 
 #include "core/InputFields.h"
+#include "core/material/Models.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,7 +25,6 @@ namespace {
 constexpr std::uintmax_t kLargestPlausibleFile = 8u * 1024u * 1024u;
 
 using layout::kEchoLines;
-constexpr int kHeadLines = layout::kHeadLineCount;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -62,7 +62,8 @@ bool IsDigit(char c) {
 
 // A number as the result file writes it: an optional minus, digits, optionally the separator
 // and digits, optionally "E" and exponent digits ("285.0", "-0.1", "1E05", "1.2E2").
-std::optional<double> ParseNumber(std::string_view text, char separator) {
+// With `shortest`, also the shortest round-trip form of coefficients ("1e-07", "2.5e+20").
+std::optional<double> ParseNumber(std::string_view text, char separator, bool shortest = false) {
     std::string normal;
     normal.reserve(text.size());
     std::size_t i = 0;
@@ -82,10 +83,10 @@ std::optional<double> ParseNumber(std::string_view text, char separator) {
         if (!digits())
             return std::nullopt;
     }
-    if (i < text.size() && text[i] == 'E') {
+    if (i < text.size() && (text[i] == 'E' || (shortest && text[i] == 'e'))) {
         normal += 'e';
         ++i;
-        if (i < text.size() && text[i] == '-')
+        if (i < text.size() && (text[i] == '-' || (shortest && text[i] == '+')))
             normal += text[i++];
         if (!digits())
             return std::nullopt;
@@ -191,8 +192,22 @@ private:
             throw ResultReadError(ResultReadErrorKind::NotResultFile, 0,
                                   "The file is empty: it is not a result file.");
         const std::string_view firstName = layout::EchoLabelName(kEchoLines[0].label);
-        std::array<std::string_view, kEchoLines.size()> values;
+        // The echoed values of the lines read, with their line numbers.
+        struct Echoed {
+            Field field;
+            std::string_view text;
+            int line;
+        };
+        std::vector<Echoed> values;
+        bool ownMaterial = false;
         for (std::size_t k = 0; k < kEchoLines.size(); ++k) {
+            const Field field = kEchoLines[k].field;
+            if (field == Field::SutterbyEta0 && NextLineStartsWith(layout::kMaterialNameLabel)) {
+                ParseMaterialBlock();
+                ownMaterial = true;
+            }
+            if (ownMaterial && IsBuiltInMaterialField(field))
+                continue;
             const std::string_view name = layout::EchoLabelName(kEchoLines[k].label);
             // A first line cut off inside its label still shows what the file was meant to be.
             if (k == 0 && AtEnd() &&
@@ -206,29 +221,34 @@ private:
                 NotResultFile("line " + std::to_string(LineNumber()) + " should echo the input " +
                               Quote(name) + " but reads " + Quote(line));
             }
-            values[k] = Trim(line.substr(equals + 1));
+            values.push_back({field, Trim(line.substr(equals + 1)), LineNumber()});
         }
-        result_.decimalSeparator = DetectSeparator(values);
-        for (std::size_t k = 0; k < values.size(); ++k) {
-            const int lineNumber = static_cast<int>(k) + 1;
-            const InputField& field = InputFieldOf(kEchoLines[k].field);
+        std::vector<std::string_view> texts;
+        for (const Echoed& v : values)
+            texts.push_back(v.text);
+        for (const MaterialLine& m : materialLines_)
+            texts.push_back(m.value);
+        result_.decimalSeparator = DetectSeparator(texts);
+        for (const Echoed& v : values) {
+            const InputField& field = InputFieldOf(v.field);
             if (field.kind == FieldKind::Real) {
-                const auto value = ParseNumber(values[k], result_.decimalSeparator);
+                const auto value = ParseNumber(v.text, result_.decimalSeparator);
                 if (!value)
-                    throw ResultReadError(ResultReadErrorKind::NotResultFile, lineNumber,
-                                          "Line " + std::to_string(lineNumber) + " echoes " +
-                                              Quote(values[k]) + ", which is not a number.");
+                    throw ResultReadError(ResultReadErrorKind::NotResultFile, v.line,
+                                          "Line " + std::to_string(v.line) + " echoes " +
+                                              Quote(v.text) + ", which is not a number.");
                 result_.inputs.*field.real = *value;
             } else {
-                const auto count = ParseInt(values[k]);
+                const auto count = ParseInt(v.text);
                 if (!count || *count < 1)
-                    throw ResultReadError(ResultReadErrorKind::NotResultFile, lineNumber,
-                                          "Line " + std::to_string(lineNumber) + " echoes " +
-                                              Quote(values[k]) +
-                                              ", which is not a positive count.");
+                    throw ResultReadError(ResultReadErrorKind::NotResultFile, v.line,
+                                          "Line " + std::to_string(v.line) + " echoes " +
+                                              Quote(v.text) + ", which is not a positive count.");
                 result_.inputs.*field.count = *count;
             }
         }
+        if (ownMaterial)
+            BuildMaterial();
 
         for (int blank = 0; blank < layout::kEmptyLinesAfterEcho; ++blank) {
             const std::string_view line = Take("inside the head");
@@ -239,20 +259,91 @@ private:
         const auto headings = SplitOnBlanks(Take("inside the column header"));
         if (!std::equal(headings.begin(), headings.end(), layout::kColumnHeadings.begin(),
                         layout::kColumnHeadings.end()))
-            NotResultFile("line 20 is not the column header of the station table");
+            NotResultFile("line " + std::to_string(LineNumber()) +
+                          " is not the column header of the station table");
         // The degree sign between them may have passed through another encoding.
         const auto unitWords = SplitOnBlanks(layout::kUnitsHeader);
         const std::string_view units = Take("inside the column header");
         if (units.find(unitWords.front()) == std::string_view::npos ||
             units.find(unitWords.back()) == std::string_view::npos)
-            NotResultFile("line 21 is not the units line of the station table");
+            NotResultFile("line " + std::to_string(LineNumber()) +
+                          " is not the units line of the station table");
+        headLines_ = LineNumber();
 
         bool restIsEmpty = !lines_.lastLineCut;
         for (std::size_t i = next_; i < lines_.lines.size() && restIsEmpty; ++i)
             restIsEmpty = Trim(lines_.lines[i]).empty();
         if (restIsEmpty)
-            throw ResultReadError(ResultReadErrorKind::HeadOnly, kHeadLines,
+            throw ResultReadError(ResultReadErrorKind::HeadOnly, headLines_,
                                   "The file holds only the input echo: the run did not finish.");
+    }
+
+    bool NextLineStartsWith(std::string_view label) const {
+        return !AtEnd() && lines_.lines[next_].starts_with(label) &&
+               lines_.lines[next_].find('=') != std::string_view::npos;
+    }
+
+    // The value of an echo line: what follows "=" and its two blanks.
+    static std::string_view EchoValue(std::string_view line) {
+        return Trim(line.substr(line.find('=') + 1));
+    }
+
+    // The material's name, law, shift and coefficients; the coefficients are read once the
+    // decimal separator is known.
+    void ParseMaterialBlock() {
+        result_.inputs.Material.emplace();
+        MaterialSpec& m = *result_.inputs.Material;
+        m.name = std::string(EchoValue(Take("inside the material")));
+        if (!NextLineStartsWith(layout::kLawLabel))
+            NotResultFile("line " + std::to_string(LineNumber() + 1) +
+                          " should name the viscosity law");
+        m.law = std::string(EchoValue(Take("inside the material")));
+        if (NextLineStartsWith(layout::kShiftLabel))
+            m.shift = std::string(EchoValue(Take("inside the material")));
+        for (;;) {
+            bool law = NextLineStartsWith(layout::kLawParameterName);
+            if (!law && !NextLineStartsWith(layout::kShiftParameterName))
+                break;
+            const std::string_view line = Take("inside the material");
+            const std::size_t open = line.find('(');
+            const std::size_t close = line.find(')', open);
+            if (open == std::string_view::npos || close == std::string_view::npos)
+                NotResultFile("line " + std::to_string(LineNumber()) +
+                              " does not name a coefficient");
+            materialLines_.push_back({law, std::string(line.substr(open + 1, close - open - 1)),
+                                      EchoValue(line), LineNumber()});
+        }
+    }
+
+    void BuildMaterial() {
+        MaterialSpec& m = *result_.inputs.Material;
+        const auto fill = [&](bool law, std::span<const ParameterSpec> specs) {
+            ParameterValues values(specs.size(), std::numeric_limits<double>::quiet_NaN());
+            for (const MaterialLine& line : materialLines_) {
+                if (line.law != law)
+                    continue;
+                std::size_t at = specs.size();
+                for (std::size_t i = 0; i < specs.size(); ++i)
+                    if (specs[i].key == line.key)
+                        at = i;
+                const auto value = ParseNumber(line.value, result_.decimalSeparator, true);
+                if (at == specs.size() || !value)
+                    throw ResultReadError(ResultReadErrorKind::NotResultFile, line.line,
+                                          "This is not a result file: line " +
+                                              std::to_string(line.line) + " echoes " +
+                                              Quote(line.key) + " as " + Quote(line.value) +
+                                              ", which the material cannot take.");
+                values[at] = *value;
+            }
+            return values;
+        };
+        m.lawValues = fill(true, LawParameters(m));
+        m.shiftValues = fill(false, ShiftParameters(m));
+        const std::string problem = CheckMaterial(m);
+        if (!problem.empty())
+            throw ResultReadError(ResultReadErrorKind::NotResultFile, 0,
+                                  "This is not a result file: its material cannot be used (" +
+                                      problem + ").");
     }
 
     [[noreturn]] void NotResultFile(const std::string& why) const {
@@ -261,7 +352,7 @@ private:
 
     // Every echoed real is written with at least one decimal, so unless all of them took the
     // exponent layout with a single digit, the separator shows in the echo.
-    char DetectSeparator(const std::array<std::string_view, kEchoLines.size()>& values) const {
+    char DetectSeparator(const std::vector<std::string_view>& values) const {
         bool point = false;
         bool comma = false;
         for (std::string_view v : values) {
@@ -379,14 +470,23 @@ private:
             const ResultExitRow& exit = result_.exitRows[static_cast<std::size_t>(nodes[c] - 1)];
             if (exit.temperature != last.temperature[c] || exit.velocity != last.velocity[c])
                 throw ResultReadError(
-                    ResultReadErrorKind::Malformed, kHeadLines + result_.stationCount(),
+                    ResultReadErrorKind::Malformed, headLines_ + result_.stationCount(),
                     "The last station row does not match the exit condition at node " +
                         std::to_string(nodes[c]) + ": the file mixes two runs.");
         }
     }
 
+    struct MaterialLine {
+        bool law; // a coefficient of the law, else of the shift
+        std::string key;
+        std::string_view value;
+        int line;
+    };
+
     const Lines& lines_;
     std::size_t next_ = 0;
+    int headLines_ = layout::kHeadLineCount;
+    std::vector<MaterialLine> materialLines_;
     ResultContents result_;
 };
 
