@@ -2,20 +2,35 @@
 # Installs what is missing from Debian's archive, builds, and then starts the desktop program
 # (`start`) or runs every test (`test`).
 #   scripts/quorvane.sh start   install, build, start Quorvane
-#   scripts/quorvane.sh test    install, build (warnings are errors), run all tests
+#   scripts/quorvane.sh test    install; build the fuzzer, the sanitizer tree and the main tree
+#                               (warnings are errors); run the core and batch tests under
+#                               AddressSanitizer and UBSan, then every test of the main tree
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUORVANE_BUILD_DIR:-$root/build}"
 fuzz_build="${QUORVANE_FUZZ_BUILD_DIR:-$root/build-fuzz}"
+sanitize_build="${QUORVANE_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
 packages=(
-    build-essential cmake ninja-build g++ clang libclang-rt-14-dev
+    build-essential cmake ninja-build g++ clang libclang-rt-dev
     libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
     qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev
     fonts-ipafont-gothic fonts-liberation xvfb xauth
+    libtomlplusplus-dev libceres-dev libboost-math-dev nlohmann-json3-dev
+    parallel help2man openbox desktop-file-utils shared-mime-info imagemagick
 )
+
+# Runs a phase and notes how long it took; the notes are printed before the last test run.
+timings=()
+phase() {
+    local name="$1" started=$SECONDS
+    shift
+    echo "== $name"
+    "$@"
+    timings+=("$(printf '%-32s %5d s' "$name" $((SECONDS - started)))")
+}
 
 install_packages() {
     local missing=()
@@ -30,6 +45,40 @@ install_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# The fuzzer needs clang's libFuzzer and sanitizers; it is built apart and run by the main
+# tree's ctest.
+build_fuzz_tree() {
+    cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER=clang++ -DQUORVANE_BUILD_FUZZ=ON -DQUORVANE_BUILD_APP=OFF \
+        -DQUORVANE_BUILD_CLI=OFF -DQUORVANE_BUILD_TESTS=OFF -DQUORVANE_BUILD_BENCH=OFF \
+        -DQUORVANE_WERROR=ON
+    cmake --build "$fuzz_build" -j "$jobs"
+}
+
+# The core and the batch tool with their tests under AddressSanitizer and UBSan; the windows,
+# benchmarks and fuzzer are left out.
+build_sanitizer_tree() {
+    cmake -S "$root" -B "$sanitize_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DQUORVANE_SANITIZE=ON -DQUORVANE_BUILD_APP=OFF -DQUORVANE_BUILD_BENCH=OFF \
+        -DQUORVANE_BUILD_FUZZ=OFF -DQUORVANE_WERROR=ON
+    cmake --build "$sanitize_build" -j "$jobs"
+}
+
+test_sanitizer_tree() {
+    (
+        cd "$sanitize_build"
+        export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1
+        export UBSAN_OPTIONS=print_stacktrace=1
+        ctest --output-on-failure -j "$jobs"
+    )
+}
+
+build_main_tree() {
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_WERROR=ON \
+        -DQUORVANE_FUZZER="$fuzz_build/fuzz/quorvane_fuzz_numbers"
+    cmake --build "$build" -j "$jobs"
+}
+
 case "${1:-}" in
 start)
     install_packages
@@ -38,16 +87,15 @@ start)
     exec "$build/app/quorvane"
     ;;
 test)
-    install_packages
-    # The fuzzer needs clang's libFuzzer and sanitizers; it is built apart and run by ctest.
-    cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_COMPILER=clang++ -DQUORVANE_BUILD_FUZZ=ON -DQUORVANE_BUILD_APP=OFF \
-        -DQUORVANE_BUILD_CLI=OFF -DQUORVANE_BUILD_TESTS=OFF -DQUORVANE_BUILD_BENCH=OFF \
-        -DQUORVANE_WERROR=ON
-    cmake --build "$fuzz_build" -j "$jobs"
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_WERROR=ON \
-        -DQUORVANE_FUZZER="$fuzz_build/fuzz/quorvane_fuzz_numbers"
-    cmake --build "$build" -j "$jobs"
+    phase "install" install_packages
+    phase "fuzz tree: configure and build" build_fuzz_tree
+    phase "sanitizer tree: configure and build" build_sanitizer_tree
+    phase "sanitizer tree: tests" test_sanitizer_tree
+    phase "main tree: configure and build" build_main_tree
+    echo "== time taken"
+    printf '%s\n' "${timings[@]}"
+    # Last, so that its summary is the last line printed.
+    echo "== main tree: tests"
     cd "$build"
     ctest --output-on-failure -j "$jobs"
     ;;

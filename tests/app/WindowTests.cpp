@@ -12,11 +12,14 @@
 
 #include "core/CalculationInputs.h"
 #include "core/ResultFile.h"
+#include "core/ResultReader.h"
+#include "core/RunSequence.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -323,9 +326,16 @@ private slots:
         QCOMPARE(activated.count(), 1);
         QCOMPARE(activated.at(0).at(0).toString(), tempPath() + QStringLiteral("/old.txt"));
         QCOMPARE(window->Edit(18)->text(), QStringLiteral("result.txt"));
-        // Not a result file: one message with the reason, and no results window.
-        QCOMPARE(presenter_.events.size(), 1);
-        QVERIFY(presenter_.events.at(0).startsWith(QStringLiteral("message:")));
+        // Not a result file: one message with the reader's reason, and no results window.
+        QString reason;
+        try {
+            quorvane::ReadResultFile(
+                QFile::encodeName(tempPath() + QStringLiteral("/old.txt")).toStdString());
+        } catch (const quorvane::ResultReadError& error) {
+            reason = QString::fromStdString(error.what());
+        }
+        QVERIFY(reason.contains(QLatin1String("not a result file")));
+        QCOMPARE(presenter_.events, QStringList{QStringLiteral("message:") + reason});
         QVERIFY(window->findChildren<quorvane::ResultsWindow*>().isEmpty());
     }
 
@@ -348,10 +358,10 @@ private slots:
 
     void driveBoxShowsTheVolumeOfTheWorkingDirectory() {
         auto window = openWindow();
-        QVERIFY(window->DriveComboBox1->count() >= 1);
-        const QString root = window->DriveComboBox1->selectedRoot();
-        QVERIFY(!root.isEmpty());
-        QVERIFY2(tempPath().startsWith(root), qPrintable(root));
+        // The file system root is always listed; the selection is the mount point that holds
+        // the working directory.
+        QVERIFY(window->DriveComboBox1->findData(QStringLiteral("/")) >= 0);
+        QCOMPARE(window->DriveComboBox1->selectedRoot(), QStorageInfo(tempPath()).rootPath());
     }
 
     void missingDirectoryPartEndsTheRun() {
@@ -367,10 +377,18 @@ private slots:
         // A Sutterby time constant of zero makes the viscosity law divide zero by zero.
         window->Edit(9)->setText(QStringLiteral("0"));
         window->BitBtn2->click();
-        QCOMPARE(presenter_.events.size(), 1);
-        QVERIFY2(presenter_.events[0].startsWith(QStringLiteral("error:")),
-                 qPrintable(presenter_.events[0]));
-        QVERIFY(presenter_.events[0].size() > 6);
+        // The message of the same run made without the window.
+        quorvane::FieldTexts texts = quorvane::DefaultFieldTexts('.');
+        texts[static_cast<int>(quorvane::Field::SutterbyB)] = "0";
+        texts[static_cast<int>(quorvane::Field::SaveFileName)] = "direct.txt";
+        quorvane::CalculationInputs inputs;
+        const quorvane::RunOutcome direct = quorvane::RunFromTexts(texts, '.', inputs);
+        QCOMPARE(direct.status, quorvane::RunStatus::ArithmeticFault);
+        QVERIFY(QFile::remove(QStringLiteral("direct.txt")));
+        const QString message = QString::fromStdString(direct.message);
+        QVERIFY2(message.startsWith(QLatin1String("Invalid floating point operation")),
+                 qPrintable(message));
+        QCOMPARE(presenter_.events, QStringList{QStringLiteral("error:") + message});
         // The head was written before the march failed.
         QCOMPARE(ReadAll(QStringLiteral("result.txt")).count("\r\n"), 21);
 

@@ -2,6 +2,7 @@
 
 #include "cli/Csv.h"
 #include "core/RunSequence.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -163,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                    -1},
         StatusCase{
             "InvalidOperation", {"--sutterby-b", "0"}, 4, "Invalid floating point operation", 21}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST(BatchTool, RejectedRunLeavesAnEarlierFileAlone) {
     TempDir dir;
@@ -246,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadStudyCase{"NoOutputColumn", "flow-rate\n90\n100\n", {}, "rows 1 and 2"},
         BadStudyCase{
             "SummaryIsAnOutput", "output\na.txt\n", {"--summary", "a.txt"}, "summary file"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST(BatchTool, MissingCasesFileIsAnError) {
     TempDir dir;

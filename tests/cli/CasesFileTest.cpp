@@ -1,6 +1,7 @@
 #include "cli/CasesFile.h"
 
 #include "core/CalculationInputs.h"
+#include "tests/support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCasesCase{"TooManyFields", "output\na,1\n", "line 2: 2 fields"},
         BadCasesCase{"HeaderOnly", "output\n", "no cases"}, BadCasesCase{"Empty", "", "empty"},
         BadCasesCase{"NotCsv", "output\n\"a.txt\n", "line 2: quoted field is not closed"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST(ReadCasesFile, MissingFileIsAnError) {
     EXPECT_THROW(ReadCasesFile("/nonexistent/quorvane/cases.csv", BaseTexts()), CasesError);

@@ -1,5 +1,7 @@
 #include "cli/Csv.h"
 
+#include "tests/support/CaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"a"}, {"1"}}},
         CsvCase{"BlanksKept", "a\n 0.32 \n", {{"a"}, {" 0.32 "}}},
         CsvCase{"DecimalCommaQuoted", "a,b\n\"0,32\",1\n", {{"a", "b"}, {"0,32", "1"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST(ParseCsv, RecordsKnowTheLineTheyStartOn) {
     const auto records = ParseCsv("a\n\n\"x\ny\"\nz\n");
@@ -90,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MalformedCase{"UnclosedQuote", "a\n1\n\"2,3\n", "line 3"},
                       MalformedCase{"TextAfterClosingQuote", "a,b\n\"1\"x,2\n", "line 2"},
                       MalformedCase{"QuoteInsideField", "a\n1\nab\"c\n", "line 3"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST(CsvField, QuotesOnlyWhatNeedsItAndReadsBackWhole) {
     const std::vector<std::pair<std::string, std::string>> table = {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -66,13 +67,18 @@ TEST(FormatSummary, OneLinePerCaseWithTheColumnsFilled) {
     EXPECT_EQ(std::strtod(ok[4].c_str(), nullptr), direct.table->pressure(1));
     EXPECT_EQ(std::strtod(ok[5].c_str(), nullptr), direct.averageTemperature);
     EXPECT_EQ(std::strtod(ok[6].c_str(), nullptr), hottest);
-    EXPECT_GE(hottest, 290.0); // wall 1 is held at 290 degC
-    EXPECT_GT(std::strtod(ok[7].c_str(), nullptr), 0.0);
+    // The hottest place of the default run is wall 1, held at 290 degC: viscous heating does
+    // not lift the melt above it.
+    EXPECT_EQ(hottest, 290.0);
+    char milliseconds[32];
+    std::snprintf(milliseconds, sizeof milliseconds, "%.3f", reports[0].milliseconds);
+    EXPECT_EQ(ok[7], milliseconds);
 
     const auto& rejected = records[2].fields;
     EXPECT_EQ(rejected[2], "rejected");
     EXPECT_EQ(rejected[3], "Value of Density is not correct");
     EXPECT_EQ(rejected[4], "");
+    EXPECT_EQ(rejected[5], "");
     EXPECT_EQ(rejected[6], "");
     EXPECT_EQ(records[3].fields[2], "arithmetic-fault");
     EXPECT_NE(records[3].fields[3].find("Invalid floating point operation"), std::string::npos);

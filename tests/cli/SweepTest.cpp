@@ -1,6 +1,7 @@
 #include "cli/Sweep.h"
 
 #include "core/CalculationInputs.h"
+#include "tests/support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,8 @@ std::string TextOf(const StudyCase& study, Field field) {
 }
 
 struct NumberedCase {
-    std::string name;
+    const char* name;
+    std::string file;
     int number;
     int width;
     std::string expected;
@@ -28,17 +30,19 @@ void PrintTo(const NumberedCase& c, std::ostream* os) {
 class NumberedFileNameTest : public ::testing::TestWithParam<NumberedCase> {};
 
 TEST_P(NumberedFileNameTest, InsertsTheNumberBeforeTheExtension) {
-    EXPECT_EQ(NumberedFileName(GetParam().name, GetParam().number, GetParam().width),
+    EXPECT_EQ(NumberedFileName(GetParam().file, GetParam().number, GetParam().width),
               GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, NumberedFileNameTest,
-                         ::testing::Values(NumberedCase{"result.txt", 7, 3, "result_007.txt"},
-                                           NumberedCase{"result.txt", 1234, 4, "result_1234.txt"},
-                                           NumberedCase{"out", 2, 3, "out_002"},
-                                           NumberedCase{"runs.v2/out", 2, 3, "runs.v2/out_002"},
-                                           NumberedCase{"runs/a.b.txt", 10, 3, "runs/a.b_010.txt"},
-                                           NumberedCase{".hidden", 1, 3, ".hidden_001"}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, NumberedFileNameTest,
+    ::testing::Values(NumberedCase{"PaddedToWidth", "result.txt", 7, 3, "result_007.txt"},
+                      NumberedCase{"WiderThanWidth", "result.txt", 1234, 4, "result_1234.txt"},
+                      NumberedCase{"NoExtension", "out", 2, 3, "out_002"},
+                      NumberedCase{"DotInAFolderOnly", "runs.v2/out", 2, 3, "runs.v2/out_002"},
+                      NumberedCase{"LastDotOfTheName", "runs/a.b.txt", 10, 3, "runs/a.b_010.txt"},
+                      NumberedCase{"HiddenFile", ".hidden", 1, 3, ".hidden_001"}),
+    testing::CaseName());
 
 TEST(SweepCases, VariesOneOptionLinearlyAndNumbersTheFiles) {
     const auto cases = SweepCases("flow-rate=100:200:5", DefaultFieldTexts('.'), '.');
@@ -85,17 +89,49 @@ TEST(SweepCases, SingleCaseTakesStartAndWideCountsWidenTheNumber) {
     EXPECT_EQ(TextOf(many.back(), Field::SaveFileName), "result_1200.txt");
 }
 
-class BadSweepTest : public ::testing::TestWithParam<const char*> {};
+struct BadSweepCase {
+    const char* name;
+    const char* sweep;
+    const char* says; // the message after "--sweep SWEEP: "
+};
 
-TEST_P(BadSweepTest, IsRejected) {
-    EXPECT_THROW(SweepCases(GetParam(), DefaultFieldTexts('.'), '.'), CasesError);
+void PrintTo(const BadSweepCase& c, std::ostream* os) {
+    *os << c.sweep;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweeps, BadSweepTest,
-                         ::testing::Values("flow-rate", "flow-rate=1:2", "flow-rate=1:2:3:4",
-                                           "flowrate=1:2:3", "output=1:2:3", "flow-rate=a:2:3",
-                                           "flow-rate=1,5:2:3", "flow-rate=1:2:0",
-                                           "flow-rate=1:2:x", "flow-rate=1:2:-3"));
+class BadSweepTest : public ::testing::TestWithParam<BadSweepCase> {};
+
+TEST_P(BadSweepTest, IsRejectedNamingTheSweepAndTheFault) {
+    const BadSweepCase& c = GetParam();
+    try {
+        SweepCases(c.sweep, DefaultFieldTexts('.'), '.');
+        FAIL() << "accepted";
+    } catch (const CasesError& error) {
+        EXPECT_EQ(std::string(error.what()), std::string("--sweep ") + c.sweep + ": " + c.says);
+    }
+}
+
+constexpr const char* kForm = "expected NAME=START:STOP:COUNT";
+constexpr const char* kBounds = "START and STOP must be numbers written with \".\" as the "
+                                "decimal separator";
+constexpr const char* kCount = "COUNT must be a whole number from 1 to 1000000";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sweeps, BadSweepTest,
+    ::testing::Values(BadSweepCase{"NoRange", "flow-rate", kForm},
+                      BadSweepCase{"NoCount", "flow-rate=1:2", kForm},
+                      BadSweepCase{"FourParts", "flow-rate=1:2:3:4", kForm},
+                      BadSweepCase{"UnknownOption", "flowrate=1:2:3",
+                                   "unknown option \"flowrate\""},
+                      BadSweepCase{"ResultFileSwept", "output=1:2:3",
+                                   "the result file cannot be swept; it is numbered instead"},
+                      BadSweepCase{"StartNotANumber", "flow-rate=a:2:3", kBounds},
+                      BadSweepCase{"CommaUnderFullStop", "flow-rate=1,5:2:3", kBounds},
+                      BadSweepCase{"ZeroCount", "flow-rate=1:2:0", kCount},
+                      BadSweepCase{"CountNotANumber", "flow-rate=1:2:x", kCount},
+                      BadSweepCase{"NegativeCount", "flow-rate=1:2:-3", kCount},
+                      BadSweepCase{"CountAboveTheLimit", "flow-rate=1:2:1000001", kCount}),
+    testing::CaseName());
 
 } // namespace
 } // namespace quorvane::batch

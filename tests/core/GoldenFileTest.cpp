@@ -4,14 +4,18 @@
 // To record them again: QUORVANE_RECORD_GOLDEN=1 ./quorvane_core_tests --gtest_filter='Golden*'
 
 #include "core/RunSequence.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +25,92 @@ namespace {
 namespace fs = std::filesystem;
 
 using testing::ReadBytes;
+
+// A line's bytes as readable text: line ends and bytes outside printable ASCII (the
+// code-page signs of the echo) spelled out, so that a changed line end shows.
+std::string Visible(std::string_view line) {
+    std::string text;
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\r') {
+            text += "\\r";
+        } else if (c == '\n') {
+            text += "\\n";
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            text += hex;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+struct LineDifference {
+    int line = 0;         // counted from 1
+    std::string expected; // with its line end; empty past the end of the text
+    std::string actual;
+};
+
+// The first line in which two texts differ, whatever their sizes; nullopt when they are equal.
+std::optional<LineDifference> FirstDifferentLine(std::string_view expected,
+                                                 std::string_view actual) {
+    const auto takeLine = [](std::string_view& rest) {
+        const std::size_t end = rest.find('\n');
+        const std::size_t length = end == std::string_view::npos ? rest.size() : end + 1;
+        const std::string_view line = rest.substr(0, length);
+        rest.remove_prefix(length);
+        return line;
+    };
+    for (int line = 1; !expected.empty() || !actual.empty(); ++line) {
+        const std::string_view e = takeLine(expected);
+        const std::string_view a = takeLine(actual);
+        if (e != a)
+            return LineDifference{line, std::string(e), std::string(a)};
+    }
+    return std::nullopt;
+}
+
+std::string Describe(const LineDifference& d) {
+    const auto shown = [](const std::string& line) {
+        return line.empty() ? std::string("(end of file)") : "\"" + Visible(line) + "\"";
+    };
+    return "first difference in line " + std::to_string(d.line) +
+           "\n  expected: " + shown(d.expected) + "\n  actual:   " + shown(d.actual);
+}
+
+TEST(FirstDifferentLine, NamesTheLineAndBothTextsWhateverTheSizes) {
+    const struct {
+        const char* what;
+        std::string expected;
+        std::string actual;
+        std::optional<int> line;
+        std::string expectedLine;
+        std::string actualLine;
+    } cases[] = {
+        {"equal", "a\r\nb\r\n", "a\r\nb\r\n", std::nullopt, "", ""},
+        {"changed digit", "a\r\n1.5\r\nc\r\n", "a\r\n1.6\r\nc\r\n", 2, "1.5\r\n", "1.6\r\n"},
+        {"actual cut short", "a\r\nb\r\nc\r\n", "a\r\nb\r\n", 3, "c\r\n", ""},
+        {"actual longer", "a\r\n", "a\r\nextra\r\n", 2, "", "extra\r\n"},
+        {"same size, line end moved", "ab\r\nc\r\n", "a\r\nbc\r\n", 1, "ab\r\n", "a\r\n"},
+        {"line end without CR", "a\r\nb\r\n", "a\nb\r\n", 1, "a\r\n", "a\n"},
+        {"last line unterminated", "a\r\nb", "a\r\nb\r\n", 2, "b", "b\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto difference = FirstDifferentLine(c.expected, c.actual);
+        ASSERT_EQ(difference.has_value(), c.line.has_value());
+        if (!difference)
+            continue;
+        EXPECT_EQ(difference->line, *c.line);
+        EXPECT_EQ(difference->expected, c.expectedLine);
+        EXPECT_EQ(difference->actual, c.actualLine);
+    }
+    EXPECT_EQ(Describe({3, "c\r\n", ""}),
+              "first difference in line 3\n  expected: \"c\\r\\n\"\n  actual:   (end of file)");
+    EXPECT_EQ(Visible("290.0 \x81\x8E\r\n"), "290.0 \\x81\\x8E\\r\\n");
+}
 
 struct GoldenCase {
     const char* name;
@@ -50,14 +140,10 @@ TEST_P(Golden, ResultFileIsByteIdentical) {
     }
     ASSERT_TRUE(fs::exists(golden)) << golden;
     const std::string expected = ReadBytes(golden);
-    ASSERT_EQ(expected.size(), bytes.size());
     // Report the first differing line rather than two 100 kB strings.
-    if (expected != bytes) {
-        const std::size_t at =
-            std::mismatch(expected.begin(), expected.end(), bytes.begin()).first - expected.begin();
-        const std::size_t line = std::count(expected.begin(), expected.begin() + at, '\n') + 1;
-        FAIL() << "first difference in line " << line << " (byte " << at << ")";
-    }
+    if (const auto difference = FirstDifferentLine(expected, bytes))
+        FAIL() << golden.filename().string() << ": " << Describe(*difference) << "\n  ("
+               << expected.size() << " bytes expected, " << bytes.size() << " written)";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {Field::WallTemperature1, "300"},
                                   {Field::WallTemperature2, "300"},
                                   {Field::SlitOpening, "0,5"}}}),
-    [](const ::testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 } // namespace
 } // namespace quorvane

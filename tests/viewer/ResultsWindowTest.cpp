@@ -1,10 +1,12 @@
 #include "app/viewer/ResultsWindow.h"
 
 #include "core/CalculationInputs.h"
+#include "core/ResultReader.h"
 #include "core/RunSequence.h"
 
 #include <QApplication>
 #include <QChart>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <QValueAxis>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using quorvane::ResultsWindow;
@@ -45,6 +48,55 @@ QString AxisTitle(QChart* chart, Qt::Orientation orientation) {
     const auto axes = chart->axes(orientation);
     return axes.isEmpty() ? QString() : axes.first()->titleText();
 }
+
+// The reason the reader gives for a file it cannot read; empty when it reads.
+QString ReaderError(const QString& path) {
+    try {
+        quorvane::ReadResultFile(QFile::encodeName(path).toStdString());
+    } catch (const quorvane::ResultReadError& e) {
+        return QString::fromStdString(e.what());
+    }
+    return {};
+}
+
+// Polls every 10 ms for a message box to come up modal and hands it to `look`, which must
+// close it; after `limitMs` it closes any message box it finds so that the modal loop of the
+// code under test always ends. False when no box came up in time.
+class MessageBoxWatcher : public QObject {
+public:
+    MessageBoxWatcher(std::function<void(QMessageBox*)> look, int limitMs = 10000)
+        : look_(std::move(look)), limitMs_(limitMs) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+        timer_.start();
+        clock_.start();
+    }
+    bool sawBox() const { return sawBox_; }
+
+private:
+    void poll() {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            timer_.stop();
+            sawBox_ = true;
+            look_(box);
+            if (box->isVisible())
+                box->reject();
+            return;
+        }
+        if (clock_.elapsed() < limitMs_)
+            return;
+        timer_.stop();
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                box->reject();
+    }
+
+    std::function<void(QMessageBox*)> look_;
+    int limitMs_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    bool sawBox_ = false;
+};
 
 struct WindowDeleter {
     void operator()(ResultsWindow* w) const { delete w; }
@@ -91,7 +143,7 @@ void ResultsWindowTest::seriesCoverEveryNodeAndStation() {
     QString error;
     WindowPtr window(ResultsWindow::open(path, nullptr, &error));
     QVERIFY2(window, qPrintable(error));
-    QVERIFY(window->windowTitle().contains(QFileInfo(path).fileName()));
+    QCOMPARE(window->windowTitle(), QFileInfo(path).fileName() + QStringLiteral(" - Results"));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
@@ -120,16 +172,35 @@ void ResultsWindowTest::seriesCoverEveryNodeAndStation() {
             QCOMPARE(series->at(stations - 1).x(), window->contents().inputs.SlitHeight);
         }
     }
+    // Every point is a number of the file: the exit rows across the gap, the station rows
+    // down the height, pressure referred to the outlet.
+    const quorvane::ResultContents& c = window->contents();
+    QXYSeries* outletTemperature =
+        Series(window->chart(Plot::OutletTemperature), "outletTemperature");
+    QXYSeries* outletVelocity = Series(window->chart(Plot::OutletVelocity), "outletVelocity");
+    for (int n = 0; n < nodes; ++n) {
+        QCOMPARE(outletTemperature->at(n).y(), c.exitRows[static_cast<std::size_t>(n)].temperature);
+        QCOMPARE(outletVelocity->at(n).y(), c.exitRows[static_cast<std::size_t>(n)].velocity);
+    }
     QXYSeries* pressure = Series(window->chart(Plot::HeightPressure), "heightPressure");
     QVERIFY(pressure);
     QCOMPARE(pressure->count(), stations);
-    QCOMPARE(pressure->at(stations - 1).y(), 0.0); // referred to the outlet
-    QVERIFY(pressure->at(0).y() > 0);
-
-    // The outlet velocity series carries the exit rows themselves, node by node.
-    QXYSeries* velocity = Series(window->chart(Plot::OutletVelocity), "outletVelocity");
-    for (int n = 0; n < nodes; ++n)
-        QCOMPARE(velocity->at(n).y(), window->contents().exitRows[n].velocity);
+    QCOMPARE(pressure->at(stations - 1).y(), 0.0);
+    for (int s = 0; s < stations; ++s) {
+        const quorvane::ResultStationRow& row = c.stations[static_cast<std::size_t>(s)];
+        QCOMPARE(pressure->at(s), QPointF(row.z, row.pressure));
+        for (int col = 0; col < 5; ++col) {
+            const auto k = static_cast<std::size_t>(col);
+            QCOMPARE(Series(window->chart(Plot::HeightTemperature),
+                            QStringLiteral("heightTemperature%1").arg(col))
+                         ->at(s),
+                     QPointF(row.z, row.temperature[k]));
+            QCOMPARE(Series(window->chart(Plot::HeightVelocity),
+                            QStringLiteral("heightVelocity%1").arg(col))
+                         ->at(s),
+                     QPointF(row.z, row.velocity[k]));
+        }
+    }
 }
 
 void ResultsWindowTest::wallsAndAverageAreMarked() {
@@ -139,37 +210,51 @@ void ResultsWindowTest::wallsAndAverageAreMarked() {
     QVERIFY(window);
     QChart* outlet = window->chart(Plot::OutletTemperature);
 
+    const QString degC = QStringLiteral("\u00B0C");
     struct Level {
         const char* id;
         double value;
-        const char* legend;
+        QString legend;
     };
-    const Level levels[] = {
-        {"wall1Temperature", 290.0, "Wall 1 290.0"},
-        {"wall2Temperature", 280.0, "Wall 2 280.0"},
-        {"averageTemperature", window->contents().averageTemperature, "Flow average 286.0"}};
+    // The default run: walls at 290 and 280 degC, a flow average of 286.02 degC.
+    const Level levels[] = {{"wall1Temperature", 290.0, QStringLiteral("Wall 1 290.0 ") + degC},
+                            {"wall2Temperature", 280.0, QStringLiteral("Wall 2 280.0 ") + degC},
+                            {"averageTemperature", window->contents().averageTemperature,
+                             QStringLiteral("Flow average 286.0 ") + degC}};
     for (const Level& level : levels) {
         QXYSeries* series = Series(outlet, QLatin1String(level.id));
         QVERIFY2(series, level.id);
-        QVERIFY2(series->name().startsWith(QLatin1String(level.legend)),
-                 qPrintable(series->name()));
+        QCOMPARE(series->name(), level.legend);
         QCOMPARE(series->count(), 2);
-        QCOMPARE(series->at(0).y(), level.value);
-        QCOMPARE(series->at(1).y(), level.value);
+        QCOMPARE(series->at(0), QPointF(0.0, level.value));
+        QCOMPARE(series->at(1), QPointF(0.32, level.value)); // across the whole opening
     }
     QXYSeries* marker = Series(window->chart(Plot::HeightTemperature), "averageOutlet");
     QVERIFY(marker);
     QCOMPARE(marker->count(), 1);
     QCOMPARE(marker->at(0), QPointF(50.0, window->contents().averageTemperature));
+    QCOMPARE(marker->name(), QStringLiteral("Average 286.0 ") + degC);
 
     // Axes are titled in the file's units.
-    const QString degC = QStringLiteral("\u00B0C");
-    QVERIFY(AxisTitle(outlet, Qt::Horizontal).contains(QLatin1String("(cm)")));
-    QVERIFY(AxisTitle(outlet, Qt::Vertical).contains(degC));
-    QVERIFY(AxisTitle(window->chart(Plot::OutletVelocity), Qt::Vertical).contains("(cm/s)"));
-    QVERIFY(AxisTitle(window->chart(Plot::HeightTemperature), Qt::Horizontal).contains("(cm)"));
-    QVERIFY(AxisTitle(window->chart(Plot::HeightVelocity), Qt::Vertical).contains("(cm/s)"));
-    QVERIFY(AxisTitle(window->chart(Plot::HeightPressure), Qt::Vertical).contains("(kgf/cm2)"));
+    const QString gap = QStringLiteral("Position across the gap y (cm)");
+    const QString height = QStringLiteral("Height below the inlet Z (cm)");
+    const QString temperature = QStringLiteral("Temperature (%1)").arg(degC);
+    const QString velocity = QStringLiteral("Velocity (cm/s)");
+    const struct {
+        Plot plot;
+        QString x;
+        QString y;
+    } titles[] = {
+        {Plot::OutletTemperature, gap, temperature},
+        {Plot::OutletVelocity, gap, velocity},
+        {Plot::HeightTemperature, height, temperature},
+        {Plot::HeightVelocity, height, velocity},
+        {Plot::HeightPressure, height, QStringLiteral("Pressure (kgf/cm2)")},
+    };
+    for (const auto& title : titles) {
+        QCOMPARE(AxisTitle(window->chart(title.plot), Qt::Horizontal), title.x);
+        QCOMPARE(AxisTitle(window->chart(title.plot), Qt::Vertical), title.y);
+    }
 
     // Every value drawn lies inside its axis range.
     for (Plot plot : {Plot::OutletTemperature, Plot::OutletVelocity, Plot::HeightTemperature,
@@ -193,7 +278,7 @@ void ResultsWindowTest::unreadableFilesGiveTheReasonAndNoWindow_data() {
     QFile source(full);
     QVERIFY(source.open(QIODevice::ReadOnly));
     const QByteArray finished = source.readAll();
-    int headEnd = 0;
+    qsizetype headEnd = 0;
     for (int i = 0; i < 21; ++i)
         headEnd = finished.indexOf('\n', headEnd) + 1;
     QTest::newRow("head only") << finished.left(headEnd)
@@ -213,9 +298,12 @@ void ResultsWindowTest::unreadableFilesGiveTheReasonAndNoWindow() {
 
     QString error;
     QVERIFY(!ResultsWindow::open(path, nullptr, &error));
+    QCOMPARE(error, ReaderError(path)); // the reader's own words, passed on whole
     QVERIFY2(error.contains(reason), qPrintable(error));
-    QVERIFY(!ResultsWindow::open(dir_.filePath("absent.txt"), nullptr, &error));
-    QVERIFY2(error.contains("does not exist"), qPrintable(error));
+    const QString absent = dir_.filePath(QStringLiteral("absent.txt"));
+    QVERIFY(!ResultsWindow::open(absent, nullptr, &error));
+    QCOMPARE(error, ReaderError(absent));
+    QVERIFY2(error.contains(QLatin1String("does not exist")), qPrintable(error));
 }
 
 void ResultsWindowTest::showResultFileExplainsInAMessageBox() {
@@ -226,20 +314,21 @@ void ResultsWindowTest::showResultFileExplainsInAMessageBox() {
         file.write("Slit Width                        (cm) =  138.16\r\n");
     }
     QWidget owner;
-    QString shown;
-    int windowsDuringBox = -1;
-    // The box is modal: look at it from inside its own event loop, then close it.
-    QTimer::singleShot(0, this, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        shown = box->text() + QLatin1Char('\n') + box->informativeText();
+    QString text;
+    QString informative;
+    qsizetype windowsDuringBox = -1;
+    // The box is modal: look at it from inside its own event loop once it is up, then close it.
+    const MessageBoxWatcher watcher([&](QMessageBox* box) {
+        text = box->text();
+        informative = box->informativeText();
         windowsDuringBox = owner.findChildren<ResultsWindow*>().size();
         box->accept();
     });
     QVERIFY(!ResultsWindow::showResultFile(path, &owner));
-    QVERIFY2(shown.contains(QLatin1String("head.txt")), qPrintable(shown));
-    QVERIFY2(shown.contains(QLatin1String("cut short")), qPrintable(shown));
+    QVERIFY(watcher.sawBox());
+    QCOMPARE(text, QStringLiteral("The results of head.txt cannot be shown."));
+    QCOMPARE(informative, ReaderError(path));
+    QVERIFY2(informative.contains(QLatin1String("cut short")), qPrintable(informative));
     QCOMPARE(windowsDuringBox, 0);
     QCOMPARE(owner.findChildren<ResultsWindow*>().size(), 0);
 
@@ -267,15 +356,25 @@ void ResultsWindowTest::exportsWriteImageAndDrawing() {
     QVERIFY2(window->exportPng(png, &error), qPrintable(error));
     QVERIFY2(window->exportSvg(svg, &error), qPrintable(error));
 
-    QImage image(png);
-    QVERIFY(!image.isNull());
-    QVERIFY(image.width() >= 700 && image.height() >= 500);
-    // Not a blank canvas: the drawn curves give many distinct colours.
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 7)
-        for (int x = 0; x < image.width(); x += 7)
-            colours.insert(image.pixel(x, y));
-    QVERIFY2(colours.size() > 20, qPrintable(QString::number(colours.size())));
+    // The image is the charts area as the window shows it, pixel for pixel.
+    auto* area = window->findChild<QWidget*>(QStringLiteral("chartsArea"));
+    QVERIFY(area);
+    const QImage image = QImage(png).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(image.size(), area->size());
+    QCOMPARE(image, area->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    // The curves are drawn: the colour of every station-row column, of the outlet profiles
+    // and of the pressure line is in the image.
+    const QRgb curveColours[] = {0xC62828, 0xEF6C00, 0x2E7D32, 0x6A1B9A,
+                                 0x1565C0, 0x263238, 0x00695C};
+    for (const QRgb colour : curveColours) {
+        bool found = false;
+        for (int y = 0; y < image.height() && !found; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width() && !found; ++x)
+                found = (line[x] & 0xFFFFFF) == colour;
+        }
+        QVERIFY2(found, qPrintable(QColor(colour).name()));
+    }
 
     // A window that was never shown (the caller may export before showing it) lays its
     // charts out all the same.
@@ -288,8 +387,10 @@ void ResultsWindowTest::exportsWriteImageAndDrawing() {
     QFile drawing(svg);
     QVERIFY(drawing.open(QIODevice::ReadOnly));
     const QByteArray text = drawing.readAll();
-    QVERIFY(text.contains("<svg"));
     QVERIFY(text.contains("</svg>"));
+    QVERIFY(text.contains(
+        QStringLiteral("viewBox=\"0 0 %1 %2\"").arg(area->width()).arg(area->height()).toUtf8()));
+    QVERIFY(text.contains("<title>export.txt - Results</title>"));
     QVERIFY(text.contains("<polyline") || text.contains("<path"));
 }
 
@@ -301,10 +402,10 @@ void ResultsWindowTest::exportToAMissingFolderFails() {
     const QString missing = dir_.filePath(QStringLiteral("no/such/folder/charts"));
     QString error;
     QVERIFY(!window->exportPng(missing + ".png", &error));
-    QVERIFY(error.contains(QLatin1String("charts.png")));
+    QCOMPARE(error, QStringLiteral("The image could not be written to %1.png.").arg(missing));
     error.clear();
     QVERIFY(!window->exportSvg(missing + ".svg", &error));
-    QVERIFY(error.contains(QLatin1String("charts.svg")));
+    QCOMPARE(error, QStringLiteral("The drawing could not be written to %1.svg.").arg(missing));
 }
 
 QTEST_MAIN(ResultsWindowTest)

@@ -14,7 +14,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace quorvane {
@@ -40,16 +39,6 @@ std::string FirstLines(const std::string& bytes, int count) {
 
 class ResultReaderFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // Unique per process and test, so that parallel runs of the suite do not collide.
-        dir_ = fs::temp_directory_path() /
-               ("quorvane_reader_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Runs the default inputs with `separator` and returns the outcome; the file is result().
     RunOutcome RunDefault(char separator) {
         FieldTexts texts = DefaultFieldTexts(separator);
@@ -59,9 +48,9 @@ protected:
         return outcome;
     }
 
-    fs::path result() const { return dir_ / "result.txt"; }
+    fs::path result() const { return temp_.path() / "result.txt"; }
 
-    fs::path dir_;
+    testing::TempDir temp_; // its own per test, so that parallel runs do not collide
     CalculationInputs inputs_;
 };
 
@@ -302,7 +291,7 @@ TEST_F(ResultReaderFile, BrokenFilesGiveTheirOwnError) {
 
     for (const BrokenFile& broken : kBrokenFiles) {
         SCOPED_TRACE(broken.name);
-        const fs::path path = dir_ / "broken.txt";
+        const fs::path path = temp_.path() / "broken.txt";
         WriteBytes(path, broken.make(finished));
         try {
             ReadResultFile(path.string());
@@ -316,7 +305,7 @@ TEST_F(ResultReaderFile, BrokenFilesGiveTheirOwnError) {
 }
 
 TEST_F(ResultReaderFile, MissingFileAndDirectoryCannotBeOpened) {
-    for (const fs::path& path : {dir_ / "absent.txt", dir_}) {
+    for (const fs::path& path : {temp_.path() / "absent.txt", temp_.path()}) {
         try {
             ReadResultFile(path.string());
             ADD_FAILURE() << path << " read without error";
