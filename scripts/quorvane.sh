@@ -56,11 +56,13 @@ build_fuzz_tree() {
 }
 
 # The core and the batch tool with their tests under AddressSanitizer and UBSan; the windows,
-# benchmarks and fuzzer are left out.
+# benchmarks and fuzzer are left out. -O1 with line tables halves the compile time of -O2 -g
+# and still gives stacks with file and line.
 build_sanitizer_tree() {
     cmake -S "$root" -B "$sanitize_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DQUORVANE_SANITIZE=ON -DQUORVANE_BUILD_APP=OFF -DQUORVANE_BUILD_BENCH=OFF \
-        -DQUORVANE_BUILD_FUZZ=OFF -DQUORVANE_WERROR=ON
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DQUORVANE_SANITIZE=ON \
+        -DQUORVANE_BUILD_APP=OFF -DQUORVANE_BUILD_BENCH=OFF -DQUORVANE_BUILD_FUZZ=OFF \
+        -DQUORVANE_WERROR=ON
     cmake --build "$sanitize_build" -j "$jobs"
 }
 
