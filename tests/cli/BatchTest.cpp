@@ -69,7 +69,8 @@ TEST(RunBatch, SummaryThatCannotBeWrittenRaisesTheStatus) {
     const Result run =
         RunInProcess({"-o", dir / "r.txt", "--summary", dir / "missing/summary.csv"}, {'.', false});
     EXPECT_EQ(run.status, 3);
-    EXPECT_NE(run.err.find("cannot write the summary file"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "quorvane-batch: cannot write the summary file " +
+                           dir / "missing/summary.csv" + "\n");
     // The case itself finished.
     EXPECT_NE(run.out.find("r.txt: 51 stations"), std::string::npos);
 }

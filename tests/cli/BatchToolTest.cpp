@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -216,7 +219,7 @@ struct BadStudyCase {
     const char* name;
     std::string cases;
     std::vector<std::string> extraArgs;
-    std::string message;
+    std::string message; // the whole of stderr
 };
 
 void PrintTo(const BadStudyCase& c, std::ostream* os) {
@@ -232,28 +235,45 @@ TEST_P(BadStudyTest, StopsBeforeAnyCaseRuns) {
     args.insert(args.end(), GetParam().extraArgs.begin(), GetParam().extraArgs.end());
     const ToolResult run = RunTool(dir, args);
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, GetParam().message);
+    EXPECT_EQ(run.out, "");
     EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"cases.csv"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BadStudyTest,
     ::testing::Values(
-        BadStudyCase{"UnknownColumn", "flow-rate,outptu\n90,a.txt\n", {}, "unknown column"},
-        BadStudyCase{"MalformedLine", "flow-rate,output\n90,a.txt\n\"100,b.txt\n", {}, "line 3"},
-        BadStudyCase{"ShortRow", "flow-rate,output\n90,a.txt\n100\n", {}, "line 3"},
-        BadStudyCase{
-            "SameOutputTwice", "flow-rate,output\n90,a.txt\n100,./a.txt\n", {}, "rows 1 and 2"},
-        BadStudyCase{"NoOutputColumn", "flow-rate\n90\n100\n", {}, "rows 1 and 2"},
-        BadStudyCase{
-            "SummaryIsAnOutput", "output\na.txt\n", {"--summary", "a.txt"}, "summary file"}),
+        BadStudyCase{"UnknownColumn",
+                     "flow-rate,outptu\n90,a.txt\n",
+                     {},
+                     "quorvane-batch: cases.csv: line 1: unknown column \"outptu\"\n"},
+        BadStudyCase{"MalformedLine",
+                     "flow-rate,output\n90,a.txt\n\"100,b.txt\n",
+                     {},
+                     "quorvane-batch: cases.csv: line 3: quoted field is not closed\n"},
+        BadStudyCase{"ShortRow",
+                     "flow-rate,output\n90,a.txt\n100\n",
+                     {},
+                     "quorvane-batch: cases.csv: line 3: 1 fields where the header names 2\n"},
+        BadStudyCase{"SameOutputTwice",
+                     "flow-rate,output\n90,a.txt\n100,./a.txt\n",
+                     {},
+                     "quorvane-batch: rows 1 and 2 both write the result file ./a.txt\n"},
+        BadStudyCase{"NoOutputColumn",
+                     "flow-rate\n90\n100\n",
+                     {},
+                     "quorvane-batch: rows 1 and 2 both write the result file result.txt\n"},
+        BadStudyCase{"SummaryIsAnOutput",
+                     "output\na.txt\n",
+                     {"--summary", "a.txt"},
+                     "quorvane-batch: row 1 writes its result to the summary file a.txt\n"}),
     testing::CaseName());
 
 TEST(BatchTool, MissingCasesFileIsAnError) {
     TempDir dir;
     const ToolResult run = RunTool(dir, {"--cases", "none.csv"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("none.csv"), std::string::npos);
+    EXPECT_EQ(run.err, "quorvane-batch: cannot read the cases file none.csv\n");
 }
 
 TEST(BatchTool, ParallelRunsWriteTheSameFilesAsSerialOnes) {
