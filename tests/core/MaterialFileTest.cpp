@@ -6,6 +6,8 @@
 #include "core/material/Models.h"
 #include "tests/support/TempDir.h"
 
+#include "tests/support/CaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -141,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                 11, "cp",
                 "bad.toml:11: \"cp\" is not a thermal property (density, specific_heat, "
                 "conductivity)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 TEST(FormatMaterial, ReadsBackInEitherUnitSystem) {
     MaterialSpec m = ParseMaterial(kCrossWlfSheet, "sheet.toml");

@@ -4,6 +4,8 @@
 #include "core/SutMod.h"
 #include "core/material/Models.h"
 
+#include "tests/support/CaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -81,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         LawCase{"SutterbyOwnLimitTinyRate", Spec("sutterby", {13.8, 0.42, 0.3}), 1e-21, 13.8L},
         LawCase{"SutterbyOwnLimit", Spec("sutterby", {13.8, 0.42, 0.3}), 10.0,
                 13.8L * std::pow(std::asinh(3.0L) / 3.0L, 0.42L)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 // The reduced rate aT g goes into the law and the result is scaled by aT again: for a
 // Newtonian law, eta = aT eta0.
