@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 namespace quorvane {
@@ -100,6 +101,88 @@ void SolveLinearSystem(const EquationMatrix& a, EquationVector& x, const Equatio
         for (int j = 1; j <= n; ++j)
             work[i][j] = a[i][j];
     SolveLinearSystemInPlace(work, x, b, n);
+}
+
+namespace {
+
+// The band laid out as a dense matrix for the general elimination.
+void SolveBandDensely(const TridiagonalSystem& t, EquationVector& x, int n) {
+    auto work = std::make_unique<EquationMatrix>(); // zero off the band
+    for (int r = 1; r <= n; ++r) {
+        if (r >= 2)
+            (*work)[r][r - 1] = t.lower[r];
+        (*work)[r][r] = t.diagonal[r];
+        if (r <= n - 1)
+            (*work)[r][r + 1] = t.upper[r];
+    }
+    SolveLinearSystemInPlace(*work, x, t.rhs, n, 1, 1);
+}
+
+} // namespace
+
+void SolveTridiagonalSystem(const TridiagonalSystem& t, EquationVector& x, int n) {
+    // The dense elimination, step by step, for as long as every pivot search keeps the row
+    // order the identity. Then at step k the rows fall into three groups, each held in a few
+    // numbers instead of a matrix row:
+    // - row k + 1, below the pivot: its original band, with a diagonal and right-hand side
+    //   that step k - 1 has already reduced (`diagonal`, `column`);
+    // - rows i < k, former pivot rows: zero in every column but k (`fill[i]`, the factor of
+    //   this step) and the right-hand side (`column[i]`), because each former pivot row
+    //   reaches one column beyond its own and the elimination moves that entry one column on
+    //   per step;
+    // - rows beyond k + 1: untouched and zero in column k, so the elimination skips them.
+    // Each update is the dense solver's: the product and difference in extended precision,
+    // stored once; zero factors and zero pivot-row entries skip their update exactly as
+    // there. Every number therefore comes out bit for bit as the dense elimination makes it.
+    std::array<double, kMaxEquations + 1> fill;   // row i's entry in the pivot column
+    std::array<double, kMaxEquations + 1> column; // row i's right-hand side column
+    if (n >= 1)
+        column[1] = t.rhs[1];
+    double diagonal = n >= 1 ? t.diagonal[1] : 0; // the pivot row's reduced diagonal
+    for (int k = 1; k <= n; ++k) {
+        const double pivot = diagonal;
+        // The only other candidate is row k + 1, still holding its original a(k + 1, k).
+        // An exchange, or a zero pivot (whose division raises the fault there), goes to the
+        // dense elimination, which starts again from the unchanged band.
+        if ((k < n && std::fabs(t.lower[k + 1]) > std::fabs(pivot)) || pivot == 0) {
+            SolveBandDensely(t, x, n);
+            return;
+        }
+        // Normalisation of the pivot row: a(k, k + 1) and the right-hand side.
+        const bool upperActive = k < n && t.upper[k] != 0;
+        const long double p =
+            upperActive ? static_cast<double>(static_cast<long double>(t.upper[k]) / pivot) : 0;
+        const bool rhsActive = column[k] != 0;
+        if (rhsActive)
+            column[k] = static_cast<double>(static_cast<long double>(column[k]) / pivot);
+        const long double q = column[k];
+
+        for (int i = 1; i < k; ++i) {
+            const long double factor = fill[i];
+            if (factor == 0)
+                continue;
+            // Column k + 1 of a former pivot row is zero until this update fills it (and stays
+            // zero when a(k, k + 1) is: p is zero then).
+            fill[i] = static_cast<double>(0.0L - factor * p);
+            if (rhsActive)
+                column[i] = static_cast<double>(static_cast<long double>(column[i]) - factor * q);
+        }
+        if (k < n) {
+            const long double factor = t.lower[k + 1];
+            diagonal = t.diagonal[k + 1];
+            column[k + 1] = t.rhs[k + 1];
+            if (factor != 0) {
+                if (upperActive)
+                    diagonal = static_cast<double>(static_cast<long double>(diagonal) - factor * p);
+                if (rhsActive)
+                    column[k + 1] =
+                        static_cast<double>(static_cast<long double>(column[k + 1]) - factor * q);
+            }
+        }
+        fill[k] = static_cast<double>(p);
+    }
+    for (int i = 1; i <= n; ++i)
+        x[i] = column[i];
 }
 
 } // namespace quorvane

@@ -29,4 +29,21 @@ void SolveLinearSystemInPlace(EquationMatrix& work, EquationVector& x, const Equ
                               int n, int lowerBandwidth = kMaxEquations,
                               int upperBandwidth = kMaxEquations);
 
+// A tridiagonal system by its band, 1-based like EquationMatrix: row r holds a(r, r - 1) in
+// lower[r] (r >= 2), a(r, r) in diagonal[r], a(r, r + 1) in upper[r] (r <= n - 1) and b(r) in
+// rhs[r]. lower[1] and upper[n] are never read.
+struct TridiagonalSystem {
+    EquationVector lower{};
+    EquationVector diagonal{};
+    EquationVector upper{};
+    EquationVector rhs{};
+};
+
+// Solves a tridiagonal system of n unknowns (0 <= n <= 101) with the bits SolveLinearSystem
+// gives for the same matrix, and writes x[1..n]; `system` is not changed. While no pivot
+// search exchanges rows the elimination keeps to the band and the right-hand side in O(n^2)
+// steps without a dense matrix; a system that needs an exchange, or meets a zero pivot, is
+// solved by the dense elimination instead.
+void SolveTridiagonalSystem(const TridiagonalSystem& system, EquationVector& x, int n);
+
 } // namespace quorvane

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -176,6 +178,126 @@ TEST(SolveLinearSystem, SingularSystemsRaiseTheFaultOfTheFirstZeroPivotDivision)
         SolveLinearSystem(*s.a, s.x, s.b, 2);
         EXPECT_TRUE(std::fetestexcept(c.flag)) << "b2 = " << c.b2;
         EXPECT_FALSE(std::fetestexcept(c.otherFlag)) << "b2 = " << c.b2;
+    }
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+// A tridiagonal system and the same matrix written densely.
+struct Band {
+    TridiagonalSystem t;
+    std::unique_ptr<EquationMatrix> dense = std::make_unique<EquationMatrix>();
+    Band() { std::memset(dense.get(), 0, sizeof(EquationMatrix)); }
+    void set(int r, double lower, double diagonal, double upper, double rhs, int n) {
+        t.diagonal[r] = (*dense)[r][r] = diagonal;
+        t.rhs[r] = rhs;
+        if (r >= 2)
+            t.lower[r] = (*dense)[r][r - 1] = lower;
+        if (r <= n - 1)
+            t.upper[r] = (*dense)[r][r + 1] = upper;
+    }
+};
+
+TEST(SolveTridiagonalSystem, MatchesTheDenseEliminationBitForBit) {
+    enum Kind { EnergyStep, WeakDiagonal, ExactZeros, ZeroRhs };
+    struct Case {
+        const char* what;
+        Kind kind;
+        int n;
+    } cases[] = {
+        {"one unknown", EnergyStep, 1},
+        {"two unknowns", EnergyStep, 2},
+        {"energy step, default grid", EnergyStep, 19},
+        {"energy step, finest grid", EnergyStep, 99},
+        {"full capacity", EnergyStep, 101},
+        {"rows exchanged", WeakDiagonal, 2},
+        {"rows exchanged", WeakDiagonal, 40},
+        {"rows exchanged", WeakDiagonal, 101},
+        {"zero entries skip their updates", ExactZeros, 3},
+        {"zero entries skip their updates", ExactZeros, 60},
+        {"zero right-hand side", ZeroRhs, 1},
+        {"zero right-hand side", ZeroRhs, 7},
+    };
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> d(-1, 1);
+    for (const Case& c : cases) {
+        for (int trial = 0; trial < 20; ++trial) {
+            const int n = c.n;
+            Band band;
+            for (int r = 1; r <= n; ++r) {
+                double lower = d(rng), diagonal = d(rng), upper = d(rng), rhs = d(rng);
+                if (c.kind == EnergyStep) {
+                    // Conduction c on both sides, -2c minus convection on the diagonal,
+                    // right-hand sides of a few hundred degrees.
+                    lower = upper = 25.390625;
+                    diagonal = -50.78125 - 40 * (1 + d(rng));
+                    rhs = -300 * (1 + 0.1 * d(rng));
+                } else if (c.kind == ExactZeros) {
+                    const int pick = static_cast<int>(rng() % 5);
+                    lower = pick == 0 ? 0.0 : lower;
+                    upper = pick == 1 ? 0.0 : upper;
+                    rhs = pick == 2 ? 0.0 : pick == 3 ? -0.0 : rhs;
+                    diagonal += diagonal > 0 ? 2 : -2;
+                } else if (c.kind == ZeroRhs) {
+                    diagonal = -3 + d(rng);
+                    rhs = r % 2 == 0 ? 0.0 : -0.0;
+                }
+                band.set(r, lower, diagonal, upper, rhs, n);
+            }
+            // The elimination written out densely gives the values; the general solver, which
+            // skips zero entries as the band solver does, the very bits (they differ at most
+            // in the sign of a zero).
+            EquationVector reference{};
+            DenseReference(*band.dense, reference, band.t.rhs, n);
+            EquationVector expected{};
+            SolveLinearSystem(*band.dense, expected, band.t.rhs, n);
+            for (int i = 1; i <= n; ++i)
+                ASSERT_EQ(reference[i], expected[i]) << c.what << ", x" << i;
+            EquationVector x{};
+            for (int i = n + 1; i <= kMaxEquations; ++i)
+                x[i] = 42.0 + i;
+            const TridiagonalSystem before = band.t;
+            SolveTridiagonalSystem(band.t, x, n);
+            for (int i = 1; i <= n; ++i)
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(expected[i]),
+                          std::bit_cast<std::uint64_t>(x[i]))
+                    << c.what << ", n " << n << ", trial " << trial << ", x" << i << " "
+                    << expected[i] << " " << x[i];
+            for (int i = n + 1; i <= kMaxEquations; ++i)
+                ASSERT_EQ(42.0 + i, x[i]) << c.what;
+            EXPECT_TRUE(before.lower == band.t.lower && before.diagonal == band.t.diagonal &&
+                        before.upper == band.t.upper && before.rhs == band.t.rhs)
+                << c.what;
+        }
+    }
+    // n = 0 computes and writes nothing.
+    Band empty;
+    EquationVector x{};
+    x[1] = 7;
+    SolveTridiagonalSystem(empty.t, x, 0);
+    EXPECT_EQ(7, x[1]);
+}
+
+TEST(SolveTridiagonalSystem, AZeroPivotRaisesTheFaultOfTheDenseElimination) {
+    // Rows (1, 1) and (1, 1): the first step keeps row 1 (a tie), and the second pivot is
+    // 1 - 1 * 1 = 0. With right-hand side (2, 3) the last division is 1 / 0; with (2, 2) it
+    // is 0 / 0. A single equation 0 x = 3 divides 3 by 0.
+    struct Case {
+        int n;
+        double b1, b2;
+        int flag, otherFlag;
+    } cases[] = {{2, 2.0, 3.0, FE_DIVBYZERO, FE_INVALID},
+                 {2, 2.0, 2.0, FE_INVALID, FE_DIVBYZERO},
+                 {1, 3.0, 0.0, FE_DIVBYZERO, FE_INVALID}};
+    for (const Case& c : cases) {
+        Band band;
+        band.set(1, 0, c.n == 1 ? 0.0 : 1.0, 1, c.b1, c.n);
+        if (c.n == 2)
+            band.set(2, 1, 1, 0, c.b2, c.n);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        EquationVector x{};
+        SolveTridiagonalSystem(band.t, x, c.n);
+        EXPECT_TRUE(std::fetestexcept(c.flag)) << c.n << " " << c.b2;
+        EXPECT_FALSE(std::fetestexcept(c.otherFlag)) << c.n << " " << c.b2;
     }
     std::feclearexcept(FE_ALL_EXCEPT);
 }
