@@ -3,13 +3,34 @@
 // station, as the result file prints them.
 
 #include <cstddef>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace quorvane {
 
+// An allocator whose containers leave doubles uninitialised when they grow: the march writes
+// every entry of its table, so zeroing 1.6 MB first would be wasted work.
+template <typename T> struct DefaultInitAllocator : std::allocator<T> {
+    template <typename U> struct rebind { using other = DefaultInitAllocator<U>; };
+    DefaultInitAllocator() = default;
+    template <typename U> DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
+    template <typename U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 class StationTable {
 public:
+    // Every entry starts at zero.
     StationTable(int nodeCount, int stationCount);
+
+    // For a writer that fills every entry itself, as the march does: the entries hold no
+    // value until written, which spares zeroing up to 1.6 MB first.
+    struct Unset {};
+    StationTable(int nodeCount, int stationCount, Unset);
 
     int nodeCount() const { return nodeCount_; }
     int stationCount() const { return stationCount_; }
@@ -34,10 +55,11 @@ private:
 
     int nodeCount_;
     int stationCount_;
-    std::vector<double> z_;
-    std::vector<double> pressure_;
-    std::vector<double> temperature_;
-    std::vector<double> velocity_;
+    using Column = std::vector<double, DefaultInitAllocator<double>>;
+    Column z_;
+    Column pressure_;
+    Column temperature_;
+    Column velocity_;
 };
 
 } // namespace quorvane
