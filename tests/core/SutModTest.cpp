@@ -13,7 +13,7 @@ double Eta(double t, double g, double a = 0.42, double b = 0.3) {
     return ViscosityAt(t, g, 13.8, a, b, 10370.0, -18.58);
 }
 
-double ShiftFactor(double t) {
+double ClosedFormShift(double t) {
     return std::exp(10370.0 / (t + 273.0) - 18.58);
 }
 
@@ -30,7 +30,7 @@ TEST(ViscosityAt, MatchesTheLawAtKnownPoints) {
     }
     // Against the closed form in double precision, to rounding.
     for (double g : {0.5, 3.0, 40.0, 900.0}) {
-        const double at = ShiftFactor(285);
+        const double at = ClosedFormShift(285);
         const double x = 0.3 * at * g;
         const double expected = 13.8 * at * std::pow(std::asinh(x) / x, 0.42);
         EXPECT_NEAR(expected, Eta(285, g), 1e-12 * expected) << "g=" << g;
@@ -42,18 +42,25 @@ TEST(ViscosityAt, FloorsTheReducedShearRateNotTheShearRate) {
     // Any reduced rate not above 1e-4 is replaced by 1e-3, whatever its sign.
     EXPECT_EQ(atZero, Eta(285, -5));
     EXPECT_EQ(atZero, Eta(285, 1e-9));
-    EXPECT_EQ(atZero, Eta(285, 0.9e-4 / ShiftFactor(285)));
+    EXPECT_EQ(atZero, Eta(285, 0.9e-4 / ClosedFormShift(285)));
     // aT is slightly above 1 at 285 degC, so g = 1e-4 gives a reduced rate above the threshold,
     // used as it is: a hair above the floored result.
-    ASSERT_GT(ShiftFactor(285), 1.0);
+    ASSERT_GT(ClosedFormShift(285), 1.0);
     const double justAbove = Eta(285, 1e-4);
-    EXPECT_NE(atZero, justAbove);
+    const auto closedForm = [](double reduced) {
+        const double at = ClosedFormShift(285);
+        const double x = 0.3 * reduced;
+        return 13.8 * at * std::pow(std::asinh(x) / x, 0.42);
+    };
+    EXPECT_NEAR(closedForm(1e-4 * ClosedFormShift(285)), justAbove, 1e-13 * justAbove);
+    EXPECT_NEAR(closedForm(1e-3), atZero, 1e-13 * atZero);
+    // The floor lies ten times above the threshold, so a rate just above the threshold gives
+    // a hair more than the floor: asinh(x)/x falls with x.
     EXPECT_GT(justAbove, atZero);
-    EXPECT_NEAR(atZero, justAbove, 1e-6 * atZero);
 }
 
 TEST(ViscosityAt, ZeroExponentGivesTheShiftedZeroShearViscosity) {
-    const double at = ShiftFactor(285);
+    const double at = ClosedFormShift(285);
     for (double g : {0.0, 1.0, 1000.0})
         EXPECT_NEAR(13.8 * at, Eta(285, g, 0.0), 1e-13 * 13.8 * at);
     EXPECT_NEAR(13.9, Eta(285, 1, 0.0), 0.05);
@@ -61,10 +68,29 @@ TEST(ViscosityAt, ZeroExponentGivesTheShiftedZeroShearViscosity) {
 
 TEST(ViscosityAt, WholeExponentsUseRepeatedMultiplication) {
     for (double a : {1.0, 2.0, -1.0, 3.0}) {
-        const double at = ShiftFactor(285);
+        const double at = ClosedFormShift(285);
         const double x = 0.3 * at * 10.0;
         const double expected = 13.8 * at * std::pow(std::asinh(x) / x, a);
         EXPECT_NEAR(expected, Eta(285, 10.0, a), 1e-12 * expected) << "A=" << a;
+    }
+}
+
+TEST(ShiftedViscosity, AtTheShiftFactorOfATemperatureIsViscosityAtBitForBit) {
+    // The solver works out aT once per node and evaluates only the shear-rate half; its
+    // viscosities must be those of the whole law to the last bit, the floor included.
+    const double temperatures[] = {-250.0, 0.0, 150.0, 279.99, 285.0, 290.5, 400.0};
+    for (const double t : temperatures) {
+        const double at = ShiftFactor(t, 10370.0, -18.58);
+        const double rates[] = {0.0,   -3.0, 1e-12, 0.9e-4 / at,        1e-4 / at, 1.0001e-4 / at,
+                                1e-4,  0.5,  1.0,   21.841185039085119, 137.25,    -137.25,
+                                4.0e4, 1.0e9};
+        for (const double g : rates) {
+            for (const double a : {0.42, 0.0, 2.0}) {
+                const double whole = ViscosityAt(t, g, 13.8, a, 0.3, 10370.0, -18.58);
+                const double halves = ShiftedViscosity(at, g, 13.8, a, 0.3);
+                EXPECT_EQ(whole, halves) << "T=" << t << " g=" << g << " A=" << a;
+            }
+        }
     }
 }
 
