@@ -7,86 +7,130 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace quorvane {
 
 namespace {
 
-// Tolerances and fractions are extended-precision constants, as are all literals in the
-// expressions below.
-constexpr Ext kNodeTolerance = 0.001L;     // |eta*gamma - tau| relative to tau_ref
-constexpr Ext kWallTolerance = 0.002L;     // |V(wall 2)| relative to V(MidNode)
-constexpr Ext kFlowRateTolerance = 0.005L; // |Q - FlowRate| relative to FlowRate
-constexpr Ext kStepFraction = 0.1L;        // iteration steps as fractions of references
-constexpr int kWallPassLimit = 35;         // the wall iteration makes at most 34 passes
-constexpr int kCorrectionsBeforeReset = 5; // forget the remembered points after five
+// Iteration steps as fractions of the reference quantities; an extended-precision constant,
+// as are all literals in the expressions below.
+constexpr Ext kStepFraction = 0.1L;
 // Calories in one gram-force centimetre: turns eta*gamma^2 (gf.cm per cm3 and second) into
 // heat (cal per cm3 and second).
 constexpr Ext kCaloriesPerGramForceCm = 2.343e-5L;
 
-double Viscosity(SolverState& s, double t, double shearRate) {
-    const CalculationInputs& in = s.inputs;
-    ++s.ViscosityEvaluations;
-    return ViscosityAt(t, shearRate, in.SutterbyEta0, in.SutterbyA, in.SutterbyB, in.ShiftAA,
-                       in.ShiftBB);
+// The melt's viscosity law, in the two halves the march uses: the shift factor of a
+// temperature, worked out once per node whenever the temperatures change, and the viscosity at
+// a shift factor and a shear-rate magnitude. Every viscosity the solver uses, the reference
+// viscosity included, comes through these two, and together they give ViscosityAt's bits.
+double MeltShiftFactor(const SolverState& s, double t) {
+    return ShiftFactor(t, s.inputs.ShiftAA, s.inputs.ShiftBB);
 }
 
-double NodeViscosityAt(SolverState& s, int i, double shearRate) {
+double MeltViscosity(SolverState& s, double shift, double shearRate) {
     const CalculationInputs& in = s.inputs;
     ++s.ViscosityEvaluations;
-    return ShiftedViscosity(s.NodeShiftFactor[i], shearRate, in.SutterbyEta0, in.SutterbyA,
-                            in.SutterbyB);
+    return ShiftedViscosity(shift, shearRate, in.SutterbyEta0, in.SutterbyA, in.SutterbyB);
 }
 
 // `station` is the station whose temperatures these are, named by a fault.
 void UpdateShiftFactors(SolverState& s, int station) {
-    for (int i = 1; i <= s.NodeCount; ++i)
-        s.NodeShiftFactor[i] =
-            ShiftFactor(s.NodeTemperature[i], s.inputs.ShiftAA, s.inputs.ShiftBB);
+    NodeProfiles& p = s.profiles;
+    for (int i = 1; i <= s.constants.NodeCount; ++i)
+        p.NodeShiftFactor[i] = MeltShiftFactor(s, p.NodeTemperature[i]);
     ThrowIfArithmeticFault(station);
+}
+
+// The wall-2 test: the wall velocity relative to the middle one. A middle velocity of exactly
+// zero would divide by zero. It arises where the stress profile is antisymmetric about the
+// middle node's neighbourhood, as in the first pass of a run: the Newtonian start puts the
+// zero of the stress at a quarter of the opening, and the velocity, symmetric about that
+// zero, comes back to exactly zero in the middle. The largest |V| then scales the test
+// instead; if every velocity is zero, so is the wall velocity and the test passes.
+double WallError(SolverState& s) {
+    const NodeProfile& v = s.profiles.NodeVelocity;
+    const int last = s.constants.NodeCount;
+    const double middle = v[s.constants.MidNode];
+    if (middle != 0)
+        return Store(std::fabs(Ext(v[last]) / middle));
+    s.MidNodeZeroStations.add(s.Station);
+    double largest = 0;
+    for (int i = 1; i <= last; ++i)
+        largest = std::max(largest, std::fabs(v[i]));
+    if (largest == 0)
+        return 0;
+    return Store(std::fabs(Ext(v[last]) / largest));
+}
+
+// "... at station 12", or for several stations "... at 17 stations, the first at station 12".
+std::string AtStations(const StationTally& tally) {
+    if (tally.count == 1)
+        return "at station " + std::to_string(tally.first);
+    return "at " + std::to_string(tally.count) + " stations, the first at station " +
+           std::to_string(tally.first);
+}
+
+RunNotes MarchNotes(const SolverState& s) {
+    RunNotes notes;
+    if (s.WallPassLimitStations.count > 0)
+        notes.push_back({NoteSeverity::Warning, s.WallPassLimitStations.first,
+                         "wall stress iteration stopped at its " +
+                             std::to_string(s.settings.wallPassLimit) + "-pass limit " +
+                             AtStations(s.WallPassLimitStations)});
+    if (s.MidNodeZeroStations.count > 0)
+        notes.push_back({NoteSeverity::Info, s.MidNodeZeroStations.first,
+                         "wall test scaled by the largest velocity where the middle velocity "
+                         "was exactly zero, " +
+                             AtStations(s.MidNodeZeroStations)});
+    return notes;
 }
 
 } // namespace
 
 void InitializeMarch(SolverState& s) {
     const CalculationInputs& in = s.inputs;
-    s.LayerCount = in.LayerCount;
-    s.StationCount = in.HeightDivisionCount + 1;
-    s.HeightStep = Store(Ext(in.SlitHeight) / in.HeightDivisionCount);
-    s.InteriorNodeCount = in.LayerCount - 1;
-    s.NodeCount = in.LayerCount + 1;
+    MarchConstants& c = s.constants;
+    NodeProfiles& p = s.profiles;
+    c.LayerCount = in.LayerCount;
+    c.StationCount = in.HeightDivisionCount + 1;
+    c.HeightStep = Store(Ext(in.SlitHeight) / in.HeightDivisionCount);
+    c.InteriorNodeCount = in.LayerCount - 1;
+    c.NodeCount = in.LayerCount + 1;
 
-    for (int i = 1; i <= s.NodeCount; ++i)
-        s.NodeTemperature[i] = in.InitialTemperature;
+    for (int i = 1; i <= c.NodeCount; ++i)
+        p.NodeTemperature[i] = in.InitialTemperature;
 
     const double h = in.SlitOpening;
-    s.LayerSpacing = Store(Ext(h) / in.LayerCount);
-    s.MidNode = in.LayerCount / 2 + 1;
+    c.LayerSpacing = Store(Ext(h) / in.LayerCount);
+    c.MidNode = in.LayerCount / 2 + 1;
 
-    s.MeanVelocity = Store(Ext(in.FlowRate) / (Ext(in.SlitWidth) * h));
-    s.PeakVelocity = Store(1.5L * s.MeanVelocity);
-    const double vp = s.PeakVelocity;
-    s.ReferenceShearRate = Store((4.0L * vp / h) / 2.0L);
+    c.MeanVelocity = Store(Ext(in.FlowRate) / (Ext(in.SlitWidth) * h));
+    c.PeakVelocity = Store(1.5L * c.MeanVelocity);
+    const double vp = c.PeakVelocity;
+    c.ReferenceShearRate = Store((4.0L * vp / h) / 2.0L);
 
-    s.ReferenceViscosity = Viscosity(s, in.InitialTemperature, s.ReferenceShearRate);
-    s.WallShearStress = Store(Ext(s.ReferenceViscosity) * s.ReferenceShearRate);
-    s.ReferenceShearStress = s.WallShearStress; // fixed for the run while tau0 is iterated
-    s.StressStep = Store(kStepFraction * s.WallShearStress);
+    c.ReferenceViscosity =
+        MeltViscosity(s, MeltShiftFactor(s, in.InitialTemperature), c.ReferenceShearRate);
+    p.WallShearStress = Store(Ext(c.ReferenceViscosity) * c.ReferenceShearRate);
+    c.ReferenceShearStress = p.WallShearStress; // fixed for the run while tau0 is iterated
+    c.StressStep = Store(kStepFraction * p.WallShearStress);
 
     // The Newtonian plane Poiseuille flow with peak velocity Vp and viscosity eta_ref: its
     // gradient starts the march, and its linear shear-rate profile starts every node.
-    const double g0 = Store(-8.0L * vp * s.ReferenceViscosity / (Ext(h) * h));
-    for (int i = 1; i <= s.NodeCount; ++i) {
+    const double g0 = Store(-8.0L * vp * c.ReferenceViscosity / (Ext(h) * h));
+    for (int i = 1; i <= c.NodeCount; ++i) {
         const double y = Store(Ext(h) / in.LayerCount * (i - 1));
-        s.NodeShearRate[i] = Store(-8.0L * vp * y / (Ext(h) * h) + 4.0L * vp / h);
+        p.NodeShearRate[i] = Store(-8.0L * vp * y / (Ext(h) * h) + 4.0L * vp / h);
     }
 
-    s.ShearRateStep = Store(kStepFraction * s.ReferenceShearRate);
-    s.GradientStep = Store(kStepFraction * g0);
-    s.PressureGradient = g0;
+    c.ShearRateStep = Store(kStepFraction * c.ReferenceShearRate);
+    c.GradientStep = Store(kStepFraction * g0);
+    p.PressureGradient = g0;
 
-    for (int i = 1; i <= s.NodeCount; ++i)
-        s.UpstreamTemperature[i] = s.NodeTemperature[i];
+    for (int i = 1; i <= c.NodeCount; ++i)
+        p.UpstreamTemperature[i] = p.NodeTemperature[i];
     ThrowIfArithmeticFault(0);
     UpdateShiftFactors(s, 1);
 }
@@ -112,70 +156,86 @@ double BracketedSecantStep(double u, double r, double h, SecantPoints& p) {
 }
 
 void SolveNodeShearRate(SolverState& s, int i) {
+    NodeProfiles& p = s.profiles;
+    const double tau = p.NodeShearStress[i];
+    const double shift = p.NodeShiftFactor[i];
+    const double tauRef = s.constants.ReferenceShearStress;
+    const double step = s.constants.ShearRateStep;
+    const Ext tolerance = s.settings.nodeTolerance;
+    const int cap = s.settings.maxNodeEvaluations;
+    double gamma = p.NodeShearRate[i];
     SecantPoints points;
-    const double tau = s.NodeShearStress[i];
+    // The status flags are sticky, so the caller checks them once per pass. A fault cannot
+    // keep this loop going past the pass: a NaN residual fails the test below and ends it,
+    // an infinite one runs into the cap, which looks at the flags before giving up.
     for (int evaluation = 1;; ++evaluation) {
-        const double eta = NodeViscosityAt(s, i, std::fabs(s.NodeShearRate[i]));
-        s.NodeViscosity[i] = eta;
-        const double r = Store(Ext(eta) * s.NodeShearRate[i] - tau);
-        ThrowIfArithmeticFault(s.Station);
+        const double eta = MeltViscosity(s, shift, std::fabs(gamma));
+        const double r = Store(Ext(eta) * gamma - tau);
         // The tolerance is on the run's fixed reference stress, so nodes near the middle of
         // the opening, where the stress passes through zero, are judged on an absolute scale.
-        if (!(std::fabs(Ext(r) / s.ReferenceShearStress) > kNodeTolerance))
+        if (!(std::fabs(Ext(r) / tauRef) > tolerance)) {
+            p.NodeViscosity[i] = eta;
+            p.NodeShearRate[i] = gamma;
             return;
-        if (evaluation >= kMaxNodeEvaluations)
+        }
+        if (evaluation >= cap) {
+            ThrowIfArithmeticFault(s.Station);
             throw NonConvergence(s.Station);
-        s.NodeShearRate[i] = BracketedSecantStep(s.NodeShearRate[i], r, s.ShearRateStep, points);
+        }
+        gamma = BracketedSecantStep(gamma, r, step, points);
     }
 }
 
 void SolveVelocityProfile(SolverState& s) {
+    const MarchConstants& c = s.constants;
+    NodeProfiles& p = s.profiles;
+    const SolverSettings& set = s.settings;
     SecantPoints points;
     int corrections = 0;
-    const int last = s.NodeCount;
-    const double dy = s.LayerSpacing;
-    for (int pass = 1;;) {
+    const int last = c.NodeCount;
+    const double dy = c.LayerSpacing;
+    for (int pass = 1;; ++pass) {
         // Momentum balance of the slit: the stress is linear across the opening.
         double y = 0;
         for (int i = 1; i <= last; ++i) {
-            s.NodeShearStress[i] = Store(Ext(s.PressureGradient) * y + s.WallShearStress);
+            p.NodeShearStress[i] = Store(Ext(p.PressureGradient) * y + p.WallShearStress);
             y = Store(Ext(y) + dy);
         }
         for (int i = 1; i <= last; ++i)
             SolveNodeShearRate(s, i);
 
         // No slip at wall 1; each layer adds its mean stress over its mean viscosity times dy.
-        s.NodeVelocity[1] = 0;
-        for (int i = 1; i <= s.LayerCount; ++i)
-            s.NodeVelocity[i + 1] =
-                Store(Ext(s.NodeVelocity[i]) +
-                      Ext(dy) * (Ext(s.NodeShearStress[i]) + s.NodeShearStress[i + 1]) /
-                          (Ext(s.NodeViscosity[i]) + s.NodeViscosity[i + 1]));
+        p.NodeVelocity[1] = 0;
+        for (int i = 1; i <= c.LayerCount; ++i)
+            p.NodeVelocity[i + 1] =
+                Store(Ext(p.NodeVelocity[i]) +
+                      Ext(dy) * (Ext(p.NodeShearStress[i]) + p.NodeShearStress[i + 1]) /
+                          (Ext(p.NodeViscosity[i]) + p.NodeViscosity[i + 1]));
 
-        const double wallError =
-            Store(std::fabs(Ext(s.NodeVelocity[last]) / s.NodeVelocity[s.MidNode]));
+        const double wallError = WallError(s);
         ThrowIfArithmeticFault(s.Station);
-        if (!(wallError > kWallTolerance && pass < kWallPassLimit))
+        if (!(wallError > set.wallTolerance))
             return;
-        if (corrections >= kCorrectionsBeforeReset) {
+        if (corrections >= set.correctionsBeforeReset) {
             points.reset();
             corrections = 0;
         }
-        s.WallShearStress =
-            BracketedSecantStep(s.WallShearStress, s.NodeVelocity[last], s.StressStep, points);
+        p.WallShearStress =
+            BracketedSecantStep(p.WallShearStress, p.NodeVelocity[last], c.StressStep, points);
         ++corrections;
-        ++pass;
-        // The limit ends the call after the 34th pass: its profiles stand, and the wall
-        // stress, corrected once more, is where the next call starts.
-        if (pass >= kWallPassLimit)
+        // At the limit the profiles of this last pass stand, and the wall stress, corrected
+        // once more, is where the next call starts.
+        if (pass >= set.wallPassLimit) {
+            s.WallPassLimitStations.add(s.Station);
             return;
+        }
     }
 }
 
 double IntegrateFlowRate(const SolverState& s) {
-    const auto& v = s.NodeVelocity;
-    const int layers = s.LayerCount;
-    const double dy = s.LayerSpacing;
+    const auto& v = s.profiles.NodeVelocity;
+    const int layers = s.constants.LayerCount;
+    const double dy = s.constants.LayerSpacing;
     // Composite Simpson over the first `simpsonLayers` layers (an even number); for an odd
     // layer count the last three layers take Simpson's 3/8 rule, so that every node weighs.
     const int simpsonLayers = layers % 2 == 0 ? layers : layers - 3;
@@ -198,6 +258,8 @@ double IntegrateFlowRate(const SolverState& s) {
 }
 
 void MatchFlowRate(SolverState& s) {
+    const SolverSettings& set = s.settings;
+    NodeProfiles& p = s.profiles;
     SecantPoints points;
     int corrections = 0;
     const double flowRate = s.inputs.FlowRate;
@@ -206,115 +268,109 @@ void MatchFlowRate(SolverState& s) {
         const double q = IntegrateFlowRate(s);
         const double dq = Store(Ext(q) - flowRate);
         ThrowIfArithmeticFault(s.Station);
-        if (!(std::fabs(Ext(dq) / flowRate) > kFlowRateTolerance))
+        if (!(std::fabs(Ext(dq) / flowRate) > set.flowRateTolerance))
             return;
-        if (pass >= kMaxFlowRatePasses)
+        if (pass >= set.maxFlowRatePasses)
             throw NonConvergence(s.Station);
-        if (corrections >= kCorrectionsBeforeReset) {
+        if (corrections >= set.correctionsBeforeReset) {
             points.reset();
             corrections = 0;
         }
-        s.PressureGradient = BracketedSecantStep(s.PressureGradient, dq, s.GradientStep, points);
+        p.PressureGradient =
+            BracketedSecantStep(p.PressureGradient, dq, s.constants.GradientStep, points);
         ++corrections;
     }
 }
 
 void AdvanceTemperature(SolverState& s) {
     const CalculationInputs& in = s.inputs;
-    const int n = s.InteriorNodeCount;
-    const double dy = s.LayerSpacing;
-    const double dz = s.HeightStep;
+    const MarchConstants& mc = s.constants;
+    NodeProfiles& p = s.profiles;
+    const int n = mc.InteriorNodeCount;
+    const double dy = mc.LayerSpacing;
+    const double dz = mc.HeightStep;
     const double k = in.ThermalConductivity;
-    auto& t = s.NodeTemperature;
-    const auto& tu = s.UpstreamTemperature;
+    auto& t = p.NodeTemperature;
+    const auto& tu = p.UpstreamTemperature;
 
     t[1] = in.WallTemperature1;
-    t[s.NodeCount] = in.WallTemperature2;
+    t[mc.NodeCount] = in.WallTemperature2;
 
     // Half the conduction at the new level, half at the old (Crank-Nicolson along the height).
     const double c = Store(Ext(k) / (2.0L * dy * dy));
-    auto& a = s.Matrix;
-    auto& b = s.Rhs;
+    TridiagonalSystem& system = s.energy.System;
     for (int r = 1; r <= n; ++r) {
         const int i = r + 1;
         // Convection along the flow and viscous heating, both from the current station.
-        const double heatFlux = Store(Ext(in.Density) * in.SpecificHeat * s.NodeVelocity[i]);
-        const double heating = Store(kCaloriesPerGramForceCm * s.NodeViscosity[i] *
-                                     (Ext(s.NodeShearRate[i]) * s.NodeShearRate[i]));
-        if (r >= 2)
-            a[r][r - 1] = c;
-        a[r][r] = Store(-Ext(k) / (Ext(dy) * dy) - Ext(heatFlux) / dz);
-        if (r <= n - 1)
-            a[r][r + 1] = c;
+        const double heatFlux = Store(Ext(in.Density) * in.SpecificHeat * p.NodeVelocity[i]);
+        const double heating = Store(kCaloriesPerGramForceCm * p.NodeViscosity[i] *
+                                     (Ext(p.NodeShearRate[i]) * p.NodeShearRate[i]));
+        system.lower[r] = c;
+        system.diagonal[r] = Store(-Ext(k) / (Ext(dy) * dy) - Ext(heatFlux) / dz);
+        system.upper[r] = c;
         Ext conduction = Ext(tu[i + 1]) - 2.0L * tu[i] + tu[i - 1];
         // The known new-level wall temperatures move to the right-hand side.
         if (r == 1)
             conduction += t[1];
         if (r == n)
-            conduction += t[s.NodeCount];
-        b[r] = Store(-Ext(heating) - Ext(heatFlux) * tu[i] / dz - Ext(c) * conduction);
+            conduction += t[mc.NodeCount];
+        system.rhs[r] = Store(-Ext(heating) - Ext(heatFlux) * tu[i] / dz - Ext(c) * conduction);
     }
     ThrowIfArithmeticFault(s.Station);
 
-    for (int r = 1; r <= n; ++r) {
-        const int lo = r >= 2 ? r - 1 : 1;
-        const int hi = r <= n - 1 ? r + 1 : n;
-        for (int j = lo; j <= hi; ++j)
-            s.Work[r][j] = a[r][j];
-    }
-    SolveLinearSystemInPlace(s.Work, s.Solution, b, n, 1, 1);
-    // Elimination fills the working matrix to the right of the band; clear it for the next
-    // station, whose band is copied in fresh. Left of the band nothing is ever written.
-    for (int r = 1; r <= n; ++r)
-        std::fill(s.Work[r].begin() + std::max(1, r - 1), s.Work[r].begin() + n + 1, 0.0);
+    // The matrix is tridiagonal; the solver gives the bits of the dense elimination.
+    SolveTridiagonalSystem(system, s.energy.Solution, n);
     ThrowIfArithmeticFault(s.Station);
 
-    for (int i = 2; i <= s.LayerCount; ++i)
-        t[i] = s.Solution[i - 1];
+    for (int i = 2; i <= mc.LayerCount; ++i)
+        t[i] = s.energy.Solution[i - 1];
     UpdateShiftFactors(s, s.Station + 1);
 }
 
-MarchResult SolveSlitFlow(const CalculationInputs& inputs) {
+MarchResult SolveSlitFlow(const CalculationInputs& inputs, const SolverSettings& settings) {
+    CheckSolverSettings(settings);
     ClearArithmeticFlags();
-    // About 200 kB of working state and the table of up to 1.6 MB live on the heap, allocated
+    // About 10 kB of working state and the table of up to 1.6 MB live on the heap, allocated
     // once per run.
-    auto state = std::make_unique<SolverState>(inputs);
+    auto state = std::make_unique<SolverState>(inputs, settings);
     SolverState& s = *state;
     InitializeMarch(s);
+    const MarchConstants& c = s.constants;
+    NodeProfiles& p = s.profiles;
 
-    auto table = std::make_unique<StationTable>(s.NodeCount, s.StationCount);
+    auto table = std::make_unique<StationTable>(c.NodeCount, c.StationCount, StationTable::Unset{});
     StationTable& tab = *table;
     // Pressure relative to the inlet in gf/cm2, summed from the gradients.
-    std::vector<double> pressureSum(static_cast<std::size_t>(s.StationCount) + 1, 0.0);
+    std::vector<double> pressureSum(static_cast<std::size_t>(c.StationCount) + 1, 0.0);
     tab.z(1) = 0;
     tab.pressure(1) = 0;
 
-    const double dz = s.HeightStep;
-    for (int station = 1; station <= s.StationCount; ++station) {
+    const double dz = c.HeightStep;
+    for (int station = 1; station <= c.StationCount; ++station) {
         s.Station = station;
-        for (int i = 1; i <= s.NodeCount; ++i)
-            tab.temperature(i, station) = s.NodeTemperature[i];
+        for (int i = 1; i <= c.NodeCount; ++i)
+            tab.temperature(i, station) = p.NodeTemperature[i];
         MatchFlowRate(s);
-        for (int i = 1; i <= s.NodeCount; ++i)
-            tab.velocity(i, station) = s.NodeVelocity[i];
-        if (station == s.StationCount)
+        for (int i = 1; i <= c.NodeCount; ++i)
+            tab.velocity(i, station) = p.NodeVelocity[i];
+        if (station == c.StationCount)
             break;
         AdvanceTemperature(s);
-        pressureSum[station + 1] = Store(Ext(s.PressureGradient) * dz + pressureSum[station]);
+        pressureSum[station + 1] = Store(Ext(p.PressureGradient) * dz + pressureSum[station]);
         tab.pressure(station + 1) = Store(Ext(pressureSum[station + 1]) / 1000.0L);
         tab.z(station + 1) = Store(Ext(tab.z(station)) + dz);
-        for (int i = 1; i <= s.NodeCount; ++i)
-            s.UpstreamTemperature[i] = s.NodeTemperature[i];
+        for (int i = 1; i <= c.NodeCount; ++i)
+            p.UpstreamTemperature[i] = p.NodeTemperature[i];
         ThrowIfArithmeticFault(station);
     }
 
     // Refer the pressures to the outlet: the last becomes exactly 0.
-    const double outlet = tab.pressure(s.StationCount);
-    for (int station = 1; station <= s.StationCount; ++station)
+    const double outlet = tab.pressure(c.StationCount);
+    for (int station = 1; station <= c.StationCount; ++station)
         tab.pressure(station) = Store(Ext(tab.pressure(station)) - outlet);
-    ThrowIfArithmeticFault(s.StationCount);
+    ThrowIfArithmeticFault(c.StationCount);
 
-    return MarchResult{std::move(table), s.ViscosityEvaluations};
+    return MarchResult{std::move(table), s.ViscosityEvaluations, MarchNotes(s)};
 }
 
 } // namespace quorvane

@@ -4,6 +4,8 @@
 
 #include "core/CalculationInputs.h"
 #include "core/LinEq.h"
+#include "core/RunNote.h"
+#include "core/SolverSettings.h"
 #include "core/StationTable.h"
 
 #include <array>
@@ -29,51 +31,81 @@ struct SecantPoints {
     }
 };
 
-// Caps that keep a run from hanging when an iteration cannot meet its tolerance. They lie far
-// above what converging runs need, so they never change a converging run's result.
-inline constexpr int kMaxNodeEvaluations = 10000;
-inline constexpr int kMaxFlowRatePasses = 1000;
-
-struct SolverState {
-    explicit SolverState(const CalculationInputs& in) : inputs(in) {}
-    const CalculationInputs& inputs;
-
-    // Grid and run constants.
-    int NodeCount = 0, StationCount = 0, InteriorNodeCount = 0, MidNode = 0, LayerCount = 0;
+// Grid and reference quantities, fixed by InitializeMarch for the whole run.
+struct MarchConstants {
+    int NodeCount = 0;         // LayerCount + 1; node 1 lies on wall 1, the last on wall 2
+    int StationCount = 0;      // HeightDivisionCount + 1; station 1 is the inlet
+    int InteriorNodeCount = 0; // LayerCount - 1, the unknowns of the energy step
+    int MidNode = 0;           // LayerCount / 2 + 1; its velocity scales the wall-2 test
+    int LayerCount = 0;
     double LayerSpacing = 0;         // dy, cm
     double HeightStep = 0;           // dz, cm
-    double MeanVelocity = 0;         // Vm, cm/s
-    double PeakVelocity = 0;         // Vp, cm/s
-    double ReferenceShearRate = 0;   // 1/s
-    double ReferenceViscosity = 0;   // gf.s/cm2
-    double ReferenceShearStress = 0; // tau_ref, gf/cm2
-    double ShearRateStep = 0;        // 1/s, positive
-    double StressStep = 0;           // gf/cm2, positive
-    double GradientStep = 0;         // gf/cm2 per cm, negative like the gradient
+    double MeanVelocity = 0;         // Vm = FlowRate / (SlitWidth * SlitOpening), cm/s
+    double PeakVelocity = 0;         // Vp = 1.5 Vm, peak of the Newtonian parabola, cm/s
+    double ReferenceShearRate = 0;   // gamma_ref = 2 Vp / H, 1/s
+    double ReferenceViscosity = 0;   // eta_ref at the inlet temperature and gamma_ref, gf.s/cm2
+    double ReferenceShearStress = 0; // tau_ref = eta_ref gamma_ref, gf/cm2
+    double ShearRateStep = 0;        // 0.1 gamma_ref, 1/s, positive
+    double StressStep = 0;           // 0.1 tau_ref, gf/cm2, positive
+    double GradientStep = 0;         // 0.1 G0, gf/cm2 per cm, negative like the gradient
+};
 
-    // Node profiles of the current station.
-    NodeProfile NodeTemperature{};
-    NodeProfile UpstreamTemperature{};
-    NodeProfile NodeShearRate{}; // signed dV/dy
-    NodeProfile NodeViscosity{};
-    NodeProfile NodeShearStress{};
-    NodeProfile NodeVelocity{};
+// The node profiles of the current station and the two iterated scalars. The shear rates,
+// the gradient and the wall stress carry over from pass to pass and station to station, so
+// that every iteration starts where the previous one ended.
+struct NodeProfiles {
+    NodeProfile NodeTemperature{};     // degC, the profile the flow is solved with
+    NodeProfile UpstreamTemperature{}; // degC, the old level of the energy step
+    NodeProfile NodeShearRate{};       // dV/dy, 1/s, signed: positive where V grows from wall 1
+    NodeProfile NodeViscosity{};       // gf.s/cm2, at T and the magnitude of the shear rate
+    NodeProfile NodeShearStress{};     // gf/cm2
+    NodeProfile NodeVelocity{};        // cm/s, positive downstream
     // aT at each node's temperature: it depends on the temperature alone, so it is worked out
     // once whenever NodeTemperature changes rather than at every viscosity evaluation.
     NodeProfile NodeShiftFactor{};
-
     double PressureGradient = 0; // G, gf/cm2 per cm, negative
     double WallShearStress = 0;  // tau0 at wall 1, gf/cm2
+};
 
-    int Station = 0; // the station being solved, for fault reports
-
-    // The energy step's system; only the tridiagonal band is ever written.
-    EquationMatrix Matrix{};
-    EquationMatrix Work{};
-    EquationVector Rhs{};
+// The energy step's linear system, rebuilt at every station. The step writes the band and
+// right-hand side here, and the linear solver eliminates from it directly.
+struct EnergyStepWorkspace {
+    TridiagonalSystem System;
     EquationVector Solution{};
+};
 
+// The stations at which something worth a note happened: the first of them and how many.
+struct StationTally {
+    int first = 0;
+    int count = 0;
+    int last = 0;
+    void add(int station) {
+        if (count > 0 && station == last)
+            return;
+        if (count == 0)
+            first = station;
+        ++count;
+        last = station;
+    }
+};
+
+struct SolverState {
+    explicit SolverState(const CalculationInputs& in, const SolverSettings& set = {})
+        : inputs(in), settings(set) {}
+    const CalculationInputs& inputs;
+    const SolverSettings settings;
+
+    MarchConstants constants;
+    NodeProfiles profiles;
+    EnergyStepWorkspace energy;
+
+    int Station = 0; // the station being solved, for fault reports and notes
     std::int64_t ViscosityEvaluations = 0;
+    // Stations at which a wall iteration stopped at its pass limit.
+    StationTally WallPassLimitStations;
+    // Stations at which a middle velocity of exactly zero had the wall test scaled by the
+    // largest velocity instead.
+    StationTally MidNodeZeroStations;
 };
 
 // Fills the run constants and the uniform inlet state.
@@ -84,17 +116,20 @@ void InitializeMarch(SolverState& s);
 // straight line through the latest point on each side.
 double BracketedSecantStep(double u, double r, double h, SecantPoints& points);
 
-// Makes the shear rate and viscosity of node i carry the node's shear stress.
+// Makes the shear rate and viscosity of node i carry the node's shear stress. Arithmetic
+// faults stay in the floating-point flags for the caller to check; a node that passes the
+// evaluation cap throws NonConvergence (or ArithmeticFault, if a fault kept it going).
 void SolveNodeShearRate(SolverState& s, int i);
 
 // For the current pressure gradient: stress, shear rate, viscosity and velocity at every node,
-// iterating the wall stress until the velocity at wall 2 vanishes (at most 34 passes).
+// iterating the wall stress until the velocity at wall 2 vanishes. A call that reaches the pass
+// limit of the settings keeps its last pass and is tallied for the run's notes.
 void SolveVelocityProfile(SolverState& s);
 
 // Volumetric flow rate of the current velocity profile, cm3/s.
 double IntegrateFlowRate(const SolverState& s);
 
-// Adjusts the pressure gradient until the profile carries the flow rate within 0.5 %.
+// Adjusts the pressure gradient until the profile carries the flow rate within tolerance.
 void MatchFlowRate(SolverState& s);
 
 // Advances the temperature profile by one height step (Crank-Nicolson in conduction).
@@ -103,9 +138,11 @@ void AdvanceTemperature(SolverState& s);
 struct MarchResult {
     std::unique_ptr<StationTable> table; // pressures referred to the outlet, kgf/cm2
     std::int64_t viscosityEvaluations = 0;
+    RunNotes notes; // what the user should know about the result
 };
 
-// The whole march for validated inputs. Throws ArithmeticFault or NonConvergence.
-MarchResult SolveSlitFlow(const CalculationInputs& inputs);
+// The whole march for validated inputs. Throws ArithmeticFault or NonConvergence, and
+// std::invalid_argument for settings no iteration could work with.
+MarchResult SolveSlitFlow(const CalculationInputs& inputs, const SolverSettings& settings = {});
 
 } // namespace quorvane

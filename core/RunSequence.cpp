@@ -39,6 +39,7 @@ RunOutcome RunValidated(const CalculationInputs& inputs, char decimalSeparator) 
         }
         MarchResult march = SolveSlitFlow(inputs);
         outcome.viscosityEvaluations = march.viscosityEvaluations;
+        outcome.notes = std::move(march.notes);
         outcome.averageTemperature = FlowAveragedTemperature(*march.table);
         ThrowIfArithmeticFault(march.table->stationCount());
         outcome.table = std::move(march.table);
