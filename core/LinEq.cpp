@@ -1,6 +1,7 @@
 #include "core/LinEq.h"
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -125,20 +126,21 @@ void SolveTridiagonalSystem(const TridiagonalSystem& t, EquationVector& x, int n
     // order the identity. Then at step k the rows fall into three groups, each held in a few
     // numbers instead of a matrix row:
     // - row k + 1, below the pivot: its original band, with a diagonal and right-hand side
-    //   that step k - 1 has already reduced (`diagonal`, `column`);
+    //   that step k - 1 has already reduced;
     // - rows i < k, former pivot rows: zero in every column but k (`fill[i]`, the factor of
     //   this step) and the right-hand side (`column[i]`), because each former pivot row
     //   reaches one column beyond its own and the elimination moves that entry one column on
     //   per step;
     // - rows beyond k + 1: untouched and zero in column k, so the elimination skips them.
     // Each update is the dense solver's: the product and difference in extended precision,
-    // stored once; zero factors and zero pivot-row entries skip their update exactly as
-    // there. Every number therefore comes out bit for bit as the dense elimination makes it.
-    std::array<double, kMaxEquations + 1> fill;   // row i's entry in the pivot column
-    std::array<double, kMaxEquations + 1> column; // row i's right-hand side column
-    if (n >= 1)
-        column[1] = t.rhs[1];
-    double diagonal = n >= 1 ? t.diagonal[1] : 0; // the pivot row's reduced diagonal
+    // stored once.
+
+    // The pivot rows and the rows below them do not depend on the rows above: one sweep
+    // gives every pivot row's normalised a(k, k + 1) and right-hand side.
+    std::array<double, kMaxEquations + 1> upper;
+    std::array<double, kMaxEquations + 1> rhs;
+    double diagonal = n >= 1 ? t.diagonal[1] : 0; // row k's diagonal, reduced by step k - 1
+    double right = n >= 1 ? t.rhs[1] : 0;         // and its right-hand side
     for (int k = 1; k <= n; ++k) {
         const double pivot = diagonal;
         // The only other candidate is row k + 1, still holding its original a(k + 1, k).
@@ -148,41 +150,84 @@ void SolveTridiagonalSystem(const TridiagonalSystem& t, EquationVector& x, int n
             SolveBandDensely(t, x, n);
             return;
         }
-        // Normalisation of the pivot row: a(k, k + 1) and the right-hand side.
-        const bool upperActive = k < n && t.upper[k] != 0;
-        const long double p =
-            upperActive ? static_cast<double>(static_cast<long double>(t.upper[k]) / pivot) : 0;
-        const bool rhsActive = column[k] != 0;
-        if (rhsActive)
-            column[k] = static_cast<double>(static_cast<long double>(column[k]) / pivot);
-        const long double q = column[k];
-
-        for (int i = 1; i < k; ++i) {
-            const long double factor = fill[i];
-            if (factor == 0)
-                continue;
-            // Column k + 1 of a former pivot row is zero until this update fills it (and stays
-            // zero when a(k, k + 1) is: p is zero then).
-            fill[i] = static_cast<double>(0.0L - factor * p);
-            if (rhsActive)
-                column[i] = static_cast<double>(static_cast<long double>(column[i]) - factor * q);
-        }
+        // Zero entries of the pivot row are not divided, and zero factors update nothing.
+        upper[k] = k < n && t.upper[k] != 0
+                       ? static_cast<double>(static_cast<long double>(t.upper[k]) / pivot)
+                       : 0;
+        rhs[k] = right != 0 ? static_cast<double>(static_cast<long double>(right) / pivot) : right;
         if (k < n) {
             const long double factor = t.lower[k + 1];
             diagonal = t.diagonal[k + 1];
-            column[k + 1] = t.rhs[k + 1];
+            right = t.rhs[k + 1];
             if (factor != 0) {
-                if (upperActive)
-                    diagonal = static_cast<double>(static_cast<long double>(diagonal) - factor * p);
-                if (rhsActive)
-                    column[k + 1] =
-                        static_cast<double>(static_cast<long double>(column[k + 1]) - factor * q);
+                if (upper[k] != 0)
+                    diagonal = static_cast<double>(static_cast<long double>(diagonal) -
+                                                   factor * static_cast<long double>(upper[k]));
+                if (rhs[k] != 0)
+                    right = static_cast<double>(static_cast<long double>(right) -
+                                                factor * static_cast<long double>(rhs[k]));
             }
         }
-        fill[k] = static_cast<double>(p);
     }
-    for (int i = 1; i <= n; ++i)
+
+    // The rows above. A former pivot row's factor shrinks step by step (times a(k, k + 1)
+    // normalised), and once every update still to come is below a quarter of the spacing of
+    // the doubles around its right-hand side, none of them can change a bit of it: the row is
+    // settled and left alone. reach[k] bounds |update of step m| / |factor at step k| over
+    // m >= k, with room for every rounding on the way.
+    std::array<double, kMaxEquations + 1> fill;   // row i's entry in the pivot column
+    std::array<double, kMaxEquations + 1> column; // row i's right-hand side
+    constexpr long double kRoom = 1.0L + 0x1p-40L;
+    std::array<long double, kMaxEquations + 2> reach;
+    reach[n + 1] = 0;
+    long double largestReach = 0;
+    for (int k = n; k >= 1; --k) {
+        reach[k] = std::max(std::fabs(static_cast<long double>(rhs[k])),
+                            std::fabs(static_cast<long double>(upper[k])) * reach[k + 1]) *
+                   kRoom * kRoom;
+        largestReach = std::max(largestReach, reach[k]);
+    }
+    // A factor that leaves the normal doubles is rounded absolutely, not relatively; with
+    // reach below 2^100 those errors stay below 2^-900 all told, which the test allows for.
+    // Larger (or NaN) reach settles no row.
+    const bool mayLeaveRows = largestReach < 0x1p100L;
+    // |c - t| with |t| < |c| 2^-55 stays within a quarter of the spacing (at least |c| 2^-53)
+    // through both roundings, so it rounds back to c.
+    auto settled = [&](int i, int k) {
+        return mayLeaveRows && std::fabs(static_cast<long double>(fill[i])) * reach[k] + 0x1p-900L <
+                                   std::fabs(static_cast<long double>(column[i])) * 0x1p-55L;
+    };
+
+    // The updates below skip no zero factor or zero pivot-row entry as the dense solver does.
+    // Computing them anyway changes nothing but the sign of a zero, which shows only where a
+    // right-hand side is still zero at the end; such a system is solved again densely, with the
+    // status flags it found (an update with an infinite factor could add one).
+    std::fexcept_t flags;
+    std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
+    int first = 1; // rows before it are settled
+    for (int k = 1; k <= n; ++k) {
+        while (first < k && settled(first, k))
+            ++first;
+        // Column k + 1 of a former pivot row is zero until this update fills it: 0 - f p,
+        // which is f (-p) but for the sign of a zero.
+        const long double negatedP = -static_cast<long double>(upper[k]);
+        const long double q = rhs[k];
+        for (int i = first; i < k; ++i) {
+            const long double factor = fill[i];
+            fill[i] = static_cast<double>(factor * negatedP);
+            column[i] = static_cast<double>(static_cast<long double>(column[i]) - factor * q);
+        }
+        fill[k] = upper[k];
+        column[k] = rhs[k];
+    }
+    for (int i = 1; i <= n; ++i) {
+        if (column[i] == 0 || !std::isfinite(column[i])) {
+            std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
+            SolveBandDensely(t, x, n);
+            return;
+        }
         x[i] = column[i];
+    }
 }
 
 } // namespace quorvane

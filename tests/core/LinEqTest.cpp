@@ -198,7 +198,7 @@ struct Band {
 };
 
 TEST(SolveTridiagonalSystem, MatchesTheDenseEliminationBitForBit) {
-    enum Kind { EnergyStep, WeakDiagonal, ExactZeros, ZeroRhs };
+    enum Kind { EnergyStep, NearAPowerOfTwo, WeakDiagonal, ExactZeros, ZeroRhs };
     struct Case {
         const char* what;
         Kind kind;
@@ -209,6 +209,8 @@ TEST(SolveTridiagonalSystem, MatchesTheDenseEliminationBitForBit) {
         {"energy step, default grid", EnergyStep, 19},
         {"energy step, finest grid", EnergyStep, 99},
         {"full capacity", EnergyStep, 101},
+        // Where the doubles' spacing halves, rows that stop changing early are judged closest.
+        {"solution about 256", NearAPowerOfTwo, 99},
         {"rows exchanged", WeakDiagonal, 2},
         {"rows exchanged", WeakDiagonal, 40},
         {"rows exchanged", WeakDiagonal, 101},
@@ -231,6 +233,12 @@ TEST(SolveTridiagonalSystem, MatchesTheDenseEliminationBitForBit) {
                     lower = upper = 25.390625;
                     diagonal = -50.78125 - 40 * (1 + d(rng));
                     rhs = -300 * (1 + 0.1 * d(rng));
+                } else if (c.kind == NearAPowerOfTwo) {
+                    // A x = b for x within a hair of 256 on either side.
+                    lower = upper = 25.390625;
+                    diagonal = -50.78125 - 40 * (1 + d(rng));
+                    const double x = 256 * (1 + 1e-13 * d(rng));
+                    rhs = (diagonal + (r > 1 ? lower : 0) + (r < n ? upper : 0)) * x;
                 } else if (c.kind == ExactZeros) {
                     const int pick = static_cast<int>(rng() % 5);
                     lower = pick == 0 ? 0.0 : lower;
