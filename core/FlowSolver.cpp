@@ -35,6 +35,21 @@ double MeltViscosity(SolverState& s, double shift, double shearRate) {
     return ShiftedViscosity(shift, shearRate, in.SutterbyEta0, in.SutterbyA, in.SutterbyB);
 }
 
+// The viscosity of node i at the shear-rate magnitude `rate` and the node's shift factor. The
+// law is a pure function, so the node's last evaluation, made with the same two arguments,
+// already holds the result to the last bit and is not repeated.
+double NodeViscosityAt(SolverState& s, int i, double rate) {
+    NodeProfiles& p = s.profiles;
+    const double shift = p.NodeShiftFactor[i];
+    if (rate == p.EvaluatedShearRate[i] && shift == p.EvaluatedShiftFactor[i])
+        return p.NodeViscosity[i];
+    const double eta = MeltViscosity(s, shift, rate);
+    p.EvaluatedShearRate[i] = rate;
+    p.EvaluatedShiftFactor[i] = shift;
+    p.NodeViscosity[i] = eta;
+    return eta;
+}
+
 // `station` is the station whose temperatures these are, named by a fault.
 void UpdateShiftFactors(SolverState& s, int station) {
     NodeProfiles& p = s.profiles;
@@ -129,8 +144,10 @@ void InitializeMarch(SolverState& s) {
     c.GradientStep = Store(kStepFraction * g0);
     p.PressureGradient = g0;
 
-    for (int i = 1; i <= c.NodeCount; ++i)
+    for (int i = 1; i <= c.NodeCount; ++i) {
         p.UpstreamTemperature[i] = p.NodeTemperature[i];
+        p.EvaluatedShearRate[i] = -1;
+    }
     ThrowIfArithmeticFault(0);
     UpdateShiftFactors(s, 1);
 }
@@ -158,10 +175,9 @@ double BracketedSecantStep(double u, double r, double h, SecantPoints& p) {
 void SolveNodeShearRate(SolverState& s, int i) {
     NodeProfiles& p = s.profiles;
     const double tau = p.NodeShearStress[i];
-    const double shift = p.NodeShiftFactor[i];
     const double tauRef = s.constants.ReferenceShearStress;
-    const double step = s.constants.ShearRateStep;
     const Ext tolerance = s.settings.nodeTolerance;
+    const double step = s.constants.ShearRateStep;
     const int cap = s.settings.maxNodeEvaluations;
     double gamma = p.NodeShearRate[i];
     SecantPoints points;
@@ -169,12 +185,11 @@ void SolveNodeShearRate(SolverState& s, int i) {
     // keep this loop going past the pass: a NaN residual fails the test below and ends it,
     // an infinite one runs into the cap, which looks at the flags before giving up.
     for (int evaluation = 1;; ++evaluation) {
-        const double eta = MeltViscosity(s, shift, std::fabs(gamma));
+        const double eta = NodeViscosityAt(s, i, std::fabs(gamma));
         const double r = Store(Ext(eta) * gamma - tau);
         // The tolerance is on the run's fixed reference stress, so nodes near the middle of
         // the opening, where the stress passes through zero, are judged on an absolute scale.
         if (!(std::fabs(Ext(r) / tauRef) > tolerance)) {
-            p.NodeViscosity[i] = eta;
             p.NodeShearRate[i] = gamma;
             return;
         }

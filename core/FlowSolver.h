@@ -63,8 +63,13 @@ struct NodeProfiles {
     // aT at each node's temperature: it depends on the temperature alone, so it is worked out
     // once whenever NodeTemperature changes rather than at every viscosity evaluation.
     NodeProfile NodeShiftFactor{};
-    double PressureGradient = 0; // G, gf/cm2 per cm, negative
-    double WallShearStress = 0;  // tau0 at wall 1, gf/cm2
+    // The shift factor and shear-rate magnitude of each node's last viscosity evaluation, whose
+    // result NodeViscosity holds. A node's iteration starts at the shear rate the previous one
+    // ended with, so while the temperatures stay, its first viscosity is that one again.
+    NodeProfile EvaluatedShiftFactor{};
+    NodeProfile EvaluatedShearRate{}; // -1, no magnitude, until the node's first evaluation
+    double PressureGradient = 0;      // G, gf/cm2 per cm, negative
+    double WallShearStress = 0;       // tau0 at wall 1, gf/cm2
 };
 
 // The energy step's linear system, rebuilt at every station. The step writes the band and

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -112,6 +113,41 @@ TEST(BracketedSecantStep, StepsUntilBracketedThenTakesTheLineRoot) {
     EXPECT_EQ(5.0, BracketedSecantStep(4.0, 1.0, -1.0, falling));
 }
 
+TEST(SolveNodeShearRate, TheToleranceIsInclusiveToTheLastBit) {
+    // A node whose first residual, relative to tau_ref, equals the tolerance is accepted; one
+    // just above it is corrected. The quotient is the extended one the test takes.
+    const CalculationInputs in = DefaultInputs();
+    const int node = 4;
+    const double tau = 150.0;
+    auto residualQuotient = [&]() {
+        auto s = std::make_unique<SolverState>(in);
+        InitializeMarch(*s);
+        const NodeProfiles& p = s->profiles;
+        const double gamma = p.NodeShearRate[node];
+        const double eta = ShiftedViscosity(p.NodeShiftFactor[node], std::fabs(gamma),
+                                            in.SutterbyEta0, in.SutterbyA, in.SutterbyB);
+        const double r = static_cast<double>(static_cast<long double>(eta) * gamma - tau);
+        return std::fabs(static_cast<long double>(r) / s->constants.ReferenceShearStress);
+    };
+    const long double quotient = residualQuotient();
+    ASSERT_GT(quotient, 0.01L); // far from the default tolerance: a real boundary case
+    for (const bool above : {false, true}) {
+        SolverSettings settings;
+        settings.nodeTolerance = above ? std::nextafter(quotient, 0.0L) : quotient;
+        auto s = std::make_unique<SolverState>(in, settings);
+        InitializeMarch(*s);
+        const double start = s->profiles.NodeShearRate[node];
+        s->profiles.NodeShearStress[node] = tau;
+        SolveNodeShearRate(*s, node);
+        if (above)
+            EXPECT_NE(start, s->profiles.NodeShearRate[node]);
+        else
+            EXPECT_EQ(start, s->profiles.NodeShearRate[node]);
+        EXPECT_EQ(above ? 2 : 1, s->ViscosityEvaluations - 1) // the first was eta_ref
+            << (above ? "just above" : "at") << " the tolerance";
+    }
+}
+
 TEST(SolveVelocityProfile, StopsAtItsPassLimitWithTheWallStressCorrectedOnceMore) {
     const CalculationInputs in = DefaultInputs();
     for (int limit : {34, 5, 1}) {
@@ -129,9 +165,9 @@ TEST(SolveVelocityProfile, StopsAtItsPassLimitWithTheWallStressCorrectedOnceMore
         const double start = s->profiles.WallShearStress;
         s->ViscosityEvaluations = 0;
         SolveVelocityProfile(*s);
-        // Each pass solves every node once, and a tiny change of stress needs one evaluation
-        // a node.
-        EXPECT_EQ(limit * s->constants.NodeCount, s->ViscosityEvaluations) << limit;
+        // The stresses move too little for any node to need another shear rate, so every
+        // pass keeps the viscosities the nodes hold: no new evaluation.
+        EXPECT_EQ(0, s->ViscosityEvaluations) << limit;
         // One correction after each pass, the last one after the last pass.
         EXPECT_NEAR(start - limit * s->constants.StressStep, s->profiles.WallShearStress,
                     0.01 * s->constants.StressStep)
@@ -139,6 +175,40 @@ TEST(SolveVelocityProfile, StopsAtItsPassLimitWithTheWallStressCorrectedOnceMore
         EXPECT_EQ(7, s->WallPassLimitStations.first);
         EXPECT_EQ(1, s->WallPassLimitStations.count); // both calls were at station 7
     }
+}
+
+TEST(SolveVelocityProfile, EveryNodeViscosityIsTheLawAtTheNodesShearRateAndTemperature) {
+    // A node keeps its last viscosity and evaluates the law again only when the shear rate or
+    // the temperature has changed; the viscosities it ends with must be the law's bits.
+    const CalculationInputs in = DefaultInputs();
+    auto s = std::make_unique<SolverState>(in);
+    InitializeMarch(*s);
+    s->Station = 1;
+    const NodeProfiles& p = s->profiles;
+    auto expectTheLaw = [&](const char* when) {
+        for (int i = 1; i <= s->constants.NodeCount; ++i) {
+            const double law = ShiftedViscosity(p.NodeShiftFactor[i], std::fabs(p.NodeShearRate[i]),
+                                                in.SutterbyEta0, in.SutterbyA, in.SutterbyB);
+            EXPECT_EQ(law, p.NodeViscosity[i]) << when << ", node " << i;
+            EXPECT_EQ(ViscosityAt(p.NodeTemperature[i], std::fabs(p.NodeShearRate[i]),
+                                  in.SutterbyEta0, in.SutterbyA, in.SutterbyB, in.ShiftAA,
+                                  in.ShiftBB),
+                      p.NodeViscosity[i])
+                << when << ", node " << i;
+        }
+    };
+    MatchFlowRate(*s);
+    expectTheLaw("first station");
+    // The same gradient again: every node starts at its root and keeps its viscosity.
+    const std::int64_t before = s->ViscosityEvaluations;
+    SolveVelocityProfile(*s);
+    EXPECT_EQ(before, s->ViscosityEvaluations);
+    // New temperatures: every node has to evaluate at least once.
+    AdvanceTemperature(*s);
+    s->Station = 2;
+    SolveVelocityProfile(*s);
+    EXPECT_LE(before + s->constants.NodeCount, s->ViscosityEvaluations);
+    expectTheLaw("second station");
 }
 
 // Fills the velocity profile with a cubic in y and compares with its exact integral.
@@ -211,7 +281,7 @@ TEST(SolveSlitFlow, DefaultRunHasTheKnownFigures) {
     }
     // Every station met all three tests well within their limits: nothing to note.
     EXPECT_TRUE(result.notes.empty());
-    EXPECT_EQ(8218, result.viscosityEvaluations);
+    EXPECT_EQ(6503, result.viscosityEvaluations);
 }
 
 // The flow rate of one station's velocity profile, integrated here with the weights of the
