@@ -5,42 +5,18 @@
 #include "cli/StudyReport.h"
 #include "cli/Sweep.h"
 #include "core/CalculationInputs.h"
+#include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <stdlib.h>
 
 namespace {
 
 using namespace quorvane;
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "quorvane-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot create a temporary directory");
-        path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-std::vector<batch::StudyCase> DefaultCases(const ScratchDir& dir, int count) {
+std::vector<batch::StudyCase> DefaultCases(const testing::TempDir& dir, int count) {
     FieldTexts base = DefaultFieldTexts('.');
     base[static_cast<std::size_t>(Field::SaveFileName)] = (dir.path() / "case.txt").string();
     std::vector<batch::StudyCase> cases;
@@ -55,7 +31,7 @@ std::vector<batch::StudyCase> DefaultCases(const ScratchDir& dir, int count) {
 
 // One default case: the unit of the study figures below.
 void BM_DefaultCase(benchmark::State& state) {
-    const ScratchDir dir;
+    const testing::TempDir dir;
     const auto cases = DefaultCases(dir, 1);
     for (auto _ : state) {
         const batch::CaseReport report = batch::RunCase(cases.front(), '.');
@@ -67,7 +43,7 @@ BENCHMARK(BM_DefaultCase)->Unit(benchmark::kMillisecond);
 
 // range(0) cases on range(1) workers.
 void BM_Study(benchmark::State& state) {
-    const ScratchDir dir;
+    const testing::TempDir dir;
     const auto cases = DefaultCases(dir, static_cast<int>(state.range(0)));
     const auto jobs = static_cast<unsigned>(state.range(1));
     for (auto _ : state) {

@@ -1,13 +1,21 @@
-// Whole runs of the march (no file output) for the default inputs and the largest grid, and
-// the viscosity law alone. The counter `viscosity` is the number of evaluations per run.
+// Whole runs of the march for the default inputs and the largest grid, a default run with its
+// result file, and the viscosity law alone. The counter `viscosity` is the number of
+// evaluations per run.
+//
+// BM_ViscosityFloor makes as many ViscosityAt calls as the largest grid's march makes
+// evaluations, at temperatures and shear rates like the march's: no march can take less time
+// than that, so BM_LargestGrid / BM_ViscosityFloor, both from the same run of this program,
+// is the march's overhead over its viscosity law whatever else the machine is doing.
 
 #include "core/FlowSolver.h"
 #include "core/RunSequence.h"
 #include "core/SutMod.h"
+#include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -40,16 +48,38 @@ void BM_LargestGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_LargestGrid)->Unit(benchmark::kMillisecond);
 
+// The floor of BM_LargestGrid: its count of viscosity evaluations as ViscosityAt calls. The
+// arguments cycle through the march's range: temperatures between the walls' 280 and 290 degC
+// and shear-rate magnitudes from 0 (the floor of the law) to the wall's 80 1/s.
+void BM_ViscosityFloor(benchmark::State& state) {
+    const std::int64_t count = quorvane::SolveSlitFlow(Inputs("100", "1000")).viscosityEvaluations;
+    constexpr int kArguments = 4096;
+    std::vector<double> temperatures(kArguments), rates(kArguments);
+    for (int k = 0; k < kArguments; ++k) {
+        temperatures[k] = 280.0 + 10.0 * ((k * 37) % kArguments) / kArguments;
+        rates[k] = k % 64 == 0 ? 0.0 : 80.0 * ((k * 101) % kArguments) / kArguments;
+    }
+    for (auto _ : state) {
+        for (std::int64_t call = 0; call < count; ++call) {
+            const auto k = static_cast<std::size_t>(call % kArguments);
+            benchmark::DoNotOptimize(
+                quorvane::ViscosityAt(temperatures[k], rates[k], 13.8, 0.42, 0.3, 10370.0, -18.58));
+        }
+    }
+    state.counters["viscosity"] = static_cast<double>(count);
+}
+BENCHMARK(BM_ViscosityFloor)->Unit(benchmark::kMillisecond);
+
 // The whole run as the window performs it: head, march, tables, written to a file.
 void BM_DefaultRunWithFile(benchmark::State& state) {
+    const quorvane::testing::TempDir dir;
     quorvane::CalculationInputs in = Inputs("20", "50");
-    in.SaveFileName = (std::filesystem::temp_directory_path() / "quorvane-bench.txt").string();
+    in.SaveFileName = dir / "result.txt";
     for (auto _ : state) {
         const quorvane::RunOutcome outcome = quorvane::RunValidated(in, '.');
         if (outcome.status != quorvane::RunStatus::Finished)
             state.SkipWithError(outcome.message.c_str());
     }
-    std::filesystem::remove(in.SaveFileName);
 }
 BENCHMARK(BM_DefaultRunWithFile)->Unit(benchmark::kMillisecond);
 
