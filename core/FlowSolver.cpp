@@ -58,12 +58,12 @@ void UpdateShiftFactors(SolverState& s, int station) {
     ThrowIfArithmeticFault(station);
 }
 
-// The wall-2 test: the wall velocity relative to the middle one. A middle velocity of exactly
-// zero would divide by zero. It arises where the stress profile is antisymmetric about the
-// middle node's neighbourhood, as in the first pass of a run: the Newtonian start puts the
-// zero of the stress at a quarter of the opening, and the velocity, symmetric about that
-// zero, comes back to exactly zero in the middle. The largest |V| then scales the test
-// instead; if every velocity is zero, so is the wall velocity and the test passes.
+// The wall-2 test: the wall velocity relative to the middle one. The middle velocity can be
+// exactly zero in the first pass of a run: the starting wall stress eta_ref gamma_ref is half
+// the Newtonian one, so the stress changes sign at a quarter of the opening, and the velocity,
+// symmetric about that point, comes back to zero at the middle node whenever the roundings
+// are symmetric too. Rather than divide by it, the test then takes the largest |V| as its
+// scale; if every velocity is zero, so is the wall velocity and the test passes.
 double WallError(SolverState& s) {
     const NodeProfile& v = s.profiles.NodeVelocity;
     const int last = s.constants.NodeCount;

@@ -67,7 +67,7 @@ struct NodeProfiles {
     // result NodeViscosity holds. A node's iteration starts at the shear rate the previous one
     // ended with, so while the temperatures stay, its first viscosity is that one again.
     NodeProfile EvaluatedShiftFactor{};
-    NodeProfile EvaluatedShearRate{}; // -1, no magnitude, until the node's first evaluation
+    NodeProfile EvaluatedShearRate{}; // InitializeMarch: -1, no magnitude, until evaluated
     double PressureGradient = 0;      // G, gf/cm2 per cm, negative
     double WallShearStress = 0;       // tau0 at wall 1, gf/cm2
 };

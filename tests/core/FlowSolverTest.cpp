@@ -1,8 +1,10 @@
 #include "core/FlowSolver.h"
 #include "core/Errors.h"
 #include "core/ResultFile.h"
+#include "core/RunSequence.h"
 #include "core/SutMod.h"
 #include "tests/support/Inputs.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -525,6 +527,18 @@ TEST(SolveSlitFlow, MidNodeZeroVelocityNoLongerFaults) {
         EXPECT_NEAR(in.FlowRate, FlowRateOfStation(t, station, in.SlitOpening / 20, in.SlitWidth),
                     0.005 * in.FlowRate);
     }
+
+    // The whole run finishes, writes its file and hands the note on to the window or the
+    // batch tool.
+    const testing::TempDir dir;
+    FieldTexts texts = DefaultFieldTexts('.');
+    texts[static_cast<int>(Field::FlowRate)] = "82.48248248248248";
+    texts[static_cast<int>(Field::SaveFileName)] = dir / "result.txt";
+    CalculationInputs read;
+    const RunOutcome outcome = RunFromTexts(texts, '.', read);
+    EXPECT_EQ(RunStatus::Finished, outcome.status) << outcome.message;
+    EXPECT_EQ(mended.notes, outcome.notes);
+    EXPECT_EQ(51 + 21 + 29, testing::CountLines(testing::ReadBytes(dir / "result.txt")));
 
     // At two layers the middle node is the only interior one, and 12 of the flow rates 80,
     // 81, ..., 120 met the zero. All finish now, and only those 12 needed the scale.
