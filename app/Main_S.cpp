@@ -215,6 +215,7 @@ void TForm1::RunCalculation() {
         break;
     case RunStatus::ArithmeticFault:
     case RunStatus::NoConvergence:
+    case RunStatus::OutsideModelRange:
     case RunStatus::OutputError:
         presenter_.showError(message);
         break;

@@ -19,6 +19,7 @@ int ExitStatusOf(RunStatus status) {
         return kExitNotWritten;
     case RunStatus::ArithmeticFault:
     case RunStatus::NoConvergence:
+    case RunStatus::OutsideModelRange:
         return kExitFault;
     }
     return kExitInternal;
@@ -38,6 +39,8 @@ std::string_view StatusName(RunStatus status) {
         return "arithmetic-fault";
     case RunStatus::NoConvergence:
         return "no-convergence";
+    case RunStatus::OutsideModelRange:
+        return "outside-model-range";
     }
     return "internal-error";
 }

@@ -30,4 +30,11 @@ ArithmeticFault::ArithmeticFault(ArithmeticFaultKind kind, int station)
 NonConvergence::NonConvergence(int station)
     : std::runtime_error("Calculation did not converge" + WhereText(station)), station_(station) {}
 
+NonConvergence::NonConvergence(int station, const std::string& message)
+    : std::runtime_error(message), station_(station) {}
+
+OutsideModelRange::OutsideModelRange(int station, const std::string& what)
+    : std::runtime_error("Outside the material's range: " + what + WhereText(station)),
+      station_(station) {}
+
 } // namespace quorvane

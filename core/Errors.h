@@ -26,6 +26,20 @@ private:
 class NonConvergence : public std::runtime_error {
 public:
     explicit NonConvergence(int station);
+    // An iteration over the whole march (station 0) described in words.
+    NonConvergence(int station, const std::string& message);
+    int station() const { return station_; }
+
+private:
+    int station_;
+};
+
+// The melt reached a state outside the range where its material model is defined (a WLF
+// shift at or below its singular temperature). The message names the temperature and the
+// station.
+class OutsideModelRange : public std::runtime_error {
+public:
+    OutsideModelRange(int station, const std::string& what);
     int station() const { return station_; }
 
 private:

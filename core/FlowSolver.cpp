@@ -25,13 +25,28 @@ constexpr Ext kCaloriesPerGramForceCm = 2.343e-5L;
 // temperature, worked out once per node whenever the temperatures change, and the viscosity at
 // a shift factor and a shear-rate magnitude. Every viscosity the solver uses, the reference
 // viscosity included, comes through these two, and together they give ViscosityAt's bits.
-double MeltShiftFactor(const SolverState& s, double t) {
-    return ShiftFactor(t, s.inputs.ShiftAA, s.inputs.ShiftBB);
+//
+// A material's shift may depend on the local pressure: `station` says whose pressure applies.
+// Outside the range where the shift is defined the run stops with the temperature and the
+// station named.
+double MeltShiftFactor(const SolverState& s, double t, int station) {
+    if (!s.model)
+        return ShiftFactor(t, s.inputs.ShiftAA, s.inputs.ShiftBB);
+    const double pressure = static_cast<std::size_t>(station) < s.StationPressure.size()
+                                ? s.StationPressure[static_cast<std::size_t>(station)]
+                                : 0.0;
+    try {
+        return s.model->ShiftFactor(t, pressure);
+    } catch (const ShiftRangeError& error) {
+        throw OutsideModelRange(station, error.what());
+    }
 }
 
 double MeltViscosity(SolverState& s, double shift, double shearRate) {
-    const CalculationInputs& in = s.inputs;
     ++s.ViscosityEvaluations;
+    if (s.model)
+        return s.model->Viscosity(shift, shearRate);
+    const CalculationInputs& in = s.inputs;
     return ShiftedViscosity(shift, shearRate, in.SutterbyEta0, in.SutterbyA, in.SutterbyB);
 }
 
@@ -54,7 +69,7 @@ double NodeViscosityAt(SolverState& s, int i, double rate) {
 void UpdateShiftFactors(SolverState& s, int station) {
     NodeProfiles& p = s.profiles;
     for (int i = 1; i <= s.constants.NodeCount; ++i)
-        p.NodeShiftFactor[i] = MeltShiftFactor(s, p.NodeTemperature[i]);
+        p.NodeShiftFactor[i] = MeltShiftFactor(s, p.NodeTemperature[i], station);
     ThrowIfArithmeticFault(station);
 }
 
@@ -127,7 +142,7 @@ void InitializeMarch(SolverState& s) {
     c.ReferenceShearRate = Store((4.0L * vp / h) / 2.0L);
 
     c.ReferenceViscosity =
-        MeltViscosity(s, MeltShiftFactor(s, in.InitialTemperature), c.ReferenceShearRate);
+        MeltViscosity(s, MeltShiftFactor(s, in.InitialTemperature, 1), c.ReferenceShearRate);
     p.WallShearStress = Store(Ext(c.ReferenceViscosity) * c.ReferenceShearRate);
     c.ReferenceShearStress = p.WallShearStress; // fixed for the run while tau0 is iterated
     c.StressStep = Store(kStepFraction * p.WallShearStress);
@@ -342,19 +357,25 @@ void AdvanceTemperature(SolverState& s) {
     UpdateShiftFactors(s, s.Station + 1);
 }
 
-MarchResult SolveSlitFlow(const CalculationInputs& inputs, const SolverSettings& settings) {
-    CheckSolverSettings(settings);
+namespace {
+
+// One march from the inlet to the outlet, with the station pressures `pressure` (gf/cm2, used
+// only by a viscosity that depends on pressure).
+MarchResult March(const CalculationInputs& inputs, const SolverSettings& settings,
+                  const ViscosityModel* model, std::vector<double> pressure) {
     ClearArithmeticFlags();
     // About 10 kB of working state and the table of up to 1.6 MB live on the heap, allocated
     // once per run.
-    auto state = std::make_unique<SolverState>(inputs, settings);
+    auto state = std::make_unique<SolverState>(inputs, settings, model);
     SolverState& s = *state;
+    s.StationPressure = std::move(pressure);
     InitializeMarch(s);
     const MarchConstants& c = s.constants;
     NodeProfiles& p = s.profiles;
 
     auto table = std::make_unique<StationTable>(c.NodeCount, c.StationCount, StationTable::Unset{});
     StationTable& tab = *table;
+    std::vector<StationFlow> flow(static_cast<std::size_t>(c.StationCount));
     // Pressure relative to the inlet in gf/cm2, summed from the gradients.
     std::vector<double> pressureSum(static_cast<std::size_t>(c.StationCount) + 1, 0.0);
     tab.z(1) = 0;
@@ -368,6 +389,9 @@ MarchResult SolveSlitFlow(const CalculationInputs& inputs, const SolverSettings&
         MatchFlowRate(s);
         for (int i = 1; i <= c.NodeCount; ++i)
             tab.velocity(i, station) = p.NodeVelocity[i];
+        flow[static_cast<std::size_t>(station - 1)] = {
+            p.PressureGradient, p.NodeShearStress[1], p.NodeShearStress[c.NodeCount],
+            p.NodeShearRate[1], p.NodeShearRate[c.NodeCount]};
         if (station == c.StationCount)
             break;
         AdvanceTemperature(s);
@@ -385,7 +409,46 @@ MarchResult SolveSlitFlow(const CalculationInputs& inputs, const SolverSettings&
         tab.pressure(station) = Store(Ext(tab.pressure(station)) - outlet);
     ThrowIfArithmeticFault(c.StationCount);
 
-    return MarchResult{std::move(table), s.ViscosityEvaluations, MarchNotes(s)};
+    return MarchResult{std::move(table), s.ViscosityEvaluations, MarchNotes(s), std::move(flow)};
+}
+
+} // namespace
+
+MarchResult SolveSlitFlow(const CalculationInputs& inputs, const SolverSettings& settings) {
+    CheckSolverSettings(settings);
+    if (!inputs.Material)
+        return March(inputs, settings, nullptr, {});
+    const ViscosityModel model = BuildViscosityModel(*inputs.Material);
+    const std::size_t stations = static_cast<std::size_t>(inputs.HeightDivisionCount) + 2;
+    MarchResult result = March(inputs, settings, &model, std::vector<double>(stations, 0.0));
+    if (!model.DependsOnPressure())
+        return result;
+
+    // The viscosity at each station depends on the pressure there, which only the whole march
+    // gives: march again with the pressures of the last march until the inlet pressure settles.
+    std::int64_t evaluations = result.viscosityEvaluations;
+    for (int repeat = 1;; ++repeat) {
+        std::vector<double> pressure(stations, 0.0);
+        for (int station = 1; station <= result.table->stationCount(); ++station)
+            pressure[static_cast<std::size_t>(station)] =
+                Store(Ext(result.table->pressure(station)) * 1000.0L); // kgf/cm2 -> gf/cm2
+        const double previous = result.table->pressure(1);
+        result = March(inputs, settings, &model, std::move(pressure));
+        evaluations += result.viscosityEvaluations;
+        const double inlet = result.table->pressure(1);
+        if (std::fabs(inlet - previous) <= settings.pressureTolerance * std::fabs(inlet)) {
+            result.viscosityEvaluations = evaluations;
+            result.notes.push_back(
+                {NoteSeverity::Info, 0,
+                 "pressure-dependent viscosity: the march was repeated " + std::to_string(repeat) +
+                     (repeat == 1 ? " time" : " times") + " until the inlet pressure settled"});
+            return result;
+        }
+        if (repeat >= settings.maxPressureRepeats)
+            throw NonConvergence(0, "Calculation did not converge: the inlet pressure of the "
+                                    "pressure-dependent viscosity did not settle in " +
+                                        std::to_string(repeat) + " repeats of the march");
+    }
 }
 
 } // namespace quorvane

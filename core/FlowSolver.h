@@ -7,10 +7,12 @@
 #include "core/RunNote.h"
 #include "core/SolverSettings.h"
 #include "core/StationTable.h"
+#include "core/material/Models.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace quorvane {
 
@@ -95,10 +97,16 @@ struct StationTally {
 };
 
 struct SolverState {
-    explicit SolverState(const CalculationInputs& in, const SolverSettings& set = {})
-        : inputs(in), settings(set) {}
+    explicit SolverState(const CalculationInputs& in, const SolverSettings& set = {},
+                         const ViscosityModel* melt = nullptr)
+        : inputs(in), settings(set), model(melt) {}
     const CalculationInputs& inputs;
     const SolverSettings settings;
+    // The melt's viscosity; null for the built-in law with the record's five material fields.
+    const ViscosityModel* model;
+    // Gauge pressure above the outlet at each station (1-based), gf/cm2, for a viscosity that
+    // depends on it: the pressures of the previous march, zero in the first.
+    std::vector<double> StationPressure;
 
     MarchConstants constants;
     NodeProfiles profiles;
@@ -143,10 +151,13 @@ void AdvanceTemperature(SolverState& s);
 struct MarchResult {
     std::unique_ptr<StationTable> table; // pressures referred to the outlet, kgf/cm2
     std::int64_t viscosityEvaluations = 0;
-    RunNotes notes; // what the user should know about the result
+    RunNotes notes;                // what the user should know about the result
+    std::vector<StationFlow> flow; // one per station, the inlet first
 };
 
-// The whole march for validated inputs. Throws ArithmeticFault or NonConvergence, and
+// The whole march for validated inputs, with the record's material (or the built-in law). A
+// viscosity that depends on pressure repeats the march until the inlet pressure settles.
+// Throws ArithmeticFault, NonConvergence or OutsideModelRange, and
 // std::invalid_argument for settings no iteration could work with.
 MarchResult SolveSlitFlow(const CalculationInputs& inputs, const SolverSettings& settings = {});
 

@@ -40,6 +40,7 @@ RunOutcome RunValidated(const CalculationInputs& inputs, char decimalSeparator) 
         MarchResult march = SolveSlitFlow(inputs);
         outcome.viscosityEvaluations = march.viscosityEvaluations;
         outcome.notes = std::move(march.notes);
+        outcome.flow = std::move(march.flow);
         outcome.averageTemperature = FlowAveragedTemperature(*march.table);
         ThrowIfArithmeticFault(march.table->stationCount());
         outcome.table = std::move(march.table);
@@ -51,6 +52,11 @@ RunOutcome RunValidated(const CalculationInputs& inputs, char decimalSeparator) 
         outcome.table.reset();
     } catch (const NonConvergence& fault) {
         outcome.status = RunStatus::NoConvergence;
+        outcome.message = fault.what();
+        outcome.faultStation = fault.station();
+        outcome.table.reset();
+    } catch (const OutsideModelRange& fault) {
+        outcome.status = RunStatus::OutsideModelRange;
         outcome.message = fault.what();
         outcome.faultStation = fault.station();
         outcome.table.reset();

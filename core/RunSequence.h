@@ -14,12 +14,13 @@
 namespace quorvane {
 
 enum class RunStatus {
-    Finished,        // the file holds head and body
-    Rejected,        // a text could not be converted or a value failed its test; no file touched
-    FileNotCreated,  // the result file could not be created; nothing was computed
-    OutputError,     // writing to the open file failed
-    ArithmeticFault, // division by zero, invalid operation or overflow; the file keeps its head
-    NoConvergence,   // an iteration passed its cap; the file keeps its head
+    Finished,          // the file holds head and body
+    Rejected,          // a text could not be converted or a value failed its test; no file touched
+    FileNotCreated,    // the result file could not be created; nothing was computed
+    OutputError,       // writing to the open file failed
+    ArithmeticFault,   // division by zero, invalid operation or overflow; the file keeps its head
+    NoConvergence,     // an iteration passed its cap; the file keeps its head
+    OutsideModelRange, // the melt left the range of its material model; the file keeps its head
 };
 
 struct RunOutcome {
@@ -31,6 +32,7 @@ struct RunOutcome {
     double averageTemperature = 0;       // degC, flow-averaged at the outlet
     std::int64_t viscosityEvaluations = 0;
     RunNotes notes; // what the user should know about the result; the file does not show them
+    std::vector<StationFlow> flow; // per station, present with the table
 };
 
 // Converts and validates the texts into `inputs` (which keeps the fields converted before a

@@ -41,6 +41,15 @@ struct SolverSettings {
     // Every iteration forgets its two remembered points after this many corrections, so that
     // the next correction is a fixed step again. Count; default 5.
     int correctionsBeforeReset = 5;
+
+    // A viscosity that depends on the local pressure is found by repeating the whole march
+    // with the pressures of the previous one until the inlet pressure changes by at most this
+    // fraction. Dimensionless; default 1e-6. Unused for a viscosity independent of pressure.
+    double pressureTolerance = 1e-6;
+
+    // Repeats of the march for a pressure-dependent viscosity before the run ends as not
+    // converged. Count; default 50.
+    int maxPressureRepeats = 50;
 };
 
 // Throws std::invalid_argument naming the first member that no iteration could work with.
@@ -57,6 +66,8 @@ inline void CheckSolverSettings(const SolverSettings& settings) {
     require(settings.maxNodeEvaluations >= 1, "maxNodeEvaluations", "at least 1");
     require(settings.maxFlowRatePasses >= 1, "maxFlowRatePasses", "at least 1");
     require(settings.correctionsBeforeReset >= 1, "correctionsBeforeReset", "at least 1");
+    require(settings.pressureTolerance > 0, "pressureTolerance", "positive");
+    require(settings.maxPressureRepeats >= 1, "maxPressureRepeats", "at least 1");
 }
 
 } // namespace quorvane

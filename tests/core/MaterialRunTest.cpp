@@ -1,0 +1,252 @@
+// Whole runs with a material: the pressure drop of isothermal flow against the quadrature of
+// each law over the slit, the Newtonian limits against plane Poiseuille flow, the built-in set
+// from a file against the golden file, a WLF shift left below its range, and a viscosity that
+// depends on pressure.
+
+#include "core/Errors.h"
+#include "core/FlowSolver.h"
+#include "core/ResultFile.h"
+#include "core/RunSequence.h"
+#include "core/material/MaterialFile.h"
+#include "core/material/MaterialInputs.h"
+#include "core/material/Models.h"
+#include "tests/support/CaseNames.h"
+#include "tests/support/Inputs.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+
+namespace quorvane {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using Ld = long double;
+
+MaterialSpec Spec(std::string law, ParameterValues lawValues, std::string shift = "none",
+                  ParameterValues shiftValues = {}) {
+    MaterialSpec m;
+    m.name = "test melt";
+    m.law = std::move(law);
+    m.lawValues = std::move(lawValues);
+    m.shift = std::move(shift);
+    m.shiftValues = std::move(shiftValues);
+    return m;
+}
+
+// A slit held at one temperature throughout, with a conductivity so high that viscous heating
+// leaves the melt within a hundredth of a degree of it: the flow is isothermal.
+CalculationInputs Isothermal(const MaterialSpec& material, double temperature) {
+    CalculationInputs in = testing::DefaultInputs();
+    in.Material = material;
+    in.WallTemperature1 = in.WallTemperature2 = in.InitialTemperature = temperature;
+    in.ThermalConductivity = 10.0;
+    in.LayerCount = 100;
+    in.HeightDivisionCount = 10;
+    return in;
+}
+
+// The shear rate that carries stress tau (gf/cm2) for a viscosity law eta(g), by bisection in
+// long double: the laws here make eta g rise with g.
+Ld ShearRateAt(const std::function<Ld(Ld)>& eta, Ld tau) {
+    Ld lo = 0;
+    Ld hi = 1;
+    while (eta(hi) * hi < tau)
+        hi *= 2;
+    for (int k = 0; k < 64; ++k) {
+        const Ld mid = (lo + hi) / 2;
+        (eta(mid) * mid < tau ? lo : hi) = mid;
+    }
+    return (lo + hi) / 2;
+}
+
+// Pressure drop (kgf/cm2) of the fully developed isothermal flow of `eta` through the slit:
+// the flow per unit width at wall stress tw is q = H^2 / (2 tw^2) * integral_0^tw tau g(tau)
+// dtau; the wall stress that carries Q is found by bisection, and dp = 2 tw L / H.
+Ld QuadraturePressureDrop(const std::function<Ld(Ld)>& eta, const CalculationInputs& in) {
+    const Ld h = in.SlitOpening;
+    const Ld width = in.SlitWidth;
+    const auto flow = [&](Ld tw) {
+        constexpr int kIntervals = 400; // Simpson
+        Ld sum = 0;
+        for (int k = 0; k <= kIntervals; ++k) {
+            const Ld tau = tw * k / kIntervals;
+            const Ld weight = k == 0 || k == kIntervals ? 1 : (k % 2 == 1 ? 4 : 2);
+            sum += weight * tau * ShearRateAt(eta, tau);
+        }
+        const Ld integral = sum * (tw / kIntervals) / 3;
+        return width * h * h / (2 * tw * tw) * integral;
+    };
+    Ld lo = 0;
+    Ld hi = 1;
+    while (flow(hi) < in.FlowRate)
+        hi *= 2;
+    for (int k = 0; k < 40; ++k) {
+        const Ld mid = (lo + hi) / 2;
+        (flow(mid) < in.FlowRate ? lo : hi) = mid;
+    }
+    const Ld wallStress = (lo + hi) / 2;
+    return 2 * wallStress * in.SlitHeight / h / 1000;
+}
+
+struct QuadratureCase {
+    const char* name;
+    MaterialSpec material;
+    double temperature;
+    std::function<Ld(Ld)> eta; // eta(T, g) at that temperature, written out independently
+};
+
+class IsothermalRun : public ::testing::TestWithParam<QuadratureCase> {};
+
+TEST_P(IsothermalRun, PressureDropMatchesQuadratureOfTheLaw) {
+    const QuadratureCase& c = GetParam();
+    const CalculationInputs in = Isothermal(c.material, c.temperature);
+    const MarchResult run = SolveSlitFlow(in);
+    const double computed = run.table->pressure(1);
+    const double expected = static_cast<double>(QuadraturePressureDrop(c.eta, in));
+    // The flow-rate match stops within 0.5 % of the flow, and the pressure follows the flow to
+    // a power below one; in practice the two agree to 0.05 %.
+    EXPECT_NEAR(computed, expected, 0.005 * expected) << c.name;
+    EXPECT_NEAR(run.table->temperature(51, run.table->stationCount()), c.temperature, 0.05);
+}
+
+Ld CrossEta(Ld eta0, Ld n, Ld tau, Ld g) {
+    return eta0 / (1 + std::pow(eta0 * g / tau, 1 - n));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Laws, IsothermalRun,
+    ::testing::Values(
+        QuadratureCase{"Cross", Spec("cross", {12.0, 0.3, 40.0}), 250.0,
+                       [](Ld g) { return CrossEta(12, 0.3L, 40, g); }},
+        // Superposition: eta(T, g) = aT eta_ref(aT g) with aT of the Arrhenius shift.
+        QuadratureCase{
+            "CarreauYasudaArrhenius",
+            Spec("carreau-yasuda", {30.0, 0.2, 0.5, 2.0, 0.35}, "arrhenius", {45000.0, 200.0}),
+            230.0,
+            [](Ld g) {
+                const Ld aT =
+                    std::exp(45000 / 8.314462618L * (1 / (230 + 273.15L) - 1 / (200 + 273.15L)));
+                const Ld r = aT * g;
+                return aT *
+                       (0.2L + (30 - 0.2L) * std::pow(1 + std::pow(0.5L * r, 2), (0.35L - 1) / 2));
+            }},
+        QuadratureCase{"PowerLawExponential",
+                       Spec("power-law", {50.0, 0.4, kNaN, kNaN}, "exponential", {0.02, 200.0}),
+                       210.0,
+                       [](Ld g) {
+                           const Ld aT = std::exp(-0.02L * 10);
+                           return aT * 50 * std::pow(aT * std::max(g, 0.001L), 0.4L - 1);
+                       }},
+        QuadratureCase{"SutterbyWlf",
+                       Spec("sutterby", {13.8, 0.42, 0.3}, "wlf", {17.44, 51.6, 285.0}), 290.0,
+                       [](Ld g) {
+                           const Ld aT = std::exp(-17.44L * 5 / (51.6L + 5));
+                           const Ld x = 0.3L * aT * g;
+                           return aT * 13.8L * (x == 0 ? 1 : std::pow(std::asinh(x) / x, 0.42L));
+                       }}),
+    testing::CaseName());
+
+// Each law in its Newtonian limit is plane Poiseuille flow: dp = 12 eta Q L / (W H^3).
+TEST(MaterialRun, NewtonianLimitOfEachLawIsPlanePoiseuilleFlow) {
+    const struct {
+        const char* name;
+        MaterialSpec material;
+    } cases[] = {
+        {"cross with an infinite transition stress", Spec("cross", {9.0, 0.3, 1e300})},
+        {"carreau-yasuda with n = 1", Spec("carreau-yasuda", {9.0, 0.0, 0.5, 2.0, 1.0})},
+        {"power law with n = 1", Spec("power-law", {9.0, 1.0, kNaN, kNaN})},
+        {"sutterby with a = 0", Spec("sutterby", {9.0, 0.0, 0.3})},
+    };
+    for (const auto& c : cases) {
+        const CalculationInputs in = Isothermal(c.material, 250.0);
+        const double expected = 12 * 9.0 * in.FlowRate * in.SlitHeight /
+                                (in.SlitWidth * std::pow(in.SlitOpening, 3)) / 1000;
+        const MarchResult run = SolveSlitFlow(in);
+        EXPECT_NEAR(run.table->pressure(1), expected, 0.006 * expected) << c.name;
+    }
+}
+
+// The built-in set written out in the program's units gives the default result file to the
+// byte.
+TEST(MaterialRun, BuiltInSetFromItsFileGivesTheDefaultFileByteForByte) {
+    testing::TempDir dir;
+    FieldTexts texts = DefaultFieldTexts('.');
+    const MaterialSpec builtIn =
+        ReadMaterialFile(std::string(QUORVANE_MATERIALS_DIR) + "/builtin-sutterby.toml");
+    CalculationInputs in;
+    in.Material = ApplyMaterial(builtIn, texts, '.');
+    EXPECT_FALSE(in.Material);
+    texts[static_cast<std::size_t>(Field::SaveFileName)] = dir / "result.txt";
+    const RunOutcome outcome = RunFromTexts(texts, '.', in);
+    ASSERT_EQ(RunStatus::Finished, outcome.status) << outcome.message;
+    EXPECT_EQ(testing::ReadBytes(std::string(QUORVANE_GOLDEN_DIR) + "/default.txt"),
+              testing::ReadBytes(dir / "result.txt"));
+}
+
+// A WLF shift is singular at c2 + T - t_ref = 0: walls colder than that stop the run where the
+// melt first reaches them, with the temperature and the station named, and the file keeps its
+// head only.
+TEST(MaterialRun, WlfShiftBelowItsRangeStopsTheRunNamingTemperatureAndStation) {
+    testing::TempDir dir;
+    CalculationInputs in = testing::DefaultInputs();
+    in.Material = Spec("cross", {12.0, 0.3, 40.0}, "wlf", {17.44, 51.6, 200.0});
+    in.InitialTemperature = 200;
+    in.WallTemperature1 = 140;
+    in.WallTemperature2 = 200;
+    in.SaveFileName = dir / "cold.txt";
+    const RunOutcome outcome = RunValidated(in, '.');
+    EXPECT_EQ(RunStatus::OutsideModelRange, outcome.status);
+    EXPECT_EQ(2, outcome.faultStation);
+    EXPECT_EQ("Outside the material's range: the melt reaches 140.0 degC, where the WLF shift "
+              "is not defined (it holds only above 148.4 degC) at station 2",
+              outcome.message);
+    EXPECT_EQ(FormatInputEcho(in, '.'), testing::ReadBytes(in.SaveFileName));
+}
+
+MaterialSpec CrossWlf(double d3) {
+    // n, tau*, d1, d2, d3, a1, a2 in the program's units (d3 in K per gf/cm2).
+    return Spec("cross-wlf", {0.25, 300.0, 5e8, 373.15, d3, 25.7, 61.06}, "");
+}
+
+TEST(MaterialRun, PressureDependentViscosityRepeatsTheMarchUntilTheInletPressureSettles) {
+    CalculationInputs in = Isothermal(CrossWlf(0), 240.0);
+    in.LayerCount = 20;
+    const MarchResult flat = SolveSlitFlow(in);
+    EXPECT_TRUE(flat.notes.empty());
+
+    // 1e-4 K per gf/cm2 is 1e-6 K/Pa, some ten times a data sheet's usual value, so that the
+    // effect stands out: T* rises by about 6 K at the inlet.
+    in.Material = CrossWlf(1e-4);
+    const MarchResult pressed = SolveSlitFlow(in);
+    ASSERT_EQ(1u, pressed.notes.size());
+    EXPECT_NE(std::string::npos, pressed.notes[0].text.find("until the inlet pressure settled"))
+        << pressed.notes[0].text;
+    // Pressure raises T*, like cooling: more pressure is needed than without.
+    EXPECT_GT(pressed.table->pressure(1), 1.04 * flat.table->pressure(1));
+
+    // Self-consistent: marching once more with these pressures changes the inlet pressure by
+    // no more than the tolerance.
+    SolverSettings once;
+    once.maxPressureRepeats = 1;
+    EXPECT_THROW(
+        {
+            try {
+                SolveSlitFlow(in, once);
+            } catch (const NonConvergence& error) {
+                EXPECT_EQ(0, error.station());
+                EXPECT_EQ("Calculation did not converge: the inlet pressure of the "
+                          "pressure-dependent viscosity did not settle in 1 repeats of the march",
+                          std::string(error.what()));
+                throw;
+            }
+        },
+        NonConvergence);
+}
+
+} // namespace
+} // namespace quorvane
