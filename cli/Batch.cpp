@@ -2,9 +2,11 @@
 
 #include "cli/BatchOptions.h"
 #include "cli/CasesFile.h"
+#include "cli/MaterialChoice.h"
 #include "cli/Study.h"
 #include "cli/StudyReport.h"
 #include "cli/Sweep.h"
+#include "core/material/MaterialInputs.h"
 
 #include <algorithm>
 #include <ostream>
@@ -24,7 +26,24 @@ int RunBatch(int argc, const char* const* argv, const BatchEnvironment& environm
         ParseCommandLine(argc, argv, environment.decimalSeparator, out, err);
     if (!parsed.request)
         return parsed.exitStatus;
-    const BatchRequest& request = *parsed.request;
+    BatchRequest request = *parsed.request;
+    if (request.listMaterials) {
+        ListMaterials(environment.materialFolders, out, err);
+        return kExitFinished;
+    }
+    std::shared_ptr<const MaterialSpec> material;
+    if (!request.material.empty()) {
+        try {
+            const MaterialSpec chosen =
+                ResolveMaterial(request.material, environment.materialFolders);
+            if (auto own = ApplyMaterial(chosen, request.texts, environment.decimalSeparator,
+                                         request.explicitFields))
+                material = std::make_shared<const MaterialSpec>(std::move(*own));
+        } catch (const MaterialChoiceError& error) {
+            err << kToolName << ": " << error.what() << "\n";
+            return kExitRejected;
+        }
+    }
 
     // A single case unless a cases file or a sweep asks for a study.
     const bool study = !request.casesFile.empty() || !request.sweep.empty();
@@ -40,6 +59,8 @@ int RunBatch(int argc, const char* const* argv, const BatchEnvironment& environm
         err << kToolName << ": " << error.what() << "\n";
         return kExitRejected;
     }
+    for (StudyCase& one : cases)
+        one.material = material;
     if (const auto shared = FindSharedOutput(cases, request.summaryFile)) {
         err << kToolName << ": " << *shared << "\n";
         return kExitRejected;

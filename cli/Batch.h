@@ -2,13 +2,16 @@
 // The whole batch tool behind main(): read the command line, build the cases, run them and
 // report. Kept apart from main() so that tests can run it with their own streams.
 
+#include <filesystem>
 #include <iosfwd>
+#include <vector>
 
 namespace quorvane::batch {
 
 struct BatchEnvironment {
     char decimalSeparator = '.';
     bool progressTerminal = false; // stderr is a terminal: show a progress line in studies
+    std::vector<std::filesystem::path> materialFolders = {}; // the library, searched in order
 };
 
 // Returns the exit status: 0 finished, 2 rejected input or unusable command line, cases file

@@ -30,15 +30,16 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decim
                "On success each case prints one line on stdout:\n"
                "  FILE: N stations, inlet pressure P kgf/cm2, outlet average temperature T degC");
 
+    std::array<CLI::Option*, kFieldCount> fieldOptions{};
     for (const InputField& option : kInputFields) {
         const std::string longName = "--" + std::string(option.option);
         const std::string names = option.field == Field::SaveFileName ? "-o," + longName : longName;
-        app.add_option(names, request.texts[static_cast<std::size_t>(option.field)],
-                       Describe(option))
-            ->capture_default_str()
-            ->type_name(option.kind == FieldKind::Count  ? "COUNT"
-                        : option.kind == FieldKind::Text ? "FILE"
-                                                         : "NUMBER");
+        fieldOptions[static_cast<std::size_t>(option.field)] = app.add_option(
+            names, request.texts[static_cast<std::size_t>(option.field)], Describe(option));
+        fieldOptions[static_cast<std::size_t>(option.field)]->capture_default_str()->type_name(
+            option.kind == FieldKind::Count  ? "COUNT"
+            : option.kind == FieldKind::Text ? "FILE"
+                                             : "NUMBER");
     }
 
     auto* cases =
@@ -57,6 +58,13 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decim
                    "CSV file with one line per case: row, output, status, message, inlet "
                    "pressure, outlet average temperature, maximum temperature, run time")
         ->type_name("FILE");
+    app.add_option("--material", request.material,
+                   "the melt: a library name (--list-materials) or a material file (TOML); its "
+                   "thermal properties replace the defaults of --density, --specific-heat and "
+                   "--conductivity, but not values given on the command line")
+        ->type_name("NAME|FILE");
+    app.add_flag("--list-materials", request.listMaterials,
+                 "list the library's materials (name, law, description, source) and exit");
     app.add_option("-j,--jobs", request.jobs, "cases run at the same time (default: one per core)")
         ->check(CLI::PositiveNumber)
         ->type_name("N");
@@ -74,6 +82,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decim
         parsed.exitStatus = 2;
         return parsed;
     }
+    for (const InputField& option : kInputFields)
+        if (fieldOptions[static_cast<std::size_t>(option.field)]->count() > 0)
+            request.explicitFields.push_back(option.field);
     parsed.request = std::move(request);
     return parsed;
 }

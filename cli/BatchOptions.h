@@ -9,16 +9,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvane::batch {
 
 // Everything the command line asks for.
 struct BatchRequest {
-    FieldTexts texts;        // the single case: defaults overridden by the options given
-    std::string casesFile;   // --cases, empty for none
-    std::string sweep;       // --sweep NAME=START:STOP:COUNT, empty for none
-    std::string summaryFile; // --summary, empty for none
-    unsigned jobs = 0;       // -j; 0 means one per hardware thread
+    FieldTexts texts;                  // the single case: defaults overridden by the options given
+    std::string casesFile;             // --cases, empty for none
+    std::string sweep;                 // --sweep NAME=START:STOP:COUNT, empty for none
+    std::string summaryFile;           // --summary, empty for none
+    unsigned jobs = 0;                 // -j; 0 means one per hardware thread
+    std::string material;              // --material FILE|NAME, empty for the built-in material
+    bool listMaterials = false;        // --list-materials
+    std::vector<Field> explicitFields; // fields whose option was given on the command line
 };
 
 // The outcome of reading the command line: either a request to carry out, or an exit

@@ -30,6 +30,8 @@ CaseReport RunCase(const StudyCase& study, char decimalSeparator) {
     const auto started = std::chrono::steady_clock::now();
     try {
         CalculationInputs inputs;
+        if (study.material)
+            inputs.Material = *study.material;
         const RunOutcome outcome = RunFromTexts(study.texts, decimalSeparator, inputs);
         report.status = outcome.status;
         report.exitStatus = ExitStatusOf(outcome.status);

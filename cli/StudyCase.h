@@ -3,14 +3,17 @@
 
 #include "core/CalculationInputs.h"
 
+#include <memory>
 #include <stdexcept>
 
 namespace quorvane::batch {
 
-// One case of a study: its row (1 for the first case) and its eighteen field texts.
+// One case of a study: its row (1 for the first case), its eighteen field texts and the
+// material it runs with when that is not the built-in one (shared by the cases of a study).
 struct StudyCase {
     int row = 0;
     FieldTexts texts;
+    std::shared_ptr<const MaterialSpec> material = {};
 };
 
 // A cases file or sweep that cannot be used; nothing has run when it is thrown.
