@@ -1,0 +1,357 @@
+#include "core/fit/FitStart.h"
+
+#include "core/material/Quantity.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace quorvane {
+
+namespace {
+
+// One curve on log-log axes: x = ln(rate), y = ln(viscosity in gf.s/cm2), rising in x, one
+// point per rate.
+struct LogCurve {
+    std::vector<double> x, y;
+};
+
+LogCurve CurveOf(const MeasurementSet& set, const TemperatureGroup& group) {
+    const double toProgram = UnitsOf(Quantity::Viscosity).siToProgram;
+    LogCurve curve;
+    std::vector<int> repeats;
+    for (const std::size_t i : group.points) {
+        const double x = std::log(set.points[i].shearRate);
+        const double y = std::log(set.points[i].viscosity * toProgram);
+        if (!curve.x.empty() && curve.x.back() == x) {
+            // A rate measured again: the curve passes through the mean.
+            curve.y.back() += (y - curve.y.back()) / ++repeats.back();
+            continue;
+        }
+        curve.x.push_back(x);
+        curve.y.push_back(y);
+        repeats.push_back(1);
+    }
+    return curve;
+}
+
+// The curve's value at x within its range, linear between points.
+double Interpolate(const LogCurve& c, double x) {
+    const auto upper = std::upper_bound(c.x.begin(), c.x.end(), x);
+    if (upper == c.x.begin())
+        return c.y.front();
+    if (upper == c.x.end())
+        return c.y.back();
+    const std::size_t k = static_cast<std::size_t>(upper - c.x.begin());
+    const double w = (x - c.x[k - 1]) / (c.x[k] - c.x[k - 1]);
+    return c.y[k - 1] + w * (c.y[k] - c.y[k - 1]);
+}
+
+// Mean squared distance between the curves when `moved` is shifted by s along the line of
+// slope -1, over the points of each that fall within the other's range; NaN when fewer than
+// `needed` points overlap.
+double Mismatch(const LogCurve& fixed, const LogCurve& moved, double s, std::size_t needed) {
+    double sum = 0;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < moved.x.size(); ++i) {
+        const double x = moved.x[i] + s;
+        if (x < fixed.x.front() || x > fixed.x.back())
+            continue;
+        const double d = moved.y[i] - s - Interpolate(fixed, x);
+        sum += d * d;
+        ++count;
+    }
+    for (std::size_t j = 0; j < fixed.x.size(); ++j) {
+        const double x = fixed.x[j] - s;
+        if (x < moved.x.front() || x > moved.x.back())
+            continue;
+        const double d = fixed.y[j] + s - Interpolate(moved, x);
+        sum += d * d;
+        ++count;
+    }
+    return count >= needed ? sum / count : std::numeric_limits<double>::quiet_NaN();
+}
+
+// ln aT(moved) - ln aT(fixed): the shift that lays `moved` over `fixed`, by a coarse search
+// refined once; 0 when the curves cannot be laid over each other.
+double OffsetBetween(const LogCurve& fixed, const LogCurve& moved) {
+    // A single point matches any curve at some shift; ask for half the points or two.
+    const std::size_t needed =
+        std::max<std::size_t>(std::min<std::size_t>(2, fixed.x.size() + moved.x.size()),
+                              (fixed.x.size() + moved.x.size() + 1) / 2);
+    double best = 0, bestMismatch = std::numeric_limits<double>::infinity();
+    const auto search = [&](double from, double to, double step) {
+        const int steps = static_cast<int>(std::lround((to - from) / step));
+        for (int k = 0; k <= steps; ++k) {
+            const double s = from + k * step;
+            const double m = Mismatch(fixed, moved, s, needed);
+            if (m < bestMismatch) {
+                bestMismatch = m;
+                best = s;
+            }
+        }
+    };
+    // Shift factors of melts over a rheometer's temperatures lie well within e^+-20.
+    search(-20, 20, 0.05);
+    if (std::isfinite(bestMismatch))
+        search(best - 0.05, best + 0.05, 0.002);
+    return best;
+}
+
+struct Line {
+    double slope = 0, intercept = 0;
+};
+
+// Least-squares line through the points [from, x.size()).
+Line FitLine(const std::vector<double>& x, const std::vector<double>& y, std::size_t from) {
+    const std::size_t n = x.size() - from;
+    if (n == 0)
+        return {};
+    double mx = 0, my = 0;
+    for (std::size_t i = from; i < x.size(); ++i) {
+        mx += x[i];
+        my += y[i];
+    }
+    mx /= n;
+    my /= n;
+    double sxx = 0, sxy = 0;
+    for (std::size_t i = from; i < x.size(); ++i) {
+        sxx += (x[i] - mx) * (x[i] - mx);
+        sxy += (x[i] - mx) * (y[i] - my);
+    }
+    Line line;
+    line.slope = sxx > 0 ? sxy / sxx : 0;
+    line.intercept = my - line.slope * mx;
+    return line;
+}
+
+// What the master curve at t_ref shows, on log-log axes in the program's units.
+struct CurveEstimate {
+    double lnEta0;        // the Newtonian plateau
+    double thinningSlope; // d ln(eta) / d ln(rate) of the highest rates
+    double lnTransition;  // ln of the rate where the plateau meets the thinning branch
+    Line whole;           // a single power law through all points
+};
+
+void Set(std::span<const ParameterSpec> specs, ParameterValues& values, std::string_view key,
+         double value) {
+    for (std::size_t i = 0; i < specs.size(); ++i)
+        if (specs[i].key == key)
+            values[i] = value;
+}
+
+double IndexFromSlope(double slope, double highest) {
+    return std::clamp(1 + slope, 0.05, highest);
+}
+
+// Each law's values from the estimate.
+using LawStart = void (*)(const CurveEstimate&, std::span<const ParameterSpec>, ParameterValues&);
+
+void CrossStart(const CurveEstimate& e, std::span<const ParameterSpec> specs, ParameterValues& v) {
+    // The Cross law meets its plateau where eta0 g = tau_star.
+    Set(specs, v, "eta0", std::exp(e.lnEta0));
+    Set(specs, v, "n", IndexFromSlope(e.thinningSlope, 0.95));
+    Set(specs, v, "tau_star", std::exp(e.lnEta0 + e.lnTransition));
+}
+
+void CarreauYasudaStart(const CurveEstimate& e, std::span<const ParameterSpec> specs,
+                        ParameterValues& v) {
+    Set(specs, v, "eta0", std::exp(e.lnEta0));
+    Set(specs, v, "lambda", std::exp(-e.lnTransition));
+    Set(specs, v, "a", 2.0); // the Carreau transition
+    Set(specs, v, "n", IndexFromSlope(e.thinningSlope, 0.95));
+}
+
+void SutterbyStart(const CurveEstimate& e, std::span<const ParameterSpec> specs,
+                   ParameterValues& v) {
+    // At high rates [asinh(bg)/(bg)]^a falls nearly as g^-a.
+    Set(specs, v, "eta0", std::exp(e.lnEta0));
+    Set(specs, v, "a", std::clamp(-e.thinningSlope, 0.05, 0.9));
+    Set(specs, v, "b", std::exp(-e.lnTransition));
+}
+
+void PowerLawStart(const CurveEstimate& e, std::span<const ParameterSpec> specs,
+                   ParameterValues& v) {
+    // k is the viscosity at 1/s.
+    Set(specs, v, "k", std::exp(e.whole.intercept));
+    Set(specs, v, "n", IndexFromSlope(e.whole.slope, 1.0));
+}
+
+struct LawStarts {
+    std::string_view law;
+    LawStart start;
+    bool hasTransition; // worth starting also with the plateau and transition moved
+};
+constexpr std::array<LawStarts, 4> kLawStarts = {{
+    {"cross", &CrossStart, true},
+    {"carreau-yasuda", &CarreauYasudaStart, true},
+    {"sutterby", &SutterbyStart, true},
+    {"power-law", &PowerLawStart, false},
+}};
+
+// Each shift's values from ln aT of the groups relative to group `reference`.
+struct ShiftEstimate {
+    const std::vector<TemperatureGroup>& groups;
+    const std::vector<double>& logShifts;
+    std::size_t reference;
+    double tRef;
+};
+using ShiftStart = std::vector<ParameterValues> (*)(const ShiftEstimate&,
+                                                    std::span<const ParameterSpec>);
+
+std::vector<ParameterValues> NoShiftStart(const ShiftEstimate&, std::span<const ParameterSpec>) {
+    return {ParameterValues{}};
+}
+
+std::vector<ParameterValues> ArrheniusStart(const ShiftEstimate& e,
+                                            std::span<const ParameterSpec> specs) {
+    // ln aT = e_a / R (1/T - 1/T_r): a line through the origin in h = 1/T - 1/T_r.
+    const double inverseReference = 1.0 / (e.groups[e.reference].temperature + kKelvinOffset);
+    double shh = 0, shl = 0;
+    for (std::size_t k = 0; k < e.groups.size(); ++k) {
+        const double h = 1.0 / (e.groups[k].temperature + kKelvinOffset) - inverseReference;
+        shh += h * h;
+        shl += h * e.logShifts[k];
+    }
+    ParameterValues v(specs.size(), std::numeric_limits<double>::quiet_NaN());
+    Set(specs, v, "e_a",
+        shh > 0 ? std::max(0.0, static_cast<double>(kGasConstant) * shl / shh) : 0.0);
+    Set(specs, v, "t_ref", e.tRef);
+    return {v};
+}
+
+std::vector<ParameterValues> WlfStart(const ShiftEstimate& e,
+                                      std::span<const ParameterSpec> specs) {
+    // For a given c2, ln aT(T_k) - ln aT(T_r) = c1 (g(T_r) - g(T_k)) with
+    // g(T) = (T - t_ref) / (c2 + T - t_ref) is linear in c1. Try c2 from close above the
+    // lowest value that keeps the shift defined over the data to far above it.
+    const double lowestC2 = LowestWlfC2(e.tRef, e.groups.front().temperature);
+    std::vector<ParameterValues> starts;
+    for (const double above : {50.0, 150.0, 400.0}) {
+        const double c2 = lowestC2 + above;
+        const auto g = [&](double t) { return (t - e.tRef) / (c2 + t - e.tRef); };
+        double shh = 0, shl = 0;
+        for (std::size_t k = 0; k < e.groups.size(); ++k) {
+            const double h = g(e.groups[e.reference].temperature) - g(e.groups[k].temperature);
+            shh += h * h;
+            shl += h * e.logShifts[k];
+        }
+        ParameterValues v(specs.size(), std::numeric_limits<double>::quiet_NaN());
+        Set(specs, v, "c1", shh > 0 ? std::max(0.0, shl / shh) : 0.0);
+        Set(specs, v, "c2", c2);
+        Set(specs, v, "t_ref", e.tRef);
+        starts.push_back(v);
+    }
+    return starts;
+}
+
+struct ShiftStarts {
+    std::string_view shift;
+    ShiftStart start;
+};
+constexpr std::array<ShiftStarts, 3> kShiftStarts = {{
+    {"none", &NoShiftStart},
+    {"arrhenius", &ArrheniusStart},
+    {"wlf", &WlfStart},
+}};
+
+CurveEstimate EstimateCurve(std::vector<std::pair<double, double>> points) {
+    std::sort(points.begin(), points.end());
+    std::vector<double> x, y;
+    for (const auto& [px, py] : points) {
+        x.push_back(px);
+        y.push_back(py);
+    }
+    CurveEstimate e;
+    e.lnEta0 = *std::max_element(y.begin(), y.end());
+    e.whole = FitLine(x, y, 0);
+    // The branch of the highest rates: the top third of the points, two at least.
+    const std::size_t top = std::max<std::size_t>(2, x.size() / 3);
+    const Line branch = FitLine(x, y, x.size() > top ? x.size() - top : 0);
+    e.thinningSlope = std::min(0.0, branch.slope);
+    // Where the branch meets the plateau; beyond the highest rate when the curve has not yet
+    // turned down noticeably.
+    e.lnTransition =
+        branch.slope < -0.05 ? (e.lnEta0 - branch.intercept) / branch.slope : x.back() + 1.0;
+    return e;
+}
+
+} // namespace
+
+std::vector<double> EstimateLogShifts(const MeasurementSet& set,
+                                      const std::vector<TemperatureGroup>& groups,
+                                      std::size_t reference) {
+    std::vector<LogCurve> curves;
+    for (const TemperatureGroup& g : groups)
+        curves.push_back(CurveOf(set, g));
+    std::vector<double> logShifts(groups.size(), 0.0);
+    for (std::size_t k = reference + 1; k < groups.size(); ++k)
+        logShifts[k] = logShifts[k - 1] + OffsetBetween(curves[k - 1], curves[k]);
+    for (std::size_t k = reference; k-- > 0;)
+        logShifts[k] = logShifts[k + 1] - OffsetBetween(curves[k], curves[k + 1]);
+    return logShifts;
+}
+
+std::vector<StartingPoint> StartingPoints(const FitParameters& parameters,
+                                          const MeasurementSet& set,
+                                          const std::vector<TemperatureGroup>& groups) {
+    const auto lawStarts =
+        std::find_if(kLawStarts.begin(), kLawStarts.end(),
+                     [&](const LawStarts& s) { return s.law == parameters.law().name; });
+    const auto shiftStarts =
+        std::find_if(kShiftStarts.begin(), kShiftStarts.end(),
+                     [&](const ShiftStarts& s) { return s.shift == parameters.shift().name; });
+    if (lawStarts == kLawStarts.end() || shiftStarts == kShiftStarts.end())
+        return {};
+
+    // The group nearest t_ref is the reference of the offsets.
+    std::size_t reference = 0;
+    for (std::size_t k = 1; k < groups.size(); ++k)
+        if (std::abs(groups[k].temperature - parameters.tRef()) <
+            std::abs(groups[reference].temperature - parameters.tRef()))
+            reference = k;
+    const std::vector<double> logShifts = EstimateLogShifts(set, groups, reference);
+    const ShiftEstimate shiftEstimate{groups, logShifts, reference, parameters.tRef()};
+    const std::span<const ParameterSpec> shiftSpecs = parameters.shift().parameters;
+    const std::span<const ParameterSpec> lawSpecs = parameters.law().parameters;
+
+    std::vector<StartingPoint> starts;
+    for (const ParameterValues& shiftValues : shiftStarts->start(shiftEstimate, shiftSpecs)) {
+        // The data reduced to t_ref by this shift: x + ln aT, y - ln aT.
+        const auto shift = parameters.shift().build(shiftValues);
+        std::vector<std::pair<double, double>> reduced;
+        const double toProgram = UnitsOf(Quantity::Viscosity).siToProgram;
+        for (const TemperatureGroup& g : groups) {
+            const double logShift = std::log(shift->Factor(g.temperature, 0));
+            for (const std::size_t i : g.points)
+                reduced.emplace_back(std::log(set.points[i].shearRate) + logShift,
+                                     std::log(set.points[i].viscosity * toProgram) - logShift);
+        }
+        const CurveEstimate estimate = EstimateCurve(reduced);
+        std::vector<CurveEstimate> variants = {estimate};
+        if (lawStarts->hasTransition) {
+            // The plateau may not be reached within the data, and the transition is the
+            // least certain of the estimates: start also from a higher plateau and from
+            // transitions a decade either side.
+            variants.clear();
+            for (const double plateau : {0.0, 1.0})
+                for (const double transition : {0.0, -2.3, 2.3}) {
+                    CurveEstimate v = estimate;
+                    v.lnEta0 += plateau;
+                    v.lnTransition += transition;
+                    variants.push_back(v);
+                }
+        }
+        for (const CurveEstimate& v : variants) {
+            StartingPoint start;
+            start.law = parameters.HeldLawValues();
+            lawStarts->start(v, lawSpecs, start.law);
+            start.shift = shiftValues;
+            starts.push_back(std::move(start));
+        }
+    }
+    return starts;
+}
+
+} // namespace quorvane

@@ -1,0 +1,253 @@
+#include "core/fit/Measurements.h"
+
+#include "core/fit/FitErrors.h"
+#include "core/material/Parameter.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <numeric>
+#include <optional>
+#include <sstream>
+
+namespace quorvane {
+
+namespace {
+
+constexpr std::uintmax_t kLargestMeasurementFile = 16u << 20;
+// Points whose temperatures differ by less than this belong to one measured temperature, K.
+constexpr double kSameTemperature = 0.5;
+
+std::string_view Trim(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::vector<std::string_view> SplitFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = line.find(',', start);
+        fields.push_back(Trim(line.substr(start, comma - start)));
+        if (comma == std::string_view::npos)
+            return fields;
+        start = comma + 1;
+    }
+}
+
+std::string ColumnName(std::string_view field) {
+    if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
+        field = Trim(field.substr(1, field.size() - 2));
+    std::string name(field);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    return name;
+}
+
+std::optional<double> Number(std::string_view text) {
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+struct Column {
+    std::string_view name;
+    Range range;
+    double Measurement::*member;
+};
+
+class Reader {
+public:
+    Reader(std::string_view text, std::string file) : text_(text), file_(std::move(file)) {
+        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+        if (text_.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+            text_.remove_prefix(kByteOrderMark.size());
+    }
+
+    MeasurementSet Read() {
+        MeasurementSet set;
+        set.file = file_;
+        std::vector<int> indices; // of temperature, rate and viscosity among the fields
+        std::size_t fieldCount = 0;
+        std::array<Column, 3> columns{};
+        bool header = false;
+        int line = 0;
+        // A line end after the last line does not open another line, as editors count them.
+        for (std::size_t start = 0; start < text_.size();) {
+            std::size_t end = text_.find('\n', start);
+            if (end == std::string_view::npos)
+                end = text_.size();
+            std::string_view content = text_.substr(start, end - start);
+            if (!content.empty() && content.back() == '\r')
+                content.remove_suffix(1);
+            start = end + 1;
+            ++line;
+            if (Trim(content).empty())
+                continue;
+            const std::vector<std::string_view> fields = SplitFields(content);
+            if (!header) {
+                header = true;
+                fieldCount = fields.size();
+                set.kind = ReadHeader(fields, line, indices);
+                const MeasurementColumns& names = ColumnsOf(set.kind);
+                columns = {{{kTemperatureColumn, Range::Celsius, &Measurement::temperature},
+                            {names.rateColumn, Range::Positive, &Measurement::shearRate},
+                            {names.viscosityColumn, Range::Positive, &Measurement::viscosity}}};
+                continue;
+            }
+            if (fields.size() != fieldCount)
+                Fail(line, "the header has " + std::to_string(fieldCount) +
+                               " columns but this line has " + std::to_string(fields.size()) +
+                               " values");
+            Measurement point;
+            point.line = line;
+            for (std::size_t c = 0; c < columns.size(); ++c)
+                point.*columns[c].member = Value(fields[indices[c]], columns[c], line);
+            set.points.push_back(point);
+        }
+        if (!header)
+            Fail(0, "the file is empty; it needs a header line (" + ColumnChoices() +
+                        ") and measurements below it");
+        if (set.points.empty())
+            Fail(line, "no measurements below the header");
+        return set;
+    }
+
+private:
+    [[noreturn]] void Fail(int line, const std::string& message) const {
+        throw FitInputError(file_, line, message);
+    }
+
+    static std::string ColumnChoices() {
+        std::string text;
+        for (const MeasurementColumns& c : kMeasurementColumns)
+            text += (text.empty() ? "" : "; or ") + std::string(kTemperatureColumn) + ", " +
+                    std::string(c.rateColumn) + ", " + std::string(c.viscosityColumn);
+        return text;
+    }
+
+    MeasurementKind ReadHeader(const std::vector<std::string_view>& fields, int line,
+                               std::vector<int>& indices) const {
+        std::vector<std::string> names;
+        for (const std::string_view field : fields) {
+            std::string name = ColumnName(field);
+            if (!name.empty() && std::find(names.begin(), names.end(), name) != names.end())
+                Fail(line, "the column " + name + " appears twice in the header");
+            names.push_back(std::move(name));
+        }
+        const auto indexOf = [&names](std::string_view name) {
+            const auto it = std::find(names.begin(), names.end(), name);
+            return it == names.end() ? -1 : static_cast<int>(it - names.begin());
+        };
+        const MeasurementColumns* found = nullptr;
+        for (const MeasurementColumns& c : kMeasurementColumns) {
+            if (indexOf(c.rateColumn) < 0 && indexOf(c.viscosityColumn) < 0)
+                continue;
+            if (found)
+                Fail(line, "the header names columns of both " + std::string(found->rateColumn) +
+                               " and " + std::string(c.rateColumn) +
+                               " measurements; a file holds one kind");
+            found = &c;
+        }
+        if (!found)
+            Fail(line, "the header must name the columns " + ColumnChoices());
+        for (const std::string_view name :
+             {kTemperatureColumn, found->rateColumn, found->viscosityColumn}) {
+            const int index = indexOf(name);
+            if (index < 0)
+                Fail(line, "the header has no " + std::string(name) + " column (it needs " +
+                               std::string(kTemperatureColumn) + ", " +
+                               std::string(found->rateColumn) + ", " +
+                               std::string(found->viscosityColumn) + ")");
+            indices.push_back(index);
+        }
+        return found->kind;
+    }
+
+    double Value(std::string_view field, const Column& column, int line) const {
+        const std::string name(column.name);
+        if (field.empty())
+            Fail(line, "the " + name + " is missing");
+        const std::optional<double> value = Number(field);
+        if (!value)
+            Fail(line, name + " \"" + std::string(field) + "\" is not a number");
+        if (!InRange(column.range, *value))
+            Fail(line,
+                 name + " " + std::string(RangeText(column.range)) + ", not " + std::string(field));
+        return *value;
+    }
+
+    std::string_view text_;
+    std::string file_;
+};
+
+} // namespace
+
+const MeasurementColumns& ColumnsOf(MeasurementKind kind) {
+    for (const MeasurementColumns& c : kMeasurementColumns)
+        if (c.kind == kind)
+            return c;
+    return kMeasurementColumns.front();
+}
+
+MeasurementSet ParseMeasurements(std::string_view text, const std::string& file) {
+    return Reader(text, file).Read();
+}
+
+MeasurementSet ReadMeasurements(const std::filesystem::path& path) {
+    const std::string name = path.string();
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status))
+        throw FitInputError(name, 0, "no such file");
+    if (!std::filesystem::is_regular_file(status))
+        throw FitInputError(name, 0, "not a regular file");
+    if (std::filesystem::file_size(path, ec) > kLargestMeasurementFile)
+        throw FitInputError(name, 0, "far too large for a file of measurements");
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (!in && !in.eof())
+        throw FitInputError(name, 0, "cannot be read");
+    return ParseMeasurements(bytes.view(), name);
+}
+
+std::vector<TemperatureGroup> GroupByTemperature(const MeasurementSet& set) {
+    std::vector<std::size_t> order(set.points.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    const auto& p = set.points;
+    std::stable_sort(order.begin(), order.end(), [&p](std::size_t a, std::size_t b) {
+        return p[a].temperature < p[b].temperature;
+    });
+    std::vector<TemperatureGroup> groups;
+    double lowest = 0;
+    for (const std::size_t i : order) {
+        if (groups.empty() || p[i].temperature - lowest >= kSameTemperature) {
+            groups.emplace_back();
+            lowest = p[i].temperature;
+        }
+        groups.back().points.push_back(i);
+    }
+    for (TemperatureGroup& g : groups) {
+        long double sum = 0;
+        for (const std::size_t i : g.points)
+            sum += p[i].temperature;
+        g.temperature = static_cast<double>(sum / g.points.size());
+        std::stable_sort(g.points.begin(), g.points.end(), [&p](std::size_t a, std::size_t b) {
+            return p[a].shearRate < p[b].shearRate;
+        });
+    }
+    return groups;
+}
+
+} // namespace quorvane

@@ -1,0 +1,79 @@
+#pragma once
+// Rheometer measurements to fit a material to: viscosity against shear rate at several
+// temperatures (capillary or slit rheometer), or the magnitude of the complex viscosity
+// against angular frequency (rotational rheometer), which the Cox-Merz rule takes as the
+// steady viscosity at the shear rate equal to the frequency.
+//
+// The file is CSV with a header naming the columns: temperature (degC), shear_rate (1/s),
+// viscosity (Pa.s); or temperature, angular_frequency (rad/s), complex_viscosity (Pa.s). Other
+// columns are ignored, names are matched without regard to case, blank lines and a UTF-8
+// byte-order mark are allowed. Lines are counted as an editor counts them, the header being
+// line 1.
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvane {
+
+enum class MeasurementKind { SteadyShear, Oscillatory };
+
+// The columns of each kind of measurement and how charts and reports name them.
+struct MeasurementColumns {
+    MeasurementKind kind;
+    std::string_view rateColumn;
+    std::string_view viscosityColumn;
+    std::string_view rateLabel; // "shear rate"
+    std::string_view rateUnit;  // "1/s"
+    std::string_view viscosityLabel;
+    std::string_view description; // for the source line of a fitted material
+};
+
+inline constexpr std::string_view kTemperatureColumn = "temperature";
+
+inline constexpr std::array<MeasurementColumns, 2> kMeasurementColumns = {{
+    {MeasurementKind::SteadyShear, "shear_rate", "viscosity", "shear rate", "1/s", "viscosity",
+     "viscosity against shear rate"},
+    {MeasurementKind::Oscillatory, "angular_frequency", "complex_viscosity", "angular frequency",
+     "rad/s", "complex viscosity",
+     "complex viscosity against angular frequency, taken as steady viscosity by the Cox-Merz "
+     "rule"},
+}};
+
+const MeasurementColumns& ColumnsOf(MeasurementKind kind);
+
+struct Measurement {
+    double temperature = 0; // degC
+    double shearRate = 0;   // 1/s; the angular frequency in rad/s for oscillatory data
+    double viscosity = 0;   // Pa.s; the magnitude of the complex viscosity for oscillatory data
+    int line = 0;           // where the file gives it
+};
+
+struct MeasurementSet {
+    std::string file; // as messages and the fitted material's source name it
+    MeasurementKind kind = MeasurementKind::SteadyShear;
+    std::vector<Measurement> points; // in the order of the file
+};
+
+// Reads measurements from CSV text; `file` names it in messages. Throws FitInputError naming
+// the file and the line of a missing or repeated column, a row with the wrong number of
+// values, a value that is not a number, a rate or viscosity not above 0, a temperature not
+// above absolute zero, or a file without measurements.
+MeasurementSet ParseMeasurements(std::string_view text, const std::string& file);
+
+// Reads a measurement file. Throws FitInputError.
+MeasurementSet ReadMeasurements(const std::filesystem::path& path);
+
+// The points measured at one temperature. Temperatures within 0.5 K of the lowest of a group
+// belong to it: a rheometer holds its set temperature to a few tenths of a kelvin.
+struct TemperatureGroup {
+    double temperature = 0;          // degC, the mean of the group's points
+    std::vector<std::size_t> points; // indices into MeasurementSet::points, rising in rate
+};
+
+// The groups in rising temperature.
+std::vector<TemperatureGroup> GroupByTemperature(const MeasurementSet& set);
+
+} // namespace quorvane
