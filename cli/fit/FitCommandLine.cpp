@@ -1,0 +1,114 @@
+#include "cli/fit/FitCommandLine.h"
+
+#include "cli/StudyReport.h"
+#include "cli/fit/FitChart.h"
+#include "core/fit/MaterialFit.h"
+#include "core/fit/Measurements.h"
+
+#include <CLI/CLI.hpp>
+
+#include <ostream>
+#include <vector>
+
+namespace quorvane::fit {
+
+namespace {
+
+constexpr const char* kToolName = "quorvane-fit";
+
+template <typename Definition>
+std::vector<std::string> Names(std::span<const Definition* const> definitions) {
+    std::vector<std::string> names;
+    for (const Definition* d : definitions)
+        names.emplace_back(d->name);
+    return names;
+}
+
+std::string Listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+std::string DataHelp() {
+    std::string text = "CSV of measurements with a header:";
+    for (const MeasurementColumns& c : kMeasurementColumns)
+        text += std::string(&c == &kMeasurementColumns.front() ? " " : "; or ") +
+                std::string(kTemperatureColumn) + " (degC), " + std::string(c.rateColumn) + " (" +
+                std::string(c.rateUnit) + "), " + std::string(c.viscosityColumn) + " (Pa.s)";
+    return text + ", the latter taken through the Cox-Merz rule";
+}
+
+} // namespace
+
+ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                         std::ostream& err) {
+    FitRequest request;
+    double tRef = 0;
+    const std::vector<std::string> laws = Names(FittableLaws());
+    const std::vector<std::string> shifts = Names(FittableShifts());
+
+    CLI::App app{"Fits a material to rheometer measurements: one least-squares fit of a law and "
+                 "a temperature shift to all temperatures at once. Writes the material file "
+                 "(SI units) and prints the fitted coefficients with 95 % intervals, the RMS "
+                 "relative error and what the data do not pin down.",
+                 kToolName};
+    app.footer("Exit status: 0 written, 2 bad input, 3 the material or the plot cannot be "
+               "written, 4 the fit did not converge.");
+    app.add_option("data", request.data, DataHelp())->required()->type_name("DATA.csv");
+    app.add_option("--law", request.law, "law of shear thinning: " + Listed(laws))
+        ->required()
+        ->check(CLI::IsMember(laws))
+        ->type_name("LAW");
+    app.add_option("--shift", request.shift,
+                   "temperature shift: " + Listed(shifts) + " (none: data at one temperature)")
+        ->required()
+        ->check(CLI::IsMember(shifts))
+        ->type_name("KIND");
+    auto* tRefOption =
+        app.add_option("--t-ref", tRef,
+                       "reference temperature of the shift, degC (default: the middle measured "
+                       "temperature)")
+            ->type_name("T");
+    app.add_option("-o,--output", request.output, "material file to write")
+        ->required()
+        ->type_name("MATERIAL.toml");
+    app.add_option("--plot", request.plot,
+                   "chart of the fit to write: viscosity against rate, measured and fitted per "
+                   "temperature, the master curve and the residuals; SVG or PNG by the name's "
+                   "extension")
+        ->type_name("FIT.svg|FIT.png");
+    app.add_option("--name", request.name,
+                   "name of the material (default: the law, the shift and the data file)")
+        ->type_name("TEXT");
+    app.add_option("--max-iterations", request.maxIterations,
+                   "cap on the iterations of the fit from each starting point")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str()
+        ->type_name("N");
+
+    ParsedFitCommandLine parsed;
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        parsed.exitStatus = app.exit(e, out, err);
+        return parsed;
+    } catch (const CLI::ParseError& e) {
+        err << kToolName << ": " << e.what() << "\n"
+            << "Run with --help for the options.\n";
+        parsed.exitStatus = batch::kExitRejected;
+        return parsed;
+    }
+    if (tRefOption->count() > 0)
+        request.tRef = tRef;
+    if (!request.plot.empty() && !PlotFormatOf(request.plot)) {
+        err << kToolName << ": the plot must be named .svg or .png: " << request.plot << "\n";
+        parsed.exitStatus = batch::kExitRejected;
+        return parsed;
+    }
+    parsed.request = std::move(request);
+    return parsed;
+}
+
+} // namespace quorvane::fit

@@ -1,0 +1,139 @@
+#include "cli/fit/FitTool.h"
+
+#include "cli/StudyReport.h"
+#include "cli/fit/FitChart.h"
+#include "cli/fit/FitCommandLine.h"
+#include "cli/fit/FitReport.h"
+#include "core/Errors.h"
+#include "core/OutputFile.h"
+#include "core/fit/FitErrors.h"
+#include "core/fit/MaterialFit.h"
+#include "core/material/MaterialFile.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <memory>
+#include <ostream>
+
+namespace quorvane::fit {
+
+namespace {
+
+constexpr const char* kToolName = "quorvane-fit";
+
+// Two names of one file: by identity when both exist, else by the text.
+bool SameFile(const std::string& a, const std::string& b) {
+    const auto first = IdentifyFile(a);
+    const auto second = IdentifyFile(b);
+    return first && second ? *first == *second : a == b;
+}
+
+// Qt's own notes (a missing runtime directory, font fallbacks) say nothing about the fit.
+void QuietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg)
+        std::fputs(qPrintable(message + QLatin1Char('\n')), stderr);
+}
+
+// The plot's bytes, drawn off screen: a batch tool never needs a display, and the offscreen
+// platform draws the same charts without one.
+QByteArray DrawPlot(const FitResult& result, const FitRequest& request) {
+    const QtMessageHandler previous = qInstallMessageHandler(&QuietQt);
+    std::unique_ptr<QApplication> application;
+    if (!QCoreApplication::instance()) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "quorvane-fit";
+        static char* argv[] = {name, nullptr};
+        application = std::make_unique<QApplication>(argc, argv);
+    }
+    const QString title = QString::fromStdString(result.material.name);
+    const QByteArray bytes = RenderFitPlot(result.curves, title, *PlotFormatOf(request.plot));
+    application.reset();
+    qInstallMessageHandler(previous);
+    return bytes;
+}
+
+void WriteBytes(const std::string& path, const QByteArray& bytes) {
+    std::string reason;
+    std::optional<OutputFile> file = OutputFile::Create(path, reason);
+    if (!file)
+        throw OutputError(path + ": cannot be written: " + reason);
+    file->Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    file->Close();
+}
+
+} // namespace
+
+int RunFitTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    const ParsedFitCommandLine parsed = ParseFitCommandLine(argc, argv, out, err);
+    if (!parsed.request)
+        return parsed.exitStatus;
+    const FitRequest& request = *parsed.request;
+
+    for (const std::string* output : {&request.output, &request.plot}) {
+        if (output->empty())
+            continue;
+        if (SameFile(*output, request.data)) {
+            err << kToolName << ": " << *output << " would overwrite the measurements\n";
+            return batch::kExitRejected;
+        }
+    }
+    if (!request.plot.empty() && SameFile(request.plot, request.output)) {
+        err << kToolName << ": the material and the plot would be the same file " << request.output
+            << "\n";
+        return batch::kExitRejected;
+    }
+
+    FitOptions options;
+    options.law = request.law;
+    options.shift = request.shift;
+    options.tRef = request.tRef;
+    options.name = request.name;
+    options.maxIterations = request.maxIterations;
+    MeasurementSet data;
+    FitResult result;
+    try {
+        data = ReadMeasurements(request.data);
+        result = FitMaterial(data, options);
+    } catch (const FitInputError& error) {
+        err << kToolName << ": " << error.what() << "\n";
+        return batch::kExitRejected;
+    } catch (const FitFailure& error) {
+        err << kToolName << ": " << request.data << ": " << error.what() << "\n";
+        return batch::kExitFault;
+    }
+
+    out << FormatFitReport(result, data);
+
+    // Everything is drawn before anything is written.
+    QByteArray plot;
+    if (!request.plot.empty()) {
+        plot = DrawPlot(result, request);
+        if (plot.isEmpty()) {
+            err << kToolName << ": the plot could not be drawn; nothing written\n";
+            return batch::kExitNotWritten;
+        }
+    }
+    try {
+        WriteMaterialFile(request.output, result.material, UnitSystem::SI);
+    } catch (const MaterialFileError& error) {
+        err << kToolName << ": " << error.what() << "\n";
+        return batch::kExitNotWritten;
+    }
+    if (!request.plot.empty()) {
+        try {
+            WriteBytes(request.plot, plot);
+        } catch (const OutputError& error) {
+            err << kToolName << ": " << error.what() << " (the material was written to "
+                << request.output << ")\n";
+            return batch::kExitNotWritten;
+        }
+    }
+    out << "\nWrote " << request.output
+        << (request.plot.empty() ? std::string() : " and " + request.plot) << ".\n";
+    return batch::kExitFinished;
+}
+
+} // namespace quorvane::fit

@@ -1,0 +1,13 @@
+// quorvane-fit: a material from rheometer measurements.
+
+#include "cli/fit/FitTool.h"
+
+#include <glog/logging.h>
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    // The solver's own log would only repeat on stderr what the tool reports in its words.
+    FLAGS_minloglevel = google::GLOG_FATAL;
+    return quorvane::fit::RunFitTool(argc, argv, std::cout, std::cerr);
+}
