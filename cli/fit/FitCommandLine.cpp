@@ -24,13 +24,6 @@ std::vector<std::string> Names(std::span<const Definition* const> definitions) {
     return names;
 }
 
-std::string Listed(const std::vector<std::string>& names) {
-    std::string text;
-    for (const std::string& name : names)
-        text += (text.empty() ? "" : ", ") + name;
-    return text;
-}
-
 std::string DataHelp() {
     std::string text = "CSV of measurements with a header:";
     for (const MeasurementColumns& c : kMeasurementColumns)
@@ -57,12 +50,12 @@ ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std:
     app.footer("Exit status: 0 written, 2 bad input, 3 the material or the plot cannot be "
                "written, 4 the fit did not converge.");
     app.add_option("data", request.data, DataHelp())->required()->type_name("DATA.csv");
-    app.add_option("--law", request.law, "law of shear thinning: " + Listed(laws))
+    app.add_option("--law", request.law, "law of shear thinning")
         ->required()
         ->check(CLI::IsMember(laws))
         ->type_name("LAW");
     app.add_option("--shift", request.shift,
-                   "temperature shift: " + Listed(shifts) + " (none: data at one temperature)")
+                   "temperature shift (none: data at one temperature)")
         ->required()
         ->check(CLI::IsMember(shifts))
         ->type_name("KIND");

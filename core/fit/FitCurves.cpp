@@ -23,8 +23,10 @@ template <typename Eta> std::vector<CurvePoint> Sampled(double lowest, double hi
     const double to = std::log(highest);
     const int count = highest > lowest ? kCurvePoints : 1;
     for (int k = 0; k < count; ++k) {
-        const double rate =
-            k == count - 1 ? highest : std::exp(from + (to - from) * k / (count - 1));
+        // The ends exactly at the measured rates, not at exp(log(rate)).
+        const double rate = k == 0           ? lowest
+                            : k == count - 1 ? highest
+                                             : std::exp(from + (to - from) * k / (count - 1));
         curve.push_back({rate, eta(rate)});
     }
     return curve;

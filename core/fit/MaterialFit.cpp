@@ -293,7 +293,8 @@ void AddRemarks(FitResult& result, const FitParameters& parameters, bool determi
             result.remarks.push_back(key + " ended at the edge of its range (" +
                                      ValueText(p, p.value) +
                                      "): the data would take it further, so the law may not "
-                                     "suit them; its interval is cut there.");
+                                     "suit them" +
+                                     (std::isnan(p.low) ? "." : "; its interval is cut there."));
         if (!std::isnan(p.low)) {
             const bool wide = p.scale == FitScale::Logarithmic
                                   ? p.high > kWideFactor * p.low
@@ -382,8 +383,10 @@ FitResult FitMaterial(const MeasurementSet& data, const FitOptions& options) {
     }
     if (!best)
         throw FitFailure("the fit did not converge within " +
-                         std::to_string(options.maxIterations) + " iterations from any of its " +
-                         std::to_string(starts.size()) + " starting points");
+                         std::to_string(options.maxIterations) +
+                         (options.maxIterations == 1 ? " iteration" : " iterations") +
+                         " from any of its " + std::to_string(starts.size()) +
+                         (starts.size() == 1 ? " starting point" : " starting points"));
 
     FitResult result;
     result.tRef = tRef;

@@ -81,6 +81,7 @@ public:
         std::size_t fieldCount = 0;
         std::array<Column, 3> columns{};
         bool header = false;
+        int headerLine = 0;
         int line = 0;
         // A line end after the last line does not open another line, as editors count them.
         for (std::size_t start = 0; start < text_.size();) {
@@ -97,6 +98,7 @@ public:
             const std::vector<std::string_view> fields = SplitFields(content);
             if (!header) {
                 header = true;
+                headerLine = line;
                 fieldCount = fields.size();
                 set.kind = ReadHeader(fields, line, indices);
                 const MeasurementColumns& names = ColumnsOf(set.kind);
@@ -119,7 +121,7 @@ public:
             Fail(0, "the file is empty; it needs a header line (" + ColumnChoices() +
                         ") and measurements below it");
         if (set.points.empty())
-            Fail(line, "no measurements below the header");
+            Fail(headerLine, "no measurements below the header");
         return set;
     }
 

@@ -14,11 +14,11 @@
 namespace quorvane::testing {
 
 struct SyntheticPlan {
-    MaterialSpec material;                // program units
-    std::vector<double> temperatures;     // degC
+    MaterialSpec material;                     // program units
+    std::vector<double> temperatures;          // degC
     double lowestRate = 1, highestRate = 1000; // 1/s
     int perTemperature = 10;
-    double scatter = 0;                   // standard deviation of ln(viscosity)
+    double scatter = 0; // standard deviation of ln(viscosity)
     unsigned seed = 1;
     MeasurementKind kind = MeasurementKind::SteadyShear;
 };
@@ -62,8 +62,8 @@ inline std::string ToCsv(const MeasurementSet& set) {
     std::string text = std::string(kTemperatureColumn) + "," + std::string(c.rateColumn) + "," +
                        std::string(c.viscosityColumn) + "\n";
     for (const Measurement& m : set.points)
-        text += Number(m.temperature) + "," + Number(m.shearRate) + "," + Number(m.viscosity) +
-                "\n";
+        text +=
+            Number(m.temperature) + "," + Number(m.shearRate) + "," + Number(m.viscosity) + "\n";
     return text;
 }
 

@@ -1,0 +1,414 @@
+// Fits to measurements made up from known materials: exact data give the material back,
+// scattered data give the viscosity within the scatter and intervals that hold the true
+// coefficients, and the fit says in words what the data leave open.
+
+#include "core/fit/MaterialFit.h"
+#include "core/fit/FitErrors.h"
+#include "core/fit/FitNumberText.h"
+#include "core/fit/FitStart.h"
+#include "core/material/MaterialFile.h"
+#include "tests/fit/SyntheticMeasurements.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <numeric>
+
+namespace quorvane {
+namespace {
+
+using testing::CarreauYasudaArrheniusMelt;
+using testing::CrossWlfMelt;
+using ::testing::HasSubstr;
+using testing::Synthesize;
+using testing::SyntheticPlan;
+using testing::TrueViscosity;
+
+double TrueValue(const MaterialSpec& truth, const FittedParameter& p) {
+    return p.inShift ? ValueOf(FindShift(truth.shift)->parameters, truth.shiftValues, p.spec->key)
+                     : ValueOf(FindLaw(truth.law)->parameters, truth.lawValues, p.spec->key);
+}
+
+SyntheticPlan CrossWlfPlan(double scatter, unsigned seed = 1) {
+    SyntheticPlan plan;
+    plan.material = CrossWlfMelt();
+    plan.temperatures = {180, 200, 220, 240};
+    plan.lowestRate = 10; // a capillary rheometer
+    plan.highestRate = 1e4;
+    plan.scatter = scatter;
+    plan.seed = seed;
+    return plan;
+}
+
+SyntheticPlan CarreauYasudaPlan(double scatter, unsigned seed = 1) {
+    SyntheticPlan plan;
+    plan.material = CarreauYasudaArrheniusMelt();
+    plan.temperatures = {170, 190, 210, 230};
+    plan.lowestRate = 0.1; // a frequency sweep on a rotational rheometer
+    plan.highestRate = 1000;
+    plan.scatter = scatter;
+    plan.seed = seed;
+    plan.kind = MeasurementKind::Oscillatory;
+    return plan;
+}
+
+FitOptions Options(const MaterialSpec& truth) {
+    FitOptions options;
+    options.law = truth.law;
+    options.shift = truth.shift;
+    return options;
+}
+
+MaterialSpec SutterbyArrheniusMelt() {
+    MaterialSpec m;
+    m.law = "sutterby";
+    m.lawValues = {13.8, 0.42, 0.3}; // gf.s/cm2, -, s
+    m.shift = "arrhenius";
+    m.shiftValues = {60000, 200};
+    return m;
+}
+
+MaterialSpec PowerLawWlfMelt() {
+    MaterialSpec m = CrossWlfMelt();
+    m.law = "power-law";
+    m.lawValues = {300, 0.3, std::nan(""), std::nan("")}; // gf.s^n/cm2, -
+    return m;
+}
+
+TEST(MaterialFit, ExactDataOfEveryLawAndShiftGiveTheMaterialBack) {
+    const struct {
+        const char* name;
+        MaterialSpec truth;
+        std::vector<double> temperatures;
+        double lowestRate, highestRate;
+    } cases[] = {
+        {"cross, wlf", CrossWlfMelt(), {180, 200, 220, 240}, 10, 1e4},
+        {"carreau-yasuda, arrhenius", CarreauYasudaArrheniusMelt(), {170, 190, 210, 230}, 0.1, 1e3},
+        {"sutterby, arrhenius", SutterbyArrheniusMelt(), {180, 200, 220, 240}, 0.1, 1e3},
+        {"power-law, wlf", PowerLawWlfMelt(), {180, 200, 220}, 100, 1e4},
+        {"cross alone",
+         [] {
+             MaterialSpec m = CrossWlfMelt();
+             m.shift = "none";
+             m.shiftValues = {};
+             return m;
+         }(),
+         {200},
+         1,
+         1e4},
+    };
+    for (const auto& c : cases) {
+        SyntheticPlan plan;
+        plan.material = c.truth;
+        plan.temperatures = c.temperatures;
+        plan.lowestRate = c.lowestRate;
+        plan.highestRate = c.highestRate;
+        const FitResult result = FitMaterial(Synthesize(plan), Options(c.truth));
+        EXPECT_LT(result.rmsRelativeError, 1e-10) << c.name;
+        for (const FittedParameter& p : result.parameters) {
+            if (p.fitted)
+                EXPECT_NEAR(p.value / TrueValue(c.truth, p), 1.0, 1e-6)
+                    << c.name << ": " << p.spec->key << " = " << p.value;
+            else
+                EXPECT_EQ(p.value, TrueValue(c.truth, p)) << c.name << ": " << p.spec->key;
+        }
+    }
+}
+
+TEST(MaterialFit, ScatteredDataGiveTheViscosityWithinTheScatterAndIntervalsHoldingTheTruth) {
+    // Three per cent scatter. The seeds are fixed; IntervalsHoldTheTruthAtTheirStatedRate
+    // shows that one in twenty intervals may miss for other seeds.
+    const struct {
+        const char* name;
+        SyntheticPlan plan;
+    } cases[] = {
+        {"cross, wlf, viscosity against shear rate", CrossWlfPlan(0.03, 1)},
+        {"carreau-yasuda, arrhenius, Cox-Merz", CarreauYasudaPlan(0.03, 3)},
+    };
+    for (const auto& c : cases) {
+        const MeasurementSet data = Synthesize(c.plan);
+        const FitResult result = FitMaterial(data, Options(c.plan.material));
+        EXPECT_NEAR(result.rmsRelativeError, 0.03, 0.01) << c.name;
+
+        const ViscosityModel truth = BuildViscosityModel(c.plan.material);
+        const ViscosityModel fitted = BuildViscosityModel(result.material);
+        double worst = 0;
+        for (const double t : c.plan.temperatures)
+            for (int k = 0; k <= 60; ++k) {
+                const double rate =
+                    c.plan.lowestRate * std::pow(c.plan.highestRate / c.plan.lowestRate, k / 60.0);
+                worst = std::max(
+                    worst,
+                    std::abs(TrueViscosity(fitted, t, rate) / TrueViscosity(truth, t, rate) - 1));
+            }
+        EXPECT_LT(worst, c.plan.scatter) << c.name;
+
+        for (const FittedParameter& p : result.parameters) {
+            if (!p.fitted)
+                continue;
+            const double value = TrueValue(c.plan.material, p);
+            EXPECT_LE(p.low, value) << c.name << ": " << p.spec->key;
+            EXPECT_GE(p.high, value) << c.name << ": " << p.spec->key;
+            EXPECT_LE(p.low, p.value) << c.name << ": " << p.spec->key;
+            EXPECT_GE(p.high, p.value) << c.name << ": " << p.spec->key;
+        }
+    }
+}
+
+TEST(MaterialFit, IntervalsShrinkAsPointsAreAdded) {
+    SyntheticPlan few = CrossWlfPlan(0.03, 5);
+    few.perTemperature = 5;
+    SyntheticPlan many = few;
+    many.perTemperature = 20;
+    const FitResult coarse = FitMaterial(Synthesize(few), Options(few.material));
+    const FitResult fine = FitMaterial(Synthesize(many), Options(many.material));
+    ASSERT_EQ(coarse.parameters.size(), fine.parameters.size());
+    for (std::size_t i = 0; i < fine.parameters.size(); ++i) {
+        const FittedParameter& a = coarse.parameters[i];
+        const FittedParameter& b = fine.parameters[i];
+        if (!a.fitted)
+            continue;
+        // Four times the points: about half the width on the fitted scale.
+        const auto width = [](const FittedParameter& p) {
+            return p.scale == FitScale::Logarithmic ? std::log(p.high / p.low) : p.high - p.low;
+        };
+        EXPECT_LT(width(b), 0.75 * width(a)) << a.spec->key << ": " << a.low << ".." << a.high
+                                             << " then " << b.low << ".." << b.high;
+    }
+}
+
+TEST(MaterialFit, IntervalsHoldTheTruthAtTheirStatedRate) {
+    // Forty experiments of 40 points each. A 95 % interval misses twice in 40 on average;
+    // six misses or more would happen by chance less than once in a hundred.
+    constexpr int kExperiments = 40;
+    std::map<std::string, int> held;
+    std::vector<double> indices, standardErrors;
+    for (int seed = 101; seed < 101 + kExperiments; ++seed) {
+        const SyntheticPlan plan = CrossWlfPlan(0.03, seed);
+        const FitResult result = FitMaterial(Synthesize(plan), Options(plan.material));
+        for (const FittedParameter& p : result.parameters) {
+            if (!p.fitted)
+                continue;
+            const double value = TrueValue(plan.material, p);
+            held[std::string(p.spec->key)] += p.low <= value && value <= p.high;
+            if (p.spec->key == "n") {
+                indices.push_back(p.value);
+                // Linear in n: the half-width over Student's t for 35 degrees of freedom.
+                standardErrors.push_back((p.high - p.low) / 2 / 2.0301);
+            }
+        }
+    }
+    ASSERT_EQ(held.size(), 5u);
+    for (const auto& [key, count] : held)
+        EXPECT_GE(count, kExperiments - 5) << key;
+    // The stated standard error of n matches the scatter of n between experiments.
+    const double mean = std::accumulate(indices.begin(), indices.end(), 0.0) / indices.size();
+    double spread = 0;
+    for (const double n : indices)
+        spread += (n - mean) * (n - mean);
+    spread = std::sqrt(spread / (indices.size() - 1));
+    const double stated =
+        std::accumulate(standardErrors.begin(), standardErrors.end(), 0.0) / standardErrors.size();
+    EXPECT_NEAR(stated / spread, 1.0, 0.3) << "stated " << stated << ", observed " << spread;
+}
+
+TEST(MaterialFit, WrittenMaterialReadsBackWithTheFittedViscosity) {
+    const MeasurementSet data = Synthesize(CrossWlfPlan(0.03));
+    const FitResult result = FitMaterial(data, Options(CrossWlfMelt()));
+    const std::string text = FormatMaterial(result.material, UnitSystem::SI);
+    EXPECT_THAT(text, HasSubstr("units = \"SI\""));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("[thermal]")));
+    const MaterialSpec read = ParseMaterial(text, "fitted.toml");
+    EXPECT_EQ(read.name, "cross with wlf, fitted to synthetic.csv");
+    EXPECT_EQ(read.source, "fitted to synthetic.csv: 40 points at 4 temperatures, viscosity "
+                           "against shear rate, RMS relative error " +
+                               SignificantText(100 * result.rmsRelativeError, 3) + " %");
+    EXPECT_EQ(read.law, "cross");
+    EXPECT_EQ(read.shift, "wlf");
+    EXPECT_EQ(ValueOf(WlfShiftDefinition().parameters, read.shiftValues, "t_ref"), 200);
+    EXPECT_FALSE(read.density || read.specificHeat || read.conductivity);
+    const ViscosityModel written = BuildViscosityModel(read);
+    for (const TemperatureCurves& t : result.curves.temperatures)
+        for (const CurvePoint& p : t.fitted)
+            EXPECT_NEAR(TrueViscosity(written, t.temperature, p.rate) / p.value, 1.0, 1e-14)
+                << t.temperature << " degC, " << p.rate << " 1/s";
+}
+
+TEST(MaterialFit, CurvesChartTheFittedMaterial) {
+    const SyntheticPlan plan = CarreauYasudaPlan(0.03, 2);
+    const MeasurementSet data = Synthesize(plan);
+    const FitResult result = FitMaterial(data, Options(plan.material));
+    const FitCurves& curves = result.curves;
+    const ViscosityModel model = BuildViscosityModel(result.material);
+    EXPECT_EQ(curves.kind, MeasurementKind::Oscillatory);
+    EXPECT_EQ(curves.tRef, 190);
+    ASSERT_EQ(curves.temperatures.size(), 4u);
+    double lowestReduced = HUGE_VAL, highestReduced = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const TemperatureCurves& t = curves.temperatures[k];
+        EXPECT_EQ(t.temperature, plan.temperatures[k]);
+        ASSERT_EQ(t.measured.size(), 10u);
+        ASSERT_EQ(t.residuals.size(), 10u);
+        for (std::size_t i = 0; i < 10; ++i) {
+            const Measurement& m = data.points[k * 10 + i];
+            EXPECT_EQ(t.measured[i].rate, m.shearRate);
+            EXPECT_EQ(t.measured[i].value, m.viscosity);
+            EXPECT_DOUBLE_EQ(
+                t.residuals[i].value,
+                100 * (m.viscosity / TrueViscosity(model, t.temperature, m.shearRate) - 1));
+            const double shift = model.ShiftFactor(t.temperature);
+            lowestReduced = std::min(lowestReduced, m.shearRate * shift);
+            highestReduced = std::max(highestReduced, m.shearRate * shift);
+        }
+        EXPECT_EQ(t.fitted.front().rate, plan.lowestRate);
+        EXPECT_DOUBLE_EQ(t.fitted.back().rate, plan.highestRate);
+        for (const CurvePoint& p : t.fitted)
+            EXPECT_EQ(p.value, TrueViscosity(model, t.temperature, p.rate));
+    }
+    ASSERT_FALSE(curves.master.empty());
+    EXPECT_DOUBLE_EQ(curves.master.front().rate, lowestReduced);
+    EXPECT_DOUBLE_EQ(curves.master.back().rate, highestReduced);
+    for (const CurvePoint& p : curves.master)
+        EXPECT_EQ(p.value, TrueViscosity(model, 190, p.rate));
+}
+
+TEST(MaterialFit, SaysThatATemperatureRangeTooNarrowCannotSeparateTheWlfConstants) {
+    SyntheticPlan plan = CrossWlfPlan(0.02);
+    plan.temperatures = {195, 200, 205};
+    const FitResult result = FitMaterial(Synthesize(plan), Options(plan.material));
+    ASSERT_EQ(result.strongCorrelations.size(), 1u);
+    EXPECT_EQ(result.strongCorrelations[0].first, "c1");
+    EXPECT_EQ(result.strongCorrelations[0].second, "c2");
+    EXPECT_GT(result.strongCorrelations[0].coefficient, 0.99);
+    EXPECT_THAT(result.remarks[0], HasSubstr("c1 and c2 are strongly correlated (r = 0.99"));
+    EXPECT_THAT(result.remarks[0], HasSubstr("measurements over a wider range of temperatures "
+                                             "would separate them."));
+}
+
+TEST(MaterialFit, SaysWhatDataOnTheNewtonianPlateauCannotDetermine) {
+    SyntheticPlan plan = CrossWlfPlan(0.02);
+    plan.lowestRate = 1e-4;
+    plan.highestRate = 1e-2;
+    const FitResult result = FitMaterial(Synthesize(plan), Options(plan.material));
+    EXPECT_LT(result.rmsRelativeError, 0.03); // the viscosity is well fitted all the same
+    const auto n = std::find_if(result.parameters.begin(), result.parameters.end(),
+                                [](const FittedParameter& p) { return p.spec->key == "n"; });
+    ASSERT_NE(n, result.parameters.end());
+    EXPECT_TRUE(n->atBound);
+    EXPECT_EQ(n->value, 1);
+    std::string remarks;
+    for (const std::string& r : result.remarks)
+        remarks += r + "\n";
+    EXPECT_THAT(remarks, HasSubstr("n ended at the edge of its range (1)"));
+    EXPECT_THAT(remarks, HasSubstr("The data do not determine the coefficients independently "
+                                   "(tau_star can move together without changing the fit)"));
+}
+
+TEST(MaterialFit, SaysWhenTheLawDoesNotSuitTheData) {
+    const SyntheticPlan plan = CarreauYasudaPlan(0.01);
+    FitOptions options = Options(plan.material);
+    options.law = "power-law";
+    const FitResult result = FitMaterial(Synthesize(plan), options);
+    EXPECT_GT(result.rmsRelativeError, 0.2);
+    ASSERT_FALSE(result.remarks.empty());
+    EXPECT_THAT(result.remarks.back(), HasSubstr("the law or the shift may not suit these data."));
+}
+
+TEST(MaterialFit, TheReferenceTemperatureDefaultsToTheMiddleOneAndDoesNotChangeTheFit) {
+    const SyntheticPlan plan = CrossWlfPlan(0.03);
+    const MeasurementSet four = Synthesize(plan);
+    EXPECT_EQ(FitMaterial(four, Options(plan.material)).tRef, 200); // the lower of 200, 220
+    SyntheticPlan odd = plan;
+    odd.temperatures = {180, 220, 240};
+    EXPECT_EQ(FitMaterial(Synthesize(odd), Options(plan.material)).tRef, 220);
+
+    // A WLF or Arrhenius shift referred elsewhere is the same family: the same fit.
+    for (const char* shift : {"wlf", "arrhenius"}) {
+        FitOptions options = Options(plan.material);
+        options.shift = shift;
+        const FitResult middle = FitMaterial(four, options);
+        options.tRef = 230;
+        const FitResult moved = FitMaterial(four, options);
+        EXPECT_EQ(moved.tRef, 230);
+        EXPECT_EQ(moved.material.shiftValues.back(), 230) << shift; // t_ref is the last
+        const ViscosityModel a = BuildViscosityModel(middle.material);
+        const ViscosityModel b = BuildViscosityModel(moved.material);
+        for (const Measurement& m : four.points)
+            EXPECT_NEAR(a.ViscosityAt(m.temperature, m.shearRate) /
+                            b.ViscosityAt(m.temperature, m.shearRate),
+                        1.0, 1e-5)
+                << shift << " at " << m.temperature << " degC, " << m.shearRate << " 1/s";
+    }
+}
+
+TEST(MaterialFit, RefusesDataTheModelCannotBeFittedToNamingTheLine) {
+    const std::string header = "temperature,shear_rate,viscosity\n";
+    const struct {
+        const char* name;
+        std::string data;
+        std::string law, shift;
+        std::optional<double> tRef;
+        const char* message;
+    } cases[] = {
+        {"too few points", header + "200,1,900\n200,10,500\n200,100,100\n220,1,400\n220,10,300\n",
+         "cross", "wlf", std::nullopt,
+         "data.csv:6: 5 points are too few to fit the cross law with the wlf shift: its 5 "
+         "coefficients need 6 points at least"},
+        {"several temperatures without a shift",
+         header + "200,1,900\n200,10,500\n\n210,1,700\n200,100,100\n220,1,400\n", "power-law",
+         "none", std::nullopt,
+         "data.csv:5: the data hold 3 temperatures (200, 210, 220 degC); without a shift only "
+         "data at one temperature can be fitted: choose a shift (arrhenius, wlf, none)"},
+        {"a shift at one temperature", header + "200,1,900\n200,10,500\n200,100,100\n200,1000,40\n",
+         "power-law", "arrhenius", std::nullopt,
+         "data.csv:5: all points are at one temperature (200 degC); a shift needs measurements "
+         "at two temperatures or more, or fit without a shift"},
+        {"unknown law", header + "200,1,900\n", "cross-wlf", "none", std::nullopt,
+         "cannot fit the law \"cross-wlf\" (choose cross, carreau-yasuda, power-law, sutterby)"},
+        {"unknown shift", header + "200,1,900\n", "cross", "arrhenius-aa-bb", std::nullopt,
+         "cannot fit the shift \"arrhenius-aa-bb\" (choose arrhenius, wlf, none)"},
+        {"reference below absolute zero", header + "200,1,900\n", "cross", "none", -300.0,
+         "the reference temperature must be above -273.15 degC, not -300"},
+    };
+    for (const auto& c : cases) {
+        FitOptions options;
+        options.law = c.law;
+        options.shift = c.shift;
+        options.tRef = c.tRef;
+        try {
+            FitMaterial(ParseMeasurements(c.data, "data.csv"), options);
+            ADD_FAILURE() << c.name << ": fitted";
+        } catch (const FitInputError& error) {
+            EXPECT_STREQ(error.what(), c.message) << c.name;
+        }
+    }
+}
+
+TEST(MaterialFit, ReportsAFitThatDoesNotConvergeWithinItsCap) {
+    FitOptions options = Options(CrossWlfMelt());
+    options.maxIterations = 1;
+    try {
+        FitMaterial(Synthesize(CrossWlfPlan(0.03)), options);
+        FAIL() << "converged";
+    } catch (const FitFailure& error) {
+        EXPECT_THAT(error.what(), HasSubstr("the fit did not converge within 1 iteration from "
+                                            "any of its 18 starting points"));
+    }
+}
+
+TEST(FitStart, ShiftFactorsComeFromTheHorizontalOffsetOfTheCurves) {
+    const SyntheticPlan plan = CrossWlfPlan(0);
+    const MeasurementSet data = Synthesize(plan);
+    const std::vector<TemperatureGroup> groups = GroupByTemperature(data);
+    const std::vector<double> estimated = EstimateLogShifts(data, groups, 1); // 200 degC
+    const ViscosityModel model = BuildViscosityModel(plan.material);
+    ASSERT_EQ(estimated.size(), 4u);
+    for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_NEAR(estimated[k], std::log(model.ShiftFactor(plan.temperatures[k])), 0.02)
+            << plan.temperatures[k] << " degC";
+}
+
+} // namespace
+} // namespace quorvane
