@@ -54,8 +54,7 @@ ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std:
         ->required()
         ->check(CLI::IsMember(laws))
         ->type_name("LAW");
-    app.add_option("--shift", request.shift,
-                   "temperature shift (none: data at one temperature)")
+    app.add_option("--shift", request.shift, "temperature shift (none: data at one temperature)")
         ->required()
         ->check(CLI::IsMember(shifts))
         ->type_name("KIND");

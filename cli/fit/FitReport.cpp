@@ -27,8 +27,8 @@ std::string FormatFitReport(const FitResult& result, const MeasurementSet& data)
     std::string temperatures;
     for (const TemperatureCurves& t : result.curves.temperatures)
         temperatures += (temperatures.empty() ? "" : ", ") + SignificantText(t.temperature, 6);
-    std::string out = "Fitted the " + m.law + " law" +
-                      (m.shiftValues.empty() ? std::string() : " with the " + m.shift + " shift") +
+    std::string out = "Fitted the law " + m.law +
+                      (m.shiftValues.empty() ? std::string() : " with the shift " + m.shift) +
                       " to " + data.file + ": " + std::to_string(result.points) + " points at " +
                       temperatures + " degC, " + std::string(ColumnsOf(data.kind).description) +
                       ".\n\n";

@@ -45,7 +45,7 @@ double LowestWlfC2(double tRef, double lowestTemperature) {
 
 FitParameters::FitParameters(const LawDefinition& law, const ShiftDefinition& shift, double tRef,
                              double lowestTemperature)
-    : law_(&law), shift_(&shift), tRef_(tRef) {
+    : law_(&law), shift_(&shift), tRef_(tRef), lowestTemperature_(lowestTemperature) {
     const auto add = [&](std::string_view owner, std::span<const ParameterSpec> specs,
                          bool inShift) {
         for (std::size_t i = 0; i < specs.size(); ++i) {

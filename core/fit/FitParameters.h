@@ -58,6 +58,7 @@ public:
     const LawDefinition& law() const { return *law_; }
     const ShiftDefinition& shift() const { return *shift_; }
     double tRef() const { return tRef_; }
+    double lowestTemperature() const { return lowestTemperature_; }
     std::size_t size() const { return free_.size(); }
     const std::vector<FreeParameter>& free() const { return free_; }
     const std::vector<HeldParameter>& held() const { return held_; }
@@ -85,6 +86,7 @@ private:
     const LawDefinition* law_;
     const ShiftDefinition* shift_;
     double tRef_;
+    double lowestTemperature_;
     std::vector<FreeParameter> free_;
     std::vector<HeldParameter> held_;
 };

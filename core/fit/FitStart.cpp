@@ -196,6 +196,7 @@ struct ShiftEstimate {
     const std::vector<double>& logShifts;
     std::size_t reference;
     double tRef;
+    double lowestTemperature; // of all points, degC
 };
 using ShiftStart = std::vector<ParameterValues> (*)(const ShiftEstimate&,
                                                     std::span<const ParameterSpec>);
@@ -226,7 +227,7 @@ std::vector<ParameterValues> WlfStart(const ShiftEstimate& e,
     // For a given c2, ln aT(T_k) - ln aT(T_r) = c1 (g(T_r) - g(T_k)) with
     // g(T) = (T - t_ref) / (c2 + T - t_ref) is linear in c1. Try c2 from close above the
     // lowest value that keeps the shift defined over the data to far above it.
-    const double lowestC2 = LowestWlfC2(e.tRef, e.groups.front().temperature);
+    const double lowestC2 = LowestWlfC2(e.tRef, e.lowestTemperature);
     std::vector<ParameterValues> starts;
     for (const double above : {50.0, 150.0, 400.0}) {
         const double c2 = lowestC2 + above;
@@ -312,7 +313,8 @@ std::vector<StartingPoint> StartingPoints(const FitParameters& parameters,
             std::abs(groups[reference].temperature - parameters.tRef()))
             reference = k;
     const std::vector<double> logShifts = EstimateLogShifts(set, groups, reference);
-    const ShiftEstimate shiftEstimate{groups, logShifts, reference, parameters.tRef()};
+    const ShiftEstimate shiftEstimate{groups, logShifts, reference, parameters.tRef(),
+                                      parameters.lowestTemperature()};
     const std::span<const ParameterSpec> shiftSpecs = parameters.shift().parameters;
     const std::span<const ParameterSpec> lawSpecs = parameters.law().parameters;
 

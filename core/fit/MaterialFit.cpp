@@ -209,11 +209,10 @@ std::string Temperatures(const std::vector<TemperatureGroup>& groups) {
 // Data that the chosen model cannot be fitted to, named at the line that shows it.
 void CheckFittable(const MeasurementSet& data, const std::vector<TemperatureGroup>& groups,
                    const FitParameters& parameters) {
-    const std::string model =
-        "the " + std::string(parameters.law().name) + " law" +
-        (parameters.shift().parameters.empty()
-             ? std::string()
-             : " with the " + std::string(parameters.shift().name) + " shift");
+    const std::string model = "the law " + std::string(parameters.law().name) +
+                              (parameters.shift().parameters.empty()
+                                   ? std::string()
+                                   : " with the shift " + std::string(parameters.shift().name));
     const int lastLine = data.points.back().line;
     if (parameters.shift().parameters.empty() && groups.size() > 1) {
         // The first line, in the order of the file, at another temperature than the first.
@@ -268,7 +267,9 @@ void AddRemarks(FitResult& result, const FitParameters& parameters, bool determi
                  : " (" + KeyList(undetermined) + " can move together without changing the fit)") +
             "; no intervals can be given.");
     }
-    for (const ParameterCorrelation& c : result.strongCorrelations) {
+    for (const ParameterCorrelation& c : result.correlations) {
+        if (std::abs(c.coefficient) < kStrongCorrelation)
+            continue;
         const auto inShift = [&](std::string_view key) {
             for (const FreeParameter& p : parameters.free())
                 if (p.spec->key == key)
@@ -347,7 +348,10 @@ FitResult FitMaterial(const MeasurementSet& data, const FitOptions& options) {
         throw FitInputError("", 0,
                             "the reference temperature " + std::string(RangeText(Range::Celsius)) +
                                 ", not " + SignificantText(tRef, 6));
-    const FitParameters parameters(**law, **shift, tRef, groups.front().temperature);
+    double lowest = data.points.front().temperature;
+    for (const Measurement& m : data.points)
+        lowest = std::min(lowest, m.temperature);
+    const FitParameters parameters(**law, **shift, tRef, lowest);
     CheckFittable(data, groups, parameters);
 
     std::vector<FitPoint> points;
@@ -449,9 +453,8 @@ FitResult FitMaterial(const MeasurementSet& data, const FitOptions& options) {
             for (std::size_t j = i + 1; j < p; ++j) {
                 const double r = covariance[i * p + j] /
                                  std::sqrt(covariance[i * p + i] * covariance[j * p + j]);
-                if (std::abs(r) >= kStrongCorrelation)
-                    result.strongCorrelations.push_back(
-                        {parameters.free()[i].spec->key, parameters.free()[j].spec->key, r});
+                result.correlations.push_back(
+                    {parameters.free()[i].spec->key, parameters.free()[j].spec->key, r});
             }
     }
 

@@ -45,7 +45,7 @@ struct FitOptions {
 
 // Coverage of the intervals.
 inline constexpr double kIntervalConfidence = 0.95;
-// Correlations at least this strong (in magnitude) are reported.
+// Correlations at least this strong (in magnitude) are reported in words.
 inline constexpr double kStrongCorrelation = 0.95;
 
 struct FittedParameter {
@@ -70,7 +70,9 @@ struct FitResult {
     MaterialSpec material; // ready to write: law, shift, name, source; no thermal properties
     double tRef = 0;       // degC
     std::vector<FittedParameter> parameters; // the law's, then the shift's
-    std::vector<ParameterCorrelation> strongCorrelations;
+    // Every pair of fitted coefficients, in the order of `parameters`; empty when the data
+    // do not determine them. Pairs at kStrongCorrelation or above are named in `remarks`.
+    std::vector<ParameterCorrelation> correlations;
     // Plain words on what the data do not pin down, one sentence each.
     std::vector<std::string> remarks;
     // sqrt(mean((fitted / measured - 1)^2)) over all points, as a fraction.

@@ -89,7 +89,7 @@ TEST(FitTool, WritesTheMaterialAndAPngPlotAndPrintsTheCoefficients) {
                                          "melt.toml", "--plot", "fit.png"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_THAT(run.out, StartsWith("Fitted the cross law with the wlf shift to melt.csv: 40 "
+    EXPECT_THAT(run.out, StartsWith("Fitted the law cross with the shift wlf to melt.csv: 40 "
                                     "points at 180, 200, 220, 240 degC, viscosity against "
                                     "shear rate.\n"));
     for (const char* row :
@@ -164,8 +164,8 @@ TEST(FitTool, RefusesBadInputWithStatus2AndWritesNothing) {
          "quorvane-fit: data.csv:1: the header has no shear_rate column (it needs temperature, "
          "shear_rate, viscosity)\n"},
         {"too few points", header + "200,10,1000\n\n220,10,500\n", with({"data.csv"}),
-         "quorvane-fit: data.csv:4: 2 points are too few to fit the cross law with the wlf "
-         "shift: its 5 coefficients need 6 points at least\n"},
+         "quorvane-fit: data.csv:4: 2 points are too few to fit the law cross with the shift "
+         "wlf: its 5 coefficients need 6 points at least\n"},
         {"several temperatures and no shift",
          fine,
          {"data.csv", "--law", "cross", "--shift", "none", "-o", "m.toml"},

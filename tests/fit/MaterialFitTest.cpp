@@ -278,10 +278,14 @@ TEST(MaterialFit, SaysThatATemperatureRangeTooNarrowCannotSeparateTheWlfConstant
     SyntheticPlan plan = CrossWlfPlan(0.02);
     plan.temperatures = {195, 200, 205};
     const FitResult result = FitMaterial(Synthesize(plan), Options(plan.material));
-    ASSERT_EQ(result.strongCorrelations.size(), 1u);
-    EXPECT_EQ(result.strongCorrelations[0].first, "c1");
-    EXPECT_EQ(result.strongCorrelations[0].second, "c2");
-    EXPECT_GT(result.strongCorrelations[0].coefficient, 0.99);
+    // eta0, n, tau_star, c1, c2: ten pairs, of which only c1 and c2 move together.
+    ASSERT_EQ(result.correlations.size(), 10u);
+    for (const ParameterCorrelation& c : result.correlations) {
+        if (c.first == "c1" && c.second == "c2")
+            EXPECT_GT(c.coefficient, 0.99);
+        else
+            EXPECT_LT(std::abs(c.coefficient), kStrongCorrelation) << c.first << ", " << c.second;
+    }
     EXPECT_THAT(result.remarks[0], HasSubstr("c1 and c2 are strongly correlated (r = 0.99"));
     EXPECT_THAT(result.remarks[0], HasSubstr("measurements over a wider range of temperatures "
                                              "would separate them."));
@@ -354,7 +358,7 @@ TEST(MaterialFit, RefusesDataTheModelCannotBeFittedToNamingTheLine) {
     } cases[] = {
         {"too few points", header + "200,1,900\n200,10,500\n200,100,100\n220,1,400\n220,10,300\n",
          "cross", "wlf", std::nullopt,
-         "data.csv:6: 5 points are too few to fit the cross law with the wlf shift: its 5 "
+         "data.csv:6: 5 points are too few to fit the law cross with the shift wlf: its 5 "
          "coefficients need 6 points at least"},
         {"several temperatures without a shift",
          header + "200,1,900\n200,10,500\n\n210,1,700\n200,100,100\n220,1,400\n", "power-law",
