@@ -151,10 +151,10 @@ std::optional<Solution> Solve(const FitParameters& parameters, const std::vector
     return solution;
 }
 
-// The covariance of the fitted numbers, scaled by the residual variance, row by row; empty
-// when the data do not determine them independently.
+// (J^T J)^-1 of the fitted numbers at `theta`, row by row: their covariance for residuals of
+// unit variance. Empty when the data do not determine them independently.
 std::vector<double> Covariance(const FitParameters& parameters, const std::vector<FitPoint>& points,
-                               std::vector<double> theta, double variance) {
+                               std::vector<double> theta) {
     const auto problem = MakeProblem(parameters, points, theta);
     ceres::Covariance::Options options;
     options.algorithm_type = ceres::DENSE_SVD;
@@ -166,8 +166,6 @@ std::vector<double> Covariance(const FitParameters& parameters, const std::vecto
         return {};
     std::vector<double> c(theta.size() * theta.size());
     covariance.GetCovarianceBlock(theta.data(), theta.data(), c.data());
-    for (double& v : c)
-        v *= variance;
     return c;
 }
 
@@ -403,7 +401,7 @@ FitResult FitMaterial(const MeasurementSet& data, const FitOptions& options) {
     // 95 % intervals from the linearised covariance with Student's t, scaled by the variance
     // of the residuals about the fit.
     const double variance = 2 * best->cost / result.degreesOfFreedom;
-    const std::vector<double> covariance = Covariance(parameters, points, best->theta, variance);
+    const std::vector<double> covariance = Covariance(parameters, points, best->theta);
     const bool determined = !covariance.empty();
     const double t = boost::math::quantile(boost::math::complement(
         boost::math::students_t(result.degreesOfFreedom), (1 - kIntervalConfidence) / 2));
@@ -437,7 +435,7 @@ FitResult FitMaterial(const MeasurementSet& data, const FitOptions& options) {
             const double edge = 1e-7 * std::max(1.0, std::abs(theta));
             fitted.atBound = theta - f.lower < edge || f.upper - theta < edge;
             if (determined) {
-                const double half = t * std::sqrt(covariance[free * p + free]);
+                const double half = t * std::sqrt(variance * covariance[free * p + free]);
                 fitted.low = std::max(parameters.ValueOf(free, theta - half), f.lowestValue);
                 fitted.high = std::min(parameters.ValueOf(free, theta + half), f.highestValue);
             }
