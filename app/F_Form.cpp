@@ -3,6 +3,8 @@
 #include "app/BevelPanel.h"
 #include "app/FormLook.h"
 
+#include "generated/Version.h"
+
 #include <QKeyEvent>
 
 namespace {
@@ -42,7 +44,9 @@ TFinishForm::TFinishForm(QWidget* parent) : QDialog(parent) {
     SetTextColour(Panel2, Qt::blue);
     Panel2->setCaption(QStringLiteral("Calculation is successfully finished !"));
 
-    Label3 = MakeLabel(QStringLiteral("Ver. 1.2"), Panel1, {121, 72, 55, 18}, 16, Qt::red);
+    Label3 = MakeLabel(
+        QStringLiteral("Ver. %1.%2").arg(quorvane::kVersionMajor).arg(quorvane::kVersionMinor),
+        Panel1, {121, 72, 55, 18}, 16, Qt::red);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label2 =
         MakeLabel(QStringLiteral("\u00A9 Quorvane"), Panel1, {108, 102, 84, 17}, 15, Qt::black);

@@ -1,6 +1,5 @@
 #include "app/FormLook.h"
 
-#include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -98,16 +97,6 @@ QIcon ApplicationIcon() {
     return QIcon(QPixmap::fromImage(ApplicationIconImage()));
 }
 
-QString TitleFromExecutableName(const QString& fileName) {
-    QString name = QFileInfo(fileName).fileName();
-    const qsizetype stop = name.indexOf(QLatin1Char('.'));
-    if (stop >= 0)
-        name.truncate(stop);
-    if (name.isEmpty())
-        return name;
-    return name.left(1).toUpper() + name.mid(1).toLower();
-}
-
 void CentreOnScreen(QWidget* window) {
     const QScreen* screen = window->screen();
     if (screen == nullptr)
@@ -125,11 +114,31 @@ void SetTextColour(QWidget* widget, const QColor& colour) {
     widget->setPalette(palette);
 }
 
+QColor ButtonFaceColour() {
+    return {240, 240, 240};
+}
+
+QPalette FixedFormPalette() {
+    // Built from the button face alone: black text, white fields and the bevel shades follow
+    // from it, in every colour group, so that nothing is left for a theme to fill in.
+    QPalette palette(ButtonFaceColour(), ButtonFaceColour());
+    palette.setColor(QPalette::All, QPalette::Highlight, QColor(0, 0, 128));
+    palette.setColor(QPalette::All, QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::All, QPalette::ToolTipBase, QColor(255, 255, 225));
+    palette.setColor(QPalette::All, QPalette::ToolTipText, Qt::black);
+    palette.setColor(QPalette::All, QPalette::Link, Qt::blue);
+    palette.setColor(QPalette::All, QPalette::LinkVisited, QColor(128, 0, 128));
+    palette.setColor(QPalette::All, QPalette::AlternateBase, QColor(245, 245, 245));
+    QColor placeholder(Qt::black);
+    placeholder.setAlpha(128);
+    palette.setColor(QPalette::All, QPalette::PlaceholderText, placeholder);
+    palette.setColor(QPalette::Disabled, QPalette::Base, ButtonFaceColour());
+    return palette;
+}
+
 void ApplyFixedFormLook(QWidget* form, QSize clientSize) {
     form->setWindowIcon(ApplicationIcon());
     form->setFixedSize(clientSize);
-    QPalette face = form->palette();
-    face.setColor(QPalette::Window, face.color(QPalette::Button));
-    form->setPalette(face);
+    form->setPalette(FixedFormPalette());
     form->setFont(GothicFont(12));
 }

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QImage>
+#include <QPalette>
 #include <QSize>
 #include <QString>
 
@@ -27,13 +28,15 @@ QIcon DoorGlyph();
 QImage ApplicationIconImage();
 QIcon ApplicationIcon();
 
-// The look both forms share: a fixed client area, the button-face background, the window
-// font and the application icon.
-void ApplyFixedFormLook(QWidget* form, QSize clientSize);
+// The designed colours of the two forms, the same under any desktop theme: the light grey
+// button face, black window text and white edit fields. Their blue and red captions are
+// chosen for this background, and a dark theme's grey would leave them unreadable.
+QColor ButtonFaceColour();
+QPalette FixedFormPalette();
 
-// The application title taken from the executable's file name: the name up to its first
-// full stop, its first letter in upper case and the rest in lower case ("quorvane" -> "Quorvane").
-QString TitleFromExecutableName(const QString& fileName);
+// The look both forms share: a fixed client area, the fixed palette on the button-face
+// background, the window font and the application icon.
+void ApplyFixedFormLook(QWidget* form, QSize clientSize);
 
 // Moves a top-level window so that its frame is centred on its screen.
 void CentreOnScreen(QWidget* window);

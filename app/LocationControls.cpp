@@ -1,18 +1,29 @@
 #include "app/LocationControls.h"
 
+#include "app/viewer/ResultFiles.h"
+
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStorageInfo>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
 constexpr int kIndentStep = 8; // pixels per directory level
 
-// Lines of a fixed height; directory lines indented by their level below the root.
+// Lines of the designed height, or as tall as the font needs when that is more (a larger
+// font, a scaled desktop): the 12-pixel lines of the file list would otherwise cut off
+// underscores and descenders. Directory lines are indented by their level below the root.
 class LineDelegate : public QStyledItemDelegate {
 public:
     LineDelegate(int lineHeight, QObject* parent)
@@ -20,7 +31,7 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(lineHeight_);
+        size.setHeight(std::max(lineHeight_, option.fontMetrics.height() + 2));
         size.rwidth() += indent(index);
         return size;
     }
@@ -146,6 +157,11 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
     setUniformItemSizes(true);
     setIconSize(QSize(14, 12));
     connect(this, &QListWidget::itemDoubleClicked, this, &DirectoryListBox::lineActivated);
+    settle_.setSingleShot(true);
+    settle_.setInterval(100);
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, &settle_,
+            qOverload<>(&QTimer::start));
+    connect(&settle_, &QTimer::timeout, this, &DirectoryListBox::refresh);
 }
 
 bool DirectoryListBox::changeDirectory(const QString& directory) {
@@ -160,7 +176,33 @@ bool DirectoryListBox::changeDirectory(const QString& directory) {
 }
 
 void DirectoryListBox::showWorkingDirectory() {
+    const QString previous = directory_;
     directory_ = QDir::currentPath();
+    if (!previous.isEmpty() && previous != directory_)
+        watcher_.removePath(previous);
+    if (!watcher_.directories().contains(directory_))
+        watcher_.addPath(directory_);
+    fill();
+    if (QListWidgetItem* current = currentItem())
+        scrollToItem(current);
+    if (fileList_ != nullptr)
+        fileList_->setDirectory(directory_);
+    if (driveBox_ != nullptr)
+        driveBox_->follow(directory_);
+    emit directoryShown(directory_);
+}
+
+void DirectoryListBox::refresh() {
+    if (!QFileInfo(directory_).isDir())
+        return; // gone: the lists keep what they showed until the user goes elsewhere
+    const int scrolled = verticalScrollBar()->value();
+    fill();
+    verticalScrollBar()->setValue(scrolled);
+    if (fileList_ != nullptr)
+        fileList_->refresh();
+}
+
+void DirectoryListBox::fill() {
     clear();
 
     // One line for each level from the root down to the directory itself.
@@ -190,14 +232,8 @@ void DirectoryListBox::showWorkingDirectory() {
         item->setData(PathRole, here.absoluteFilePath(name));
         item->setData(LevelRole, level);
     }
-    if (current != nullptr) {
+    if (current != nullptr)
         setCurrentItem(current);
-        scrollToItem(current);
-    }
-    if (fileList_ != nullptr)
-        fileList_->setDirectory(directory_);
-    if (driveBox_ != nullptr)
-        driveBox_->follow(directory_);
 }
 
 void DirectoryListBox::lineActivated(QListWidgetItem* item) {
@@ -207,25 +243,73 @@ void DirectoryListBox::lineActivated(QListWidgetItem* item) {
 
 // --- FileListBox -----------------------------------------------------------------------------
 
+namespace {
+
+struct ListedFile {
+    QByteArray nativeName;
+    QString shown;
+};
+
+// The regular files of `directory` that are not hidden, read with the system's own calls:
+// Qt's listing leaves out names that are not valid in the locale's encoding. A link counts as
+// what it leads to, so a link to a device or a folder is not listed, nor a broken one.
+std::vector<ListedFile> RegularFiles(const QByteArray& directory) {
+    std::vector<ListedFile> files;
+    DIR* stream = ::opendir(directory.constData());
+    if (stream == nullptr)
+        return files;
+    while (const dirent* entry = ::readdir(stream)) {
+        const QByteArray name(entry->d_name);
+        if (name.startsWith('.'))
+            continue;
+        struct stat status {};
+        if (::stat((directory + '/' + name).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        files.push_back({name, quorvane::DisplayName(name)});
+    }
+    ::closedir(stream);
+    std::sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) {
+        const int order = a.shown.compare(b.shown, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a.nativeName < b.nativeName;
+    });
+    return files;
+}
+
+} // namespace
+
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(new LineDelegate(12, this));
     setUniformItemSizes(true);
+    setTextElideMode(Qt::ElideMiddle);
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         if (item != nullptr)
-            emit fileActivated(QDir(directory_).absoluteFilePath(item->text()));
+            emit fileActivated(nativePath(item));
     });
 }
 
 void FileListBox::setDirectory(const QString& directory) {
     directory_ = directory;
+    clear();
     refresh();
 }
 
 void FileListBox::refresh() {
+    const QListWidgetItem* selected = currentItem();
+    const QByteArray keep = selected ? selected->data(NativeNameRole).toByteArray() : QByteArray();
+    const int scrolled = verticalScrollBar()->value();
     clear();
-    // Without QDir::Hidden hidden files are left out; without QDir::System so are devices,
-    // sockets and pipes.
-    addItems(QDir(directory_).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase));
+    for (const ListedFile& file : RegularFiles(QFile::encodeName(directory_))) {
+        auto* item = new QListWidgetItem(file.shown, this);
+        item->setData(NativeNameRole, file.nativeName);
+        const QString whole = quorvane::EscapedName(file.nativeName);
+        item->setToolTip(
+            quorvane::IsDecodable(file.nativeName)
+                ? whole
+                : tr("%1\n(the name is not valid in this system's encoding)").arg(whole));
+        if (!keep.isEmpty() && file.nativeName == keep)
+            setCurrentItem(item);
+    }
+    verticalScrollBar()->setValue(scrolled);
 }
 
 QStringList FileListBox::names() const {
@@ -233,4 +317,34 @@ QStringList FileListBox::names() const {
     for (int i = 0; i < count(); ++i)
         result.append(item(i)->text());
     return result;
+}
+
+QByteArray FileListBox::nativePath(const QListWidgetItem* item) const {
+    QByteArray directory = QFile::encodeName(QDir(directory_).absolutePath());
+    if (!directory.endsWith('/'))
+        directory += '/';
+    return directory + item->data(NativeNameRole).toByteArray();
+}
+
+void FileListBox::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = contextMenuFor(itemAt(event->pos()));
+    menu->exec(event->globalPos());
+    delete menu;
+}
+
+QMenu* FileListBox::contextMenuFor(const QListWidgetItem* item) {
+    auto* menu = new QMenu(this);
+    QAction* open = menu->addAction(tr("Open results"));
+    open->setObjectName(QStringLiteral("openResults"));
+    const QByteArray path = item != nullptr ? nativePath(item) : QByteArray();
+    open->setEnabled(item != nullptr && quorvane::LooksLikeResultFile(path));
+    connect(open, &QAction::triggered, this, [this, path] { emit fileActivated(path); });
+    QMenu* recentMenu = menu->addMenu(tr("Recent results"));
+    const QList<QByteArray> recent = recent_ ? recent_() : QList<QByteArray>{};
+    for (const QByteArray& file : recent) {
+        recentMenu->addAction(quorvane::EscapedName(file), this,
+                              [this, file] { emit fileActivated(file); });
+    }
+    recentMenu->setEnabled(!recent.isEmpty());
+    return menu;
 }

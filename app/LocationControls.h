@@ -3,13 +3,19 @@
 // box, the directory list and the file list. The directory they show is always the process's
 // working directory, against which a result file named without a directory is created.
 
+#include <QByteArray>
 #include <QComboBox>
+#include <QFileSystemWatcher>
 #include <QListWidget>
 #include <QMap>
 #include <QString>
+#include <QTimer>
+
+#include <functional>
 
 class FileListBox;
 class DirectoryListBox;
+class QMenu;
 
 // The mounted volumes, each by its mount point and, where it has one, its label. Picking one
 // moves the directory list to the directory last visited on that volume, or to its root.
@@ -36,7 +42,9 @@ private:
 };
 
 // The working directory as a path, one line per level from the root down to it, followed by
-// its subdirectories in sorted order. Double-clicking a line enters that directory.
+// its subdirectories in sorted order. Double-clicking a line enters that directory. The lists
+// follow the directory: a folder or file created, removed or renamed there appears or goes
+// without entering the directory again.
 class DirectoryListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -51,38 +59,64 @@ public:
     bool changeDirectory(const QString& directory);
     // Shows the working directory as it is now.
     void showWorkingDirectory();
+    // Reads the directory's subdirectories and files again, keeping the line in view.
+    void refresh();
     // The directory the list shows.
     QString directory() const { return directory_; }
 
 signals:
     // The directory could not be entered.
     void directoryFailed(const QString& message);
+    // The list now shows `directory`, the working directory.
+    void directoryShown(const QString& directory);
 
 private:
     void lineActivated(QListWidgetItem* item);
+    void fill();
 
     QString directory_;
     FileListBox* fileList_ = nullptr;
     DriveComboBox* driveBox_ = nullptr;
+    QFileSystemWatcher watcher_;
+    QTimer settle_; // one refresh for a burst of changes
 };
 
-// The names of the files in one directory, sorted, without hidden files or directories.
+// The names of the regular files in one directory, sorted, without hidden files: no
+// directories, devices, pipes or sockets, nor links to them. Names are kept in the file
+// system's bytes, so a name that is not valid in the locale's encoding is listed (with the
+// replacement character where its bytes are not valid) and opens that very file. Each line
+// is as tall as its font needs and tells the whole name in its tooltip. The context menu
+// opens a result file's charts, as a double-click does, or a recent one.
 class FileListBox : public QListWidget {
     Q_OBJECT
 public:
+    enum Role { NativeNameRole = Qt::UserRole };
+
     explicit FileListBox(QWidget* parent);
 
     void setDirectory(const QString& directory);
     QString directory() const { return directory_; }
-    // Reads the directory's file names again.
+    // Reads the directory's file names again, keeping the selected name and the line in view.
     void refresh();
     // The names as listed.
     QStringList names() const;
+    // The absolute path, in the file system's bytes, of the file on `item`.
+    QByteArray nativePath(const QListWidgetItem* item) const;
+
+    // The context menu of `item` (nullptr for the space below the names): "Open results",
+    // enabled on a result file, and the recent result files. The caller deletes it.
+    QMenu* contextMenuFor(const QListWidgetItem* item);
+    // Where the context menu finds the result files opened most recently.
+    void setRecentFiles(std::function<QList<QByteArray>()> recent) { recent_ = std::move(recent); }
 
 signals:
-    // A file name was double-clicked; the path is absolute.
-    void fileActivated(const QString& absolutePath);
+    // A file name was double-clicked, or "Open results" chosen; the path is absolute.
+    void fileActivated(const QByteArray& nativePath);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     QString directory_;
+    std::function<QList<QByteArray>()> recent_;
 };

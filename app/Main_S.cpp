@@ -4,12 +4,17 @@
 #include "app/FormLook.h"
 #include "app/LocationControls.h"
 #include "app/Presenter.h"
+#include "app/SessionMemory.h"
 #include "app/SlitPicture.h"
+#include "app/viewer/ResultFiles.h"
 #include "app/viewer/ResultsWindow.h"
+#include "app/viewer/ResultsWindowRegistry.h"
 
 #include "core/DecimalSeparator.h"
 #include "core/InputFields.h"
 #include "core/RunSequence.h"
+
+#include "generated/Version.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,7 +66,8 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
     separator_ = separatorSource_();
 
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Quorvane"));
+    setWindowTitle(
+        QString::fromUtf8(quorvane::kProgramName.data(), qsizetype(quorvane::kProgramName.size())));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -140,6 +146,9 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
             [this](const QString& message) { presenter_.showError(message); });
     connect(FileListBox1, &FileListBox::fileActivated, this, &TForm1::resultFileActivated);
     connect(this, &TForm1::resultFileActivated, this, &TForm1::FileListBox1DblClick);
+    resultsWindows_ = new quorvane::ResultsWindowRegistry(this);
+    connect(resultsWindows_, &quorvane::ResultsWindowRegistry::failed, this,
+            [this](const QString& error) { presenter_.showMessage(error); });
 
     BitBtn2 = new QPushButton(CheckMarkGlyph(), QStringLiteral("OK"), Panel1);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
@@ -183,12 +192,36 @@ void TForm1::BitBtn1Click() {
     close();
 }
 
-void TForm1::FileListBox1DblClick(const QString& absolutePath) {
+void TForm1::FileListBox1DblClick(const QByteArray& nativePath) {
+    openResultFile(nativePath);
+}
+
+bool TForm1::openResultFile(const QByteArray& nativePath) {
     QString error;
-    if (auto* window = quorvane::ResultsWindow::open(absolutePath, this, &error))
-        window->show();
-    else
-        presenter_.showMessage(error);
+    if (resultsWindows_->show(nativePath, &error) != nullptr)
+        return true;
+    const QByteArray name = nativePath.mid(nativePath.lastIndexOf('/') + 1);
+    presenter_.showMessage(
+        tr("The results of %1 cannot be shown. %2").arg(quorvane::EscapedName(name), error));
+    return false;
+}
+
+void TForm1::setSessionMemory(SessionMemory* memory) {
+    memory_ = memory;
+    disconnect(resultsWindows_, &quorvane::ResultsWindowRegistry::shown, this, nullptr);
+    disconnect(DirectoryListBox1, &DirectoryListBox::directoryShown, this, nullptr);
+    if (memory_ == nullptr) {
+        resultsWindows_->setRecentFiles({});
+        FileListBox1->setRecentFiles({});
+        return;
+    }
+    const auto recent = [this] { return memory_->recentFiles(); };
+    resultsWindows_->setRecentFiles(recent);
+    FileListBox1->setRecentFiles(recent);
+    connect(resultsWindows_, &quorvane::ResultsWindowRegistry::shown, this,
+            [this](const QByteArray& nativePath) { memory_->addRecentFile(nativePath); });
+    connect(DirectoryListBox1, &DirectoryListBox::directoryShown, this,
+            [this](const QString& directory) { memory_->setLastDirectory(directory); });
 }
 
 void TForm1::RunCalculation() {

@@ -1,7 +1,8 @@
 #pragma once
 // The main window: the eighteen input fields, the picture of the slit, the controls that
 // choose where the result file goes, and the OK and Close buttons. OK performs one whole run
-// synchronously and reports its end through the presenter.
+// synchronously and reports its end through the presenter. It also keeps the results windows
+// of the files opened from its file list or the command line, one per file.
 
 #include "core/CalculationInputs.h"
 
@@ -19,6 +20,11 @@ class DirectoryListBox;
 class DriveComboBox;
 class FileListBox;
 class Presenter;
+class SessionMemory;
+
+namespace quorvane {
+class ResultsWindowRegistry;
+}
 
 class TForm1 : public QDialog {
     Q_OBJECT
@@ -52,9 +58,17 @@ public:
     // One whole run from the field texts (what OK does).
     void RunCalculation();
 
+    // Shows the results window of a result file (the one already open, raised, or a new one),
+    // or says in a message why it cannot. The path is in the file system's bytes.
+    bool openResultFile(const QByteArray& nativePath);
+    quorvane::ResultsWindowRegistry& resultsWindows() const { return *resultsWindows_; }
+
+    // Where the last directory and the recent result files are remembered; none by default.
+    void setSessionMemory(SessionMemory* memory);
+
 signals:
-    // A name in the file list was double-clicked.
-    void resultFileActivated(const QString& absolutePath);
+    // A name in the file list was double-clicked or chosen to open; the path is absolute.
+    void resultFileActivated(const QByteArray& nativePath);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -65,7 +79,7 @@ private:
     void BitBtn2Click();
     void BitBtn1Click();
     // Opens the results window of a double-clicked result file, or says why it cannot.
-    void FileListBox1DblClick(const QString& absolutePath);
+    void FileListBox1DblClick(const QByteArray& nativePath);
     quorvane::FieldTexts fieldTexts() const;
     void separatorChanged();
 
@@ -76,4 +90,6 @@ private:
     std::array<QLineEdit*, quorvane::kFieldCount> edits_{};
     std::array<QLabel*, quorvane::kFieldCount> labels_{};
     bool placed_ = false;
+    quorvane::ResultsWindowRegistry* resultsWindows_ = nullptr;
+    SessionMemory* memory_ = nullptr;
 };

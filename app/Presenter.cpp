@@ -2,12 +2,14 @@
 
 #include "app/F_Form.h"
 #include "app/FormLook.h"
+#include "app/viewer/CaptionedBox.h"
 
 #include <QMessageBox>
 
 namespace {
 
-// A message box placed at the centre of the screen once it knows its own size.
+// A message box placed at the centre of the screen once it knows its own size, and wide
+// enough for its caption.
 class CentredMessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
@@ -46,5 +48,6 @@ void DialogPresenter::showBox(const QString& text, bool error) {
     box.setWindowIcon(ApplicationIcon());
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
+    quorvane::FitCaption(box);
     box.exec();
 }

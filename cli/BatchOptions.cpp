@@ -1,5 +1,7 @@
 #include "cli/BatchOptions.h"
 
+#include "generated/Version.h"
+
 #include <CLI/CLI.hpp>
 
 #include <ostream>
@@ -65,6 +67,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decim
         ->type_name("NAME|FILE");
     app.add_flag("--list-materials", request.listMaterials,
                  "list the library's materials (name, law, description, source) and exit");
+    app.set_version_flag("--version", VersionLine("quorvane-batch"));
     app.add_option("-j,--jobs", request.jobs, "cases run at the same time (default: one per core)")
         ->check(CLI::PositiveNumber)
         ->type_name("N");
@@ -73,7 +76,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decim
         // An option that needs a value takes the next argument even when it starts with a
         // minus sign, so "--shift-bb -18.58" reads like "--shift-bb=-18.58".
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
+    } catch (const CLI::Success& e) { // --help or --version
         parsed.exitStatus = app.exit(e, out, err);
         return parsed;
     } catch (const CLI::ParseError& e) {

@@ -5,6 +5,7 @@
 #include <QLegend>
 #include <QLineSeries>
 #include <QLocale>
+#include <QPalette>
 #include <QPen>
 #include <QValueAxis>
 
@@ -16,15 +17,46 @@ QString DegreesCelsius() {
     return QStringLiteral("\u00B0C");
 }
 
-QString DecimalText(double value, int decimals, char separator) {
-    QString text = QString::number(value, 'f', decimals);
+QString CompactNumber(double value, int decimals, char separator) {
+    const double magnitude = std::abs(value);
+    // Half a unit in the last decimal: anything smaller would print as zero.
+    const double smallest = 0.5 * std::pow(10.0, -decimals);
+    QString text;
+    if (std::isfinite(value) && (magnitude >= 1e6 || (magnitude > 0 && magnitude < smallest)))
+        text = QString::number(value, 'E', 3);
+    else
+        text = QString::number(value == 0 ? 0.0 : value, 'f', decimals);
     if (separator != '.')
         text.replace(QLatin1Char('.'), QLatin1Char(separator));
     return text;
 }
 
-QChart* NewChart(const QString& title, char separator) {
+ChartLook ChartLookFor(const QPalette& palette) {
+    ChartLook look;
+    look.dark = palette.color(QPalette::Window).lightness() < 128;
+    if (look.dark) {
+        look.ink = QColor(0xEC, 0xEF, 0xF1);
+        look.columns = {QColor(0xEF, 0x53, 0x50), QColor(0xFF, 0xA7, 0x26),
+                        QColor(0x66, 0xBB, 0x6A), QColor(0xCE, 0x93, 0xD8),
+                        QColor(0x64, 0xB5, 0xF6)};
+        look.average = QColor(0xF4, 0x8F, 0xB1);
+        look.pressure = QColor(0x4D, 0xB6, 0xAC);
+    } else {
+        look.ink = QColor(0x26, 0x32, 0x38);
+        look.columns = {QColor(0xC6, 0x28, 0x28), QColor(0xEF, 0x6C, 0x00),
+                        QColor(0x2E, 0x7D, 0x32), QColor(0x6A, 0x1B, 0x9A),
+                        QColor(0x15, 0x65, 0xC0)};
+        look.average = QColor(0xAD, 0x14, 0x57);
+        look.pressure = QColor(0x00, 0x69, 0x5C);
+    }
+    return look;
+}
+
+QChart* NewChart(const QString& title, char separator, const ChartLook& look) {
     auto* chart = new QChart;
+    // The theme first: it sets the background, grid and text colours, and later series keep
+    // the pens they were given.
+    chart->setTheme(look.dark ? QChart::ChartThemeDark : QChart::ChartThemeLight);
     chart->setTitle(title);
     QFont titleFont = chart->titleFont();
     titleFont.setPointSizeF(10.5);
@@ -33,8 +65,10 @@ QChart* NewChart(const QString& title, char separator) {
     chart->setMargins(QMargins(6, 4, 6, 4));
     chart->setBackgroundRoundness(0);
     // Beside the plot: a legend of five columns and markers under it would either be elided
-    // or take the height the axis titles need.
+    // or take the height the axis titles need. Each marker is a short piece of its line, so
+    // that dashed and dotted lines are told apart by their pattern as well as their colour.
     chart->legend()->setAlignment(Qt::AlignRight);
+    chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     QFont legendFont = chart->legend()->font();
     legendFont.setPointSizeF(8.5);
     chart->legend()->setFont(legendFont);
@@ -70,6 +104,7 @@ QLineSeries* NewLine(const QString& name, const QString& id, const QColor& colou
     QPen pen(colour);
     pen.setWidthF(width);
     pen.setStyle(style);
+    pen.setCapStyle(Qt::FlatCap);
     series->setPen(pen);
     return series;
 }
@@ -82,9 +117,18 @@ QLineSeries* NewLevel(const QString& name, const QString& id, const QColor& colo
     return series;
 }
 
-void SetLengthRange(QValueAxis* axis, double length, int ticks) {
-    axis->setRange(0, length > 0 ? length : 1);
-    axis->setTickCount(ticks);
+void SetLengthRange(QValueAxis* axis, double length, int intervals, bool room) {
+    const double end = length > 0 ? length : 1;
+    if (!room) {
+        axis->setRange(0, end);
+        axis->setTickCount(intervals + 1);
+        return;
+    }
+    // Room for half a marker beyond the end; the ticks still mark the round fractions.
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(end / intervals);
+    axis->setRange(0, end * 1.04);
 }
 
 void SetValueRange(QValueAxis* axis, Span span, bool fromZero) {

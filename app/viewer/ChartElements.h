@@ -1,18 +1,20 @@
 #pragma once
 // What every chart of the viewer is built from: a chart with its title and legend in the
-// viewer's look, value axes and their ranges, line series and level lines, and numbers
-// written with a result file's decimal separator.
+// viewer's look, the colours of a light or a dark desktop, value axes and their ranges, line
+// series and level lines, and numbers written with a result file's decimal separator.
 
 #include <QColor>
 #include <QString>
 #include <Qt>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 class QAbstractSeries;
 class QChart;
 class QLineSeries;
+class QPalette;
 class QValueAxis;
 
 namespace quorvane {
@@ -20,21 +22,27 @@ namespace quorvane {
 // "\u00B0C", the unit of every temperature in the viewer.
 QString DegreesCelsius();
 
-// `value` with `decimals` decimals, the decimal separator in place of ".".
-QString DecimalText(double value, int decimals, char separator);
+// `value` with `decimals` decimals and the decimal separator in place of "."; values too large
+// or too small for that to be short and still show them (beyond a million, or rounding to
+// zero) in scientific form with four significant digits, such as 1.235E+300.
+QString CompactNumber(double value, int decimals, char separator);
 
-// The lowest and highest of the values a chart shows on one axis.
-struct Span {
-    double lo = std::numeric_limits<double>::infinity();
-    double hi = -std::numeric_limits<double>::infinity();
-    void add(double v) {
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-    }
+// The colours of the charts on a light or a dark desktop. Every line colour stands out from
+// the chart background of its own theme.
+struct ChartLook {
+    bool dark = false;
+    QColor ink;                    // the outlet profiles, read first
+    std::array<QColor, 5> columns; // wall 1, the quarter, half and three-quarter nodes, wall 2
+    QColor average;                // the flow-averaged outlet temperature
+    QColor pressure;
 };
 
-// A titled chart, its legend beside the plot; axis numbers follow the separator.
-QChart* NewChart(const QString& title, char separator);
+// The look for a desktop whose window colour is `palette`'s: dark when that colour is dark.
+ChartLook ChartLookFor(const QPalette& palette);
+
+// A titled chart in the look's theme, its legend beside the plot with markers that show each
+// line's colour and dash pattern; axis numbers follow the separator.
+QChart* NewChart(const QString& title, char separator, const ChartLook& look);
 
 // A value axis added to `chart` at `where`.
 QValueAxis* NewAxis(QChart* chart, Qt::Alignment where, const QString& title);
@@ -47,8 +55,20 @@ QLineSeries* NewLine(const QString& name, const QString& id, const QColor& colou
 QLineSeries* NewLevel(const QString& name, const QString& id, const QColor& colour,
                       Qt::PenStyle style, double value, double x0, double x1);
 
-// An axis along a length from 0: exact ends and `ticks` ticks.
-void SetLengthRange(QValueAxis* axis, double length, int ticks);
+// The lowest and highest of the values a chart shows on one axis.
+struct Span {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    void add(double v) {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+};
+
+// An axis along a length from 0 with `intervals` equal tick intervals ending at `length`.
+// With `room`, the axis runs a little beyond the length, so that a marker drawn at its end is
+// seen whole; the ticks stay at the round fractions of the length.
+void SetLengthRange(QValueAxis* axis, double length, int intervals, bool room = false);
 
 // An axis for values: a little room above and below, round tick values. With `fromZero`,
 // quantities that cannot be negative start at 0 rather than at a padded negative tick.

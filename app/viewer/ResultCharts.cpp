@@ -14,16 +14,18 @@ namespace quorvane {
 
 namespace {
 
-// One colour per place across the gap, from the hot wall 1 to wall 2, shared by the
-// temperature and velocity charts so that a column keeps its colour everywhere.
-const QColor kColumnColours[5] = {QColor(0xC6, 0x28, 0x28), QColor(0xEF, 0x6C, 0x00),
-                                  QColor(0x2E, 0x7D, 0x32), QColor(0x6A, 0x1B, 0x9A),
-                                  QColor(0x15, 0x65, 0xC0)};
 const char* const kTemperatureHeadings[5] = {"T0", "T25", "T50", "T75", "T100"};
 const char* const kVelocityHeadings[5] = {"V0", "V25", "V50", "V75", "V100"};
-const QColor kProfileColour(0x26, 0x32, 0x38);
-const QColor kAverageColour(0x42, 0x42, 0x42);
-const QColor kPressureColour(0x00, 0x69, 0x5C);
+
+// One dash pattern per place across the gap, solid for wall 1 only: small grids show one node
+// in two columns, and equal wall or inlet temperatures make lines coincide; drawn over a solid
+// line, a dashed one lets the line beneath show through its gaps.
+const Qt::PenStyle kColumnStyles[5] = {Qt::SolidLine, Qt::DashLine, Qt::DashDotLine,
+                                       Qt::DashDotDotLine, Qt::DotLine};
+
+// Subdivisions of the axes along a length: four across the gap, five down the height.
+constexpr int kGapIntervals = 4;
+constexpr int kHeightIntervals = 5;
 
 } // namespace
 
@@ -54,7 +56,7 @@ QString ResultCharts::columnName(const char* heading, int column) const {
         return tr("%1 wall 1").arg(QLatin1String(heading));
     if (node == contents_.nodeCount())
         return tr("%1 wall 2").arg(QLatin1String(heading));
-    QString y = QString::number(nodeY(node), 'g', 4);
+    QString y = QString::number(nodeY(node), 'g', 4).toUpper();
     const char sep = contents_.decimalSeparator;
     if (sep != '.')
         y.replace(QLatin1Char('.'), QLatin1Char(sep));
@@ -71,11 +73,10 @@ QChart* ResultCharts::outletTemperature() const {
     const double average = c.averageTemperature;
     const QString degC = DegreesCelsius();
 
-    QChart* chart = NewChart(tr("Outlet temperature across the gap"), sep);
+    QChart* chart = NewChart(tr("Outlet temperature across the gap"), sep, look_);
     QValueAxis* x = NewAxis(chart, Qt::AlignBottom, tr("Position across the gap y (cm)"));
     QValueAxis* y = NewAxis(chart, Qt::AlignLeft, tr("Temperature (%1)").arg(degC));
-    QLineSeries* profile =
-        NewLine(tr("Outlet"), QStringLiteral("outletTemperature"), kProfileColour);
+    QLineSeries* profile = NewLine(tr("Outlet"), QStringLiteral("outletTemperature"), look_.ink);
     Span span;
     for (const ResultExitRow& row : c.exitRows) {
         profile->append(nodeY(row.node), row.temperature);
@@ -85,31 +86,31 @@ QChart* ResultCharts::outletTemperature() const {
         span.add(v);
     Attach(chart, profile, x, y);
     Attach(chart,
-           NewLevel(tr("Wall 1 %1 %2").arg(DecimalText(wall1, 1, sep), degC),
-                    QStringLiteral("wall1Temperature"), kColumnColours[0], Qt::DashLine, wall1, 0,
+           NewLevel(tr("Wall 1 %1 %2").arg(CompactNumber(wall1, 1, sep), degC),
+                    QStringLiteral("wall1Temperature"), look_.columns[0], Qt::DashLine, wall1, 0,
                     opening),
            x, y);
     Attach(chart,
-           NewLevel(tr("Wall 2 %1 %2").arg(DecimalText(wall2, 1, sep), degC),
-                    QStringLiteral("wall2Temperature"), kColumnColours[4], Qt::DashLine, wall2, 0,
+           NewLevel(tr("Wall 2 %1 %2").arg(CompactNumber(wall2, 1, sep), degC),
+                    QStringLiteral("wall2Temperature"), look_.columns[4], Qt::DashDotLine, wall2, 0,
                     opening),
            x, y);
     Attach(chart,
-           NewLevel(tr("Flow average %1 %2").arg(DecimalText(average, 1, sep), degC),
-                    QStringLiteral("averageTemperature"), kAverageColour, Qt::DotLine, average, 0,
+           NewLevel(tr("Flow average %1 %2").arg(CompactNumber(average, 1, sep), degC),
+                    QStringLiteral("averageTemperature"), look_.average, Qt::DotLine, average, 0,
                     opening),
            x, y);
-    SetLengthRange(x, opening, 5);
+    SetLengthRange(x, opening, kGapIntervals);
     SetValueRange(y, span);
     return chart;
 }
 
 QChart* ResultCharts::outletVelocity() const {
     const ResultContents& c = contents_;
-    QChart* chart = NewChart(tr("Outlet velocity across the gap"), c.decimalSeparator);
+    QChart* chart = NewChart(tr("Outlet velocity across the gap"), c.decimalSeparator, look_);
     QValueAxis* x = NewAxis(chart, Qt::AlignBottom, tr("Position across the gap y (cm)"));
     QValueAxis* y = NewAxis(chart, Qt::AlignLeft, tr("Velocity (cm/s)"));
-    QLineSeries* profile = NewLine(tr("Outlet"), QStringLiteral("outletVelocity"), kProfileColour);
+    QLineSeries* profile = NewLine(tr("Outlet"), QStringLiteral("outletVelocity"), look_.ink);
     Span span;
     span.add(0);
     for (const ResultExitRow& row : c.exitRows) {
@@ -117,7 +118,7 @@ QChart* ResultCharts::outletVelocity() const {
         span.add(row.velocity);
     }
     Attach(chart, profile, x, y);
-    SetLengthRange(x, c.inputs.SlitOpening, 5);
+    SetLengthRange(x, c.inputs.SlitOpening, kGapIntervals);
     SetValueRange(y, span, true);
     chart->legend()->hide();
     return chart;
@@ -128,15 +129,15 @@ QChart* ResultCharts::heightTemperature() const {
     const ResultContents& c = contents_;
     const char sep = c.decimalSeparator;
     const QString degC = DegreesCelsius();
-    QChart* chart = NewChart(tr("Temperature down the height"), sep);
+    QChart* chart = NewChart(tr("Temperature down the height"), sep, look_);
     QValueAxis* x = NewAxis(chart, Qt::AlignBottom, tr("Height below the inlet Z (cm)"));
     QValueAxis* y = NewAxis(chart, Qt::AlignLeft, tr("Temperature (%1)").arg(degC));
     Span span;
     for (int col = 0; col < 5; ++col) {
         const auto k = static_cast<std::size_t>(col);
-        QLineSeries* series =
-            NewLine(columnName(kTemperatureHeadings[col], col),
-                    QStringLiteral("heightTemperature%1").arg(col), kColumnColours[col]);
+        QLineSeries* series = NewLine(columnName(kTemperatureHeadings[col], col),
+                                      QStringLiteral("heightTemperature%1").arg(col),
+                                      look_.columns[k], kColumnStyles[col]);
         for (const ResultStationRow& row : c.stations) {
             series->append(row.z, row.temperature[k]);
             span.add(row.temperature[k]);
@@ -145,15 +146,16 @@ QChart* ResultCharts::heightTemperature() const {
     }
     auto* outlet = new QScatterSeries;
     outlet->setObjectName(QStringLiteral("averageOutlet"));
-    outlet->setName(tr("Average %1 %2").arg(DecimalText(c.averageTemperature, 1, sep), degC));
+    outlet->setName(tr("Average %1 %2").arg(CompactNumber(c.averageTemperature, 1, sep), degC));
     outlet->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
     outlet->setMarkerSize(9);
-    outlet->setColor(kAverageColour);
-    outlet->setBorderColor(Qt::white);
+    outlet->setColor(look_.average);
+    outlet->setBorderColor(look_.ink);
     outlet->append(c.stations.back().z, c.averageTemperature);
     span.add(c.averageTemperature);
     Attach(chart, outlet, x, y);
-    SetLengthRange(x, c.inputs.SlitHeight, 6);
+    // The average sits at the outlet, the end of the axis: room to show it whole.
+    SetLengthRange(x, c.inputs.SlitHeight, kHeightIntervals, true);
     SetValueRange(y, span);
     return chart;
 }
@@ -161,34 +163,34 @@ QChart* ResultCharts::heightTemperature() const {
 // The five velocity columns of the station rows.
 QChart* ResultCharts::heightVelocity() const {
     const ResultContents& c = contents_;
-    QChart* chart = NewChart(tr("Velocity down the height"), c.decimalSeparator);
+    QChart* chart = NewChart(tr("Velocity down the height"), c.decimalSeparator, look_);
     QValueAxis* x = NewAxis(chart, Qt::AlignBottom, tr("Height below the inlet Z (cm)"));
     QValueAxis* y = NewAxis(chart, Qt::AlignLeft, tr("Velocity (cm/s)"));
     Span span;
     span.add(0);
     for (int col = 0; col < 5; ++col) {
         const auto k = static_cast<std::size_t>(col);
-        QLineSeries* series =
-            NewLine(columnName(kVelocityHeadings[col], col),
-                    QStringLiteral("heightVelocity%1").arg(col), kColumnColours[col]);
+        QLineSeries* series = NewLine(columnName(kVelocityHeadings[col], col),
+                                      QStringLiteral("heightVelocity%1").arg(col), look_.columns[k],
+                                      kColumnStyles[col]);
         for (const ResultStationRow& row : c.stations) {
             series->append(row.z, row.velocity[k]);
             span.add(row.velocity[k]);
         }
         Attach(chart, series, x, y);
     }
-    SetLengthRange(x, c.inputs.SlitHeight, 6);
+    SetLengthRange(x, c.inputs.SlitHeight, kHeightIntervals, true);
     SetValueRange(y, span, true);
     return chart;
 }
 
 QChart* ResultCharts::heightPressure() const {
     const ResultContents& c = contents_;
-    QChart* chart = NewChart(tr("Pressure down the height (above the outlet)"), c.decimalSeparator);
+    QChart* chart =
+        NewChart(tr("Pressure down the height (above the outlet)"), c.decimalSeparator, look_);
     QValueAxis* x = NewAxis(chart, Qt::AlignBottom, tr("Height below the inlet Z (cm)"));
     QValueAxis* y = NewAxis(chart, Qt::AlignLeft, tr("Pressure (kgf/cm2)"));
-    QLineSeries* series =
-        NewLine(tr("Pressure"), QStringLiteral("heightPressure"), kPressureColour);
+    QLineSeries* series = NewLine(tr("Pressure"), QStringLiteral("heightPressure"), look_.pressure);
     Span span;
     span.add(0);
     for (const ResultStationRow& row : c.stations) {
@@ -196,7 +198,7 @@ QChart* ResultCharts::heightPressure() const {
         span.add(row.pressure);
     }
     Attach(chart, series, x, y);
-    SetLengthRange(x, c.inputs.SlitHeight, 6);
+    SetLengthRange(x, c.inputs.SlitHeight, kHeightIntervals, true);
     SetValueRange(y, span, true);
     chart->legend()->hide();
     return chart;

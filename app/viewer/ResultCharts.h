@@ -3,6 +3,7 @@
 // the temperatures, velocities and pressure down the height, with the wall temperatures and
 // the flow-averaged outlet temperature marked.
 
+#include "app/viewer/ChartElements.h"
 #include "core/ResultReader.h"
 
 #include <QCoreApplication>
@@ -21,13 +22,14 @@ enum class ResultPlot {
 };
 inline constexpr int kResultPlotCount = 5;
 
-// Builds the charts of one file's contents, which must outlive it. Every chart is new and
-// owned by the caller (a QChartView takes it over).
+// Builds the charts of one file's contents, which must outlive it, in the colours of `look`.
+// Every chart is new and owned by the caller (a QChartView takes it over).
 class ResultCharts {
     Q_DECLARE_TR_FUNCTIONS(ResultCharts)
 
 public:
-    explicit ResultCharts(const ResultContents& contents) : contents_(contents) {}
+    ResultCharts(const ResultContents& contents, const ChartLook& look)
+        : contents_(contents), look_(look) {}
 
     QChart* build(ResultPlot plot) const;
 
@@ -45,6 +47,7 @@ private:
     QString columnName(const char* heading, int column) const;
 
     const ResultContents& contents_;
+    ChartLook look_;
 };
 
 } // namespace quorvane

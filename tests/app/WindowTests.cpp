@@ -8,6 +8,7 @@
 #include "app/Main_S.h"
 #include "app/Presenter.h"
 #include "app/SlitPicture.h"
+#include "app/viewer/CaptionedBox.h"
 #include "app/viewer/ResultsWindow.h"
 
 #include "core/CalculationInputs.h"
@@ -119,7 +120,7 @@ private slots:
     void titleFromExecutableName() {
         QFETCH(QString, fileName);
         QFETCH(QString, title);
-        QCOMPARE(TitleFromExecutableName(fileName), title);
+        QCOMPARE(quorvane::TitleFromExecutableName(fileName), title);
     }
 
     void windowIsFixedSize() {
@@ -324,7 +325,8 @@ private slots:
         QCOMPARE(activated.count(), 0);
         QTest::mouseDClick(files->viewport(), Qt::LeftButton, {}, where);
         QCOMPARE(activated.count(), 1);
-        QCOMPARE(activated.at(0).at(0).toString(), tempPath() + QStringLiteral("/old.txt"));
+        QCOMPARE(activated.at(0).at(0).toByteArray(),
+                 QFile::encodeName(tempPath() + QStringLiteral("/old.txt")));
         QCOMPARE(window->Edit(18)->text(), QStringLiteral("result.txt"));
         // Not a result file: one message with the reader's reason, and no results window.
         QString reason;

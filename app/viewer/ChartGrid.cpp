@@ -1,0 +1,98 @@
+#include "app/viewer/ChartGrid.h"
+
+#include "app/viewer/ResultChartView.h"
+
+#include <QChart>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QLegend>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace quorvane {
+
+namespace {
+
+constexpr int kSpacing = 4;
+// Below this a plot is too small to read a curve from, whatever its legend needs.
+constexpr int kPlotWidth = 240;
+constexpr int kChartHeight = 260;
+
+} // namespace
+
+ChartGrid::ChartGrid(QWidget* parent) : QScrollArea(parent) {
+    setObjectName(QStringLiteral("charts"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    canvas_ = new QWidget;
+    canvas_->setObjectName(QStringLiteral("chartsArea"));
+    canvas_->setAutoFillBackground(true);
+    grid_ = new QGridLayout(canvas_);
+    grid_->setContentsMargins(kSpacing, kSpacing, kSpacing, kSpacing);
+    grid_->setSpacing(kSpacing);
+    setWidget(canvas_);
+}
+
+QSize ChartGrid::readableSize(ResultChartView* view) {
+    QChart* chart = view->chart();
+    int legendWidth = 0;
+    if (chart->legend()->isVisible()) {
+        // The legend's widest name, its marker and the space around them.
+        const QFontMetrics metrics(chart->legend()->font());
+        for (QAbstractSeries* series : chart->series())
+            legendWidth = std::max(legendWidth, metrics.horizontalAdvance(series->name()));
+        legendWidth += 3 * metrics.height() + 24;
+    }
+    // Room for the vertical axis's numbers and title beside the plot.
+    const QFontMetrics labels(view->font());
+    const int axisWidth = 10 * labels.averageCharWidth() + 2 * labels.height();
+    return {kPlotWidth + axisWidth + legendWidth, kChartHeight};
+}
+
+ResultChartView* ChartGrid::addChart(QChart* chart) {
+    auto* view = new ResultChartView(chart, canvas_);
+    view->setMinimumSize(readableSize(view));
+    connect(view, &ResultChartView::pointHovered, this, &ChartGrid::pointHovered);
+    views_.append(view);
+    place();
+    return view;
+}
+
+void ChartGrid::clearCharts() {
+    for (ResultChartView* view : views_) {
+        grid_->removeWidget(view);
+        delete view;
+    }
+    views_.clear();
+}
+
+void ChartGrid::arrangeFor(int width) {
+    int widest = 0;
+    for (ResultChartView* view : views_)
+        widest = std::max(widest, view->minimumWidth());
+    const int fit = (width - 2 * kSpacing + kSpacing) / std::max(1, widest + kSpacing);
+    const int columns = std::clamp(fit, 1, kMaxColumns);
+    if (columns == columns_ && grid_->count() == views_.size())
+        return;
+    columns_ = columns;
+    place();
+}
+
+void ChartGrid::place() {
+    for (ResultChartView* view : views_)
+        grid_->removeWidget(view);
+    for (int c = 0; c < kMaxColumns; ++c)
+        grid_->setColumnStretch(c, c < columns_ ? 1 : 0);
+    for (qsizetype i = 0; i < views_.size(); ++i)
+        grid_->addWidget(views_[i], int(i) / columns_, int(i) % columns_);
+}
+
+void ChartGrid::resizeEvent(QResizeEvent* event) {
+    arrangeFor(event->size().width() - verticalScrollBar()->sizeHint().width());
+    QScrollArea::resizeEvent(event);
+}
+
+} // namespace quorvane

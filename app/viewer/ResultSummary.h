@@ -1,0 +1,25 @@
+#pragma once
+// The summary of one result file, as rows of a quantity and its value: what the run gives
+// first, then the seventeen inputs in the order of the main window. Every value is written as
+// the result file writes it (a huge or tiny value in the file's exponent form), so the summary
+// is never wider than the file's own lines.
+
+#include "core/ResultReader.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace quorvane {
+
+struct SummaryRow {
+    QString quantity; // with its unit, as the main window labels it
+    QString value;    // with the file's decimal separator
+};
+
+std::vector<SummaryRow> SummaryRows(const ResultContents& contents);
+
+// The flow-averaged outlet temperature as the file's last line writes it.
+QString AverageTemperatureText(const ResultContents& contents);
+
+} // namespace quorvane

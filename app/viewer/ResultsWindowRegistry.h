@@ -1,0 +1,53 @@
+#pragma once
+// The results windows open in the program, one per file: opening a file that a window already
+// shows raises that window instead of making a second one with the same title. Two names of
+// one file (a symbolic link, a relative and an absolute path) count as one. The program's main
+// window owns the registry; the registry owns no window (each deletes itself when closed).
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace quorvane {
+
+class ResultsWindow;
+
+class ResultsWindowRegistry : public QObject {
+    Q_OBJECT
+
+public:
+    // New windows are top-level windows owned by `owner` (closed with it).
+    explicit ResultsWindowRegistry(QWidget* owner);
+
+    // Shows the window of the file at `nativePath`, raised and active: the one already open
+    // or a new one. nullptr, with the reason in `error`, when no window shows the file and it
+    // cannot be read.
+    ResultsWindow* show(const QByteArray& nativePath, QString* error);
+
+    // The open window of that file, if any.
+    ResultsWindow* find(const QByteArray& nativePath) const;
+    QList<ResultsWindow*> windows() const;
+
+    // Where the windows' Open Recent menus find the recent files.
+    void setRecentFiles(std::function<QList<QByteArray>()> recent) { recent_ = std::move(recent); }
+
+signals:
+    // A file was opened in a new window, or its open window raised.
+    void shown(const QByteArray& nativePath);
+    // A file asked for from a window's File menu could not be opened.
+    void failed(const QString& error);
+
+private:
+    QWidget* owner_;
+    QMap<QByteArray, QPointer<ResultsWindow>> windows_;
+    std::function<QList<QByteArray>()> recent_;
+};
+
+} // namespace quorvane

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Checks the bash completion of quorvane-batch against the tool itself: every option of its
+# --help completes after "-", file options complete file names, --sweep completes the names of
+# the numeric options.
+#   CheckCompletion.sh QUORVANE_BATCH COMPLETION_FILE
+set -euo pipefail
+batch="$1"
+source "$2"
+
+# The completions of the last word of the command line given.
+complete_line() {
+    COMP_WORDS=("$@")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _quorvane_batch
+    printf '%s\n' "${COMPREPLY[@]}" | sort -u
+}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+listed=$("$batch" --help | grep -oE '^  (-[A-Za-z],)?--[A-Za-z0-9-]+' | tr -d ' ' | tr ',' '\n' | sort -u)
+[ -n "$listed" ] || fail "no options in the help"
+completed=$(complete_line quorvane-batch -)
+if [ "$listed" != "$completed" ]; then
+    diff <(echo "$listed") <(echo "$completed") >&2 || true
+    fail "options of --help (left) and completions of '-' (right) differ"
+fi
+for option in --slit-width --output -o --sweep --cases --summary --version --help -j; do
+    grep -qx -- "$option" <<<"$completed" || fail "$option does not complete"
+done
+
+[ "$(complete_line quorvane-batch --flow)" = "--flow-rate" ] || fail "--flow does not complete to --flow-rate"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+touch "$scratch/cases_a.csv" "$scratch/cases_b.csv"
+files=$(complete_line quorvane-batch --cases "$scratch/cases_")
+[ "$files" = "$(printf '%s\n' "$scratch/cases_a.csv" "$scratch/cases_b.csv")" ] ||
+    fail "--cases does not complete file names: $files"
+[ "$(complete_line quorvane-batch --output = "$scratch/cases_a")" = "$scratch/cases_a.csv" ] ||
+    fail "--output= does not complete file names"
+
+sweep=$(complete_line quorvane-batch --sweep flow)
+[ "$sweep" = "flow-rate=" ] || fail "--sweep does not complete option names: $sweep"
+[ -z "$(complete_line quorvane-batch --layers '')" ] || fail "a count completes to something"
+echo "completion of quorvane-batch: $(wc -l <<<"$completed") options checked"
