@@ -32,6 +32,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quorvane {
 
 namespace {
@@ -120,7 +122,6 @@ ResultsWindow::ResultsWindow(const QByteArray& nativePath, ResultContents conten
     splitter->addWidget(grid_);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({fontMetrics().averageCharWidth() * 46, 800});
     layout->addWidget(splitter, 1);
     setCentralWidget(central);
     statusBar()->setSizeGripEnabled(true);
@@ -137,6 +138,11 @@ ResultsWindow::ResultsWindow(const QByteArray& nativePath, ResultContents conten
     if (const QScreen* screen = this->screen())
         size = size.boundedTo(screen->availableGeometry().size() * 0.92);
     resize(size);
+    // The summary as wide as its longest line, up to two fifths of the window; the charts
+    // take the rest.
+    const int sideWidth =
+        std::clamp(summary_->wholeWidth(), side->minimumWidth(), size.width() * 2 / 5);
+    splitter->setSizes({sideWidth, size.width() - sideWidth});
 }
 
 void ResultsWindow::buildMenus() {

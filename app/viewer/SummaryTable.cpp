@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 
 #include <set>
 
@@ -44,6 +45,11 @@ void SummaryTable::addRow(const SummaryRow& row) {
     setItem(r, 0, quantity);
     setItem(r, 1, value);
     resizeRowToContents(r);
+}
+
+int SummaryTable::wholeWidth() const {
+    return sizeHintForColumn(0) + sizeHintForColumn(1) + 2 * frameWidth() +
+           verticalScrollBar()->sizeHint().width() + 4;
 }
 
 QString SummaryTable::text(bool all) const {

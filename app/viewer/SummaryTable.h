@@ -20,6 +20,9 @@ public:
     void setRows(const std::vector<SummaryRow>& rows);
     void addRow(const SummaryRow& row);
 
+    // The width at which every quantity and value is shown whole.
+    int wholeWidth() const;
+
     // The selected rows as tab-separated lines, or every row when `all` or none is selected.
     QString text(bool all = false) const;
     // Puts text() on the clipboard.
