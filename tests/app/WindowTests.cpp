@@ -19,10 +19,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -59,6 +61,39 @@ void WriteText(const QString& path, const QByteArray& bytes) {
 
 QString Canonical(const QString& path) {
     return QFileInfo(path).canonicalFilePath();
+}
+
+// A dark desktop theme: light text on dark grey.
+QPalette DarkPalette() {
+    return QPalette(QColor(60, 63, 65), QColor(43, 43, 43));
+}
+
+// True when every pixel of `image` is the button face or a blend of it with `ink`: text in
+// that colour on the forms' own background, nothing of a theme's.
+bool OnlyFaceAnd(const QImage& image, const QColor& ink) {
+    const QColor face = ButtonFaceColour();
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            // The blend t of ink over face, from the channel where they differ most.
+            const auto channel = [](const QColor& c, int k) {
+                return k == 0 ? c.red() : k == 1 ? c.green() : c.blue();
+            };
+            int k = 0;
+            for (int j = 1; j < 3; ++j)
+                if (qAbs(channel(ink, j) - channel(face, j)) >
+                    qAbs(channel(ink, k) - channel(face, k)))
+                    k = j;
+            const double t = double(channel(pixel, k) - channel(face, k)) /
+                             double(channel(ink, k) - channel(face, k));
+            for (int j = 0; j < 3; ++j) {
+                const double expected = channel(face, j) + t * (channel(ink, j) - channel(face, j));
+                if (t < -0.02 || t > 1.02 || qAbs(channel(pixel, j) - expected) > 12)
+                    return false;
+            }
+        }
+    }
+    return true;
 }
 
 void Retype(QLineEdit* edit, const QString& text) {
@@ -464,6 +499,73 @@ private slots:
                 finish.close(); // as the close box does
             QVERIFY(!finish.isVisible());
         }
+    }
+
+    // Under a dark theme the forms used to take its dark grey, and their blue captions could
+    // not be read. They keep their designed colours now, whatever the theme, also when the
+    // theme changes while they are open.
+    void formsKeepTheirDesignedColoursUnderADarkTheme() {
+        const QPalette saved = QApplication::palette();
+        QApplication::setPalette(DarkPalette());
+        auto window = openWindow();
+        TFinishForm finish;
+        finish.show();
+        for (int round = 0; round < 2; ++round) {
+            const QColor face = ButtonFaceColour();
+            QCOMPARE(window->palette().color(QPalette::Window), face);
+            QCOMPARE(window->palette().color(QPalette::WindowText), QColor(Qt::black));
+            QCOMPARE(window->Label(1)->palette().color(QPalette::WindowText), QColor(Qt::blue));
+            QCOMPARE(window->Label(1)->palette().color(QPalette::Window), face);
+            QCOMPARE(window->Label(18)->palette().color(QPalette::WindowText), QColor(Qt::red));
+            QCOMPARE(window->Edit(1)->palette().color(QPalette::Base), QColor(Qt::white));
+            QCOMPARE(window->Edit(1)->palette().color(QPalette::Text), QColor(Qt::black));
+            QCOMPARE(window->Edit(7)->palette().color(QPalette::Disabled, QPalette::Base), face);
+            QCOMPARE(window->FileListBox1->palette().color(QPalette::Base), QColor(Qt::white));
+            QCOMPARE(window->BitBtn2->palette().color(QPalette::Button), face);
+            QCOMPARE(finish.palette().color(QPalette::Window), face);
+            QCOMPARE(finish.Panel2->palette().color(QPalette::WindowText), QColor(Qt::blue));
+            QCOMPARE(finish.Label2->palette().color(QPalette::WindowText), QColor(Qt::black));
+            QCOMPARE(finish.Label3->palette().color(QPalette::WindowText), QColor(Qt::red));
+            // What is drawn: blue (or red) letters on the button face, nothing dark around.
+            QVERIFY(OnlyFaceAnd(window->Label(1)->grab().toImage(), Qt::blue));
+            QVERIFY(OnlyFaceAnd(window->Label(18)->grab().toImage(), Qt::red));
+            QVERIFY(OnlyFaceAnd(finish.Label3->grab().toImage(), Qt::red));
+
+            // The theme switched while the forms are open (a running program passes it on).
+            QApplication::setPalette(saved);
+            QApplication::setPalette(DarkPalette());
+            QEvent change(QEvent::ApplicationPaletteChange);
+            QCoreApplication::sendEvent(window.get(), &change);
+            QCoreApplication::sendEvent(&finish, &change);
+        }
+        finish.close();
+        QApplication::setPalette(saved);
+    }
+
+    // A box as narrow as a short text left the title bar room for "Q...ne" only.
+    void messageBoxesShowTheirWholeCaption() {
+        const QString caption = QStringLiteral("Quorvane");
+        const int needed = quorvane::CaptionWidth(caption, QApplication::font());
+        {
+            QMessageBox plain(QMessageBox::NoIcon, caption, QStringLiteral("x"), QMessageBox::Ok);
+            plain.show();
+            QVERIFY2(plain.width() < needed, "the premise: a plain box is narrower");
+        }
+        DialogPresenter presenter(caption);
+        QString title;
+        int width = 0;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                title = box->windowTitle();
+                width = box->width();
+                box->accept();
+            }
+        });
+        poll.start(10);
+        presenter.showMessage(QStringLiteral("x"));
+        QCOMPARE(title, caption);
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
     }
 
     void slitPictureIsShownUnscaledFromTheTopLeft() {

@@ -162,6 +162,7 @@ private slots:
     void fileWithAnUndecodableNameIsFollowed() {
         const QByteArray path = QFile::encodeName(dir_.path()) + "/run_\xE9\xFF.txt";
         QVERIFY(!quorvane::IsDecodable(path));
+        const quorvane::testing::RemovedAtEnd removed(path);
         QVERIFY(quorvane::testing::WriteRunNative(path, '.', {{Field::FlowRate, "103.0"}}));
         QString error;
         QPointer<ResultsWindow> window = ResultsWindow::openNative(path, &owner_, &error);
@@ -171,8 +172,6 @@ private slots:
         QVERIFY(quorvane::testing::WriteRunNative(path, '.', {{Field::FlowRate, "95.0"}}));
         QTRY_COMPARE(ShownFlowRate(*window), QStringLiteral("95.00"));
         window->close();
-        // The temporary folder's own clean-up cannot see such a name.
-        QCOMPARE(::unlink(path.constData()), 0);
     }
 
     // Opening a file a second time used to make a second window with the same title.

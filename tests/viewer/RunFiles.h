@@ -12,6 +12,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <unistd.h>
 #include <utility>
 
 namespace quorvane::testing {
@@ -52,5 +53,18 @@ inline bool Overwrite(const QString& path, const QByteArray& bytes) {
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(bytes) == bytes.size();
 }
+
+// Removes a file by its bytes when the test ends, however it ends: a temporary folder's own
+// clean-up cannot see a name that is not valid in the locale's encoding.
+class RemovedAtEnd {
+public:
+    explicit RemovedAtEnd(QByteArray nativePath) : path_(std::move(nativePath)) {}
+    ~RemovedAtEnd() { ::unlink(path_.constData()); }
+    RemovedAtEnd(const RemovedAtEnd&) = delete;
+    RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+
+private:
+    QByteArray path_;
+};
 
 } // namespace quorvane::testing
