@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing from Debian's archive, builds, and then starts the desktop program
 # (`start`) or runs every test (`test`).
-#   scripts/quorvane.sh start   install, build, start Quorvane
-#   scripts/quorvane.sh test    install; build the fuzzer, the sanitizer tree and the main tree
-#                               (warnings are errors); run the core and batch tests under
-#                               AddressSanitizer and UBSan, then every test of the main tree
+#   scripts/quorvane.sh start [FILE...]   install, build the window and the batch tool, start
+#                                         Quorvane (with the result files named)
+#   scripts/quorvane.sh test              install; build the fuzzer, the sanitizer tree and the
+#                                         main tree (warnings are errors); run the core and
+#                                         batch tests under AddressSanitizer and UBSan, then
+#                                         every test of the main tree
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -85,8 +87,10 @@ case "${1:-}" in
 start)
     install_packages
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-    cmake --build "$build" --target quorvane -j "$jobs"
-    exec "$build/app/quorvane"
+    cmake --build "$build" --target quorvane quorvane-batch -j "$jobs"
+    echo "Built $build/app/quorvane and $build/cli/quorvane-batch"
+    shift
+    exec "$build/app/quorvane" "$@"
     ;;
 test)
     phase "install" install_packages
