@@ -220,6 +220,8 @@ void TForm1::setSessionMemory(SessionMemory* memory) {
     FileListBox1->setRecentFiles(recent);
     connect(resultsWindows_, &quorvane::ResultsWindowRegistry::shown, this,
             [this](const QByteArray& nativePath) { memory_->addRecentFile(nativePath); });
+    // The directory shown now counts as visited, as does each one entered later.
+    memory_->setLastDirectory(DirectoryListBox1->directory());
     connect(DirectoryListBox1, &DirectoryListBox::directoryShown, this,
             [this](const QString& directory) { memory_->setLastDirectory(directory); });
 }

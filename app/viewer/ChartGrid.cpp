@@ -2,6 +2,7 @@
 
 #include "app/viewer/ResultChartView.h"
 
+#include <QAbstractAxis>
 #include <QChart>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -17,7 +18,7 @@ namespace {
 
 constexpr int kSpacing = 4;
 // Below this a plot is too small to read a curve from, whatever its legend needs.
-constexpr int kPlotWidth = 240;
+constexpr int kPlotWidth = 200;
 constexpr int kChartHeight = 260;
 
 } // namespace
@@ -40,16 +41,25 @@ QSize ChartGrid::readableSize(ResultChartView* view) {
     QChart* chart = view->chart();
     int legendWidth = 0;
     if (chart->legend()->isVisible()) {
-        // The legend's widest name, its marker and the space around them.
+        // The widest name, its marker (a short piece of line) and the space around them.
         const QFontMetrics metrics(chart->legend()->font());
         for (QAbstractSeries* series : chart->series())
             legendWidth = std::max(legendWidth, metrics.horizontalAdvance(series->name()));
-        legendWidth += 3 * metrics.height() + 24;
+        legendWidth += 2 * metrics.height() + 24;
     }
-    // Room for the vertical axis's numbers and title beside the plot.
-    const QFontMetrics labels(view->font());
-    const int axisWidth = 10 * labels.averageCharWidth() + 2 * labels.height();
-    return {kPlotWidth + axisWidth + legendWidth, kChartHeight};
+    // The plot at least as wide as the title under it, the numbers and title of the vertical
+    // axis beside it.
+    int plotWidth = kPlotWidth;
+    int axisWidth = 0;
+    for (QAbstractAxis* axis : chart->axes()) {
+        const QFontMetrics title(axis->titleFont());
+        const QFontMetrics labels(axis->labelsFont());
+        if (axis->orientation() == Qt::Horizontal)
+            plotWidth = std::max(plotWidth, title.horizontalAdvance(axis->titleText()) + 16);
+        else
+            axisWidth += 2 * title.height() + 7 * labels.averageCharWidth();
+    }
+    return {plotWidth + axisWidth + legendWidth + 16, kChartHeight};
 }
 
 ResultChartView* ChartGrid::addChart(QChart* chart) {

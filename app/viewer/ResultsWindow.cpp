@@ -134,9 +134,13 @@ ResultsWindow::ResultsWindow(const QByteArray& nativePath, ResultContents conten
 
     // Large enough to read two charts side by side, never larger than the screen; smaller
     // screens scroll the charts and keep the summary in view.
-    QSize size(1240, 900);
-    if (const QScreen* screen = this->screen())
-        size = size.boundedTo(screen->availableGeometry().size() * 0.92);
+    // A little lower than the screen, so that the next window, placed a step down and to the
+    // right, still shows its bottom edge.
+    QSize size(1320, 900);
+    if (const QScreen* screen = this->screen()) {
+        const QSize available = screen->availableGeometry().size();
+        size = size.boundedTo(QSize(available.width() * 96 / 100, available.height() * 88 / 100));
+    }
     resize(size);
     // The summary as wide as its longest line, up to two fifths of the window; the charts
     // take the rest.
@@ -216,7 +220,7 @@ QChart* ResultsWindow::chart(Plot plot) const {
 }
 
 void ResultsWindow::showContents() {
-    headline_->setText(tr("Flow-averaged outlet temperature <b>%1 %2</b>")
+    headline_->setText(tr("Flow-averaged outlet temperature<br><b>%1&nbsp;%2</b>")
                            .arg(AverageTemperatureText(contents_), DegreesCelsius()));
     summary_->setRows(SummaryRows(contents_));
     buildCharts();

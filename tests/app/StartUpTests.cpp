@@ -164,6 +164,7 @@ private slots:
         {
             TForm1 window(presenter, [] { return '.'; });
             window.setSessionMemory(&memory);
+            QCOMPARE(memory.lastDirectory(), QDir::currentPath()); // where it started
             QVERIFY(window.DirectoryListBox1->changeDirectory(runs));
             QCOMPARE(memory.lastDirectory(), runs);
             QVERIFY(window.openResultFile("r.txt"));
