@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QStyleFactory>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "app/viewer/ResultCharts.h"
 
 #include "app/viewer/ChartElements.h"
+#include "core/ResultLayout.h"
 
 #include <QChart>
 #include <QLegend>
@@ -14,8 +15,10 @@ namespace quorvane {
 
 namespace {
 
-const char* const kTemperatureHeadings[5] = {"T0", "T25", "T50", "T75", "T100"};
-const char* const kVelocityHeadings[5] = {"V0", "V25", "V50", "V75", "V100"};
+// The column header's headings of the five temperatures ("T0" to "T100") and of the five
+// velocities that follow them.
+constexpr std::size_t kFirstTemperatureHeading = 1;
+constexpr std::size_t kFirstVelocityHeading = 1 + layout::kProfileColumns;
 
 // One dash pattern per place across the gap, solid for wall 1 only: small grids show one node
 // in two columns, and equal wall or inlet temperatures make lines coincide; drawn over a solid
@@ -50,17 +53,20 @@ double ResultCharts::nodeY(int node) const {
     return (node - 1) * contents_.inputs.SlitOpening / layers;
 }
 
-QString ResultCharts::columnName(const char* heading, int column) const {
-    const int node = ProfileColumnNodes(contents_.nodeCount())[static_cast<std::size_t>(column)];
+QString ResultCharts::columnName(std::size_t firstHeading, int column) const {
+    const auto k = static_cast<std::size_t>(column);
+    const std::string_view text = layout::kColumnHeadings[firstHeading + k];
+    const QLatin1String heading(text.data(), qsizetype(text.size()));
+    const int node = ProfileColumnNodes(contents_.nodeCount())[k];
     if (node == 1)
-        return tr("%1 wall 1").arg(QLatin1String(heading));
+        return tr("%1 wall 1").arg(heading);
     if (node == contents_.nodeCount())
-        return tr("%1 wall 2").arg(QLatin1String(heading));
+        return tr("%1 wall 2").arg(heading);
     QString y = QString::number(nodeY(node), 'g', 4).toUpper();
     const char sep = contents_.decimalSeparator;
     if (sep != '.')
         y.replace(QLatin1Char('.'), QLatin1Char(sep));
-    return tr("%1 y=%2 cm").arg(QLatin1String(heading), y);
+    return tr("%1 y=%2 cm").arg(heading, y);
 }
 
 // Outlet temperature across the gap, with both walls and the flow average marked.
@@ -135,7 +141,7 @@ QChart* ResultCharts::heightTemperature() const {
     Span span;
     for (int col = 0; col < 5; ++col) {
         const auto k = static_cast<std::size_t>(col);
-        QLineSeries* series = NewLine(columnName(kTemperatureHeadings[col], col),
+        QLineSeries* series = NewLine(columnName(kFirstTemperatureHeading, col),
                                       QStringLiteral("heightTemperature%1").arg(col),
                                       look_.columns[k], kColumnStyles[col]);
         for (const ResultStationRow& row : c.stations) {
@@ -170,7 +176,7 @@ QChart* ResultCharts::heightVelocity() const {
     span.add(0);
     for (int col = 0; col < 5; ++col) {
         const auto k = static_cast<std::size_t>(col);
-        QLineSeries* series = NewLine(columnName(kVelocityHeadings[col], col),
+        QLineSeries* series = NewLine(columnName(kFirstVelocityHeading, col),
                                       QStringLiteral("heightVelocity%1").arg(col), look_.columns[k],
                                       kColumnStyles[col]);
         for (const ResultStationRow& row : c.stations) {

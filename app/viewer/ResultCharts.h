@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <cstddef>
+
 class QChart;
 
 namespace quorvane {
@@ -42,9 +44,10 @@ public:
 private:
     // Distance of a 1-based node from wall 1 (cm).
     double nodeY(int node) const;
-    // Legend of the station-row column `column` (0 to 4) headed `heading`: the wall or the
-    // place across the gap it shows.
-    QString columnName(const char* heading, int column) const;
+    // Legend of the profile column `column` (0 to 4) of the temperatures or velocities whose
+    // headings start at `firstHeading` of the column header: the wall or the place across
+    // the gap it shows.
+    QString columnName(std::size_t firstHeading, int column) const;
 
     const ResultContents& contents_;
     ChartLook look_;

@@ -204,6 +204,15 @@ private slots:
             QCOMPARE(series->at(0).y(), level.value);
             QCOMPARE(series->at(1).y(), level.value);
         }
+        // The profile columns are named after their heading and where they are across the gap.
+        QCOMPARE(Series(window->chart(Plot::HeightTemperature), "heightTemperature0")->name(),
+                 QStringLiteral("T0 wall 1"));
+        QCOMPARE(Series(window->chart(Plot::HeightTemperature), "heightTemperature2")->name(),
+                 QStringLiteral("T50 y=0.16 cm"));
+        QCOMPARE(Series(window->chart(Plot::HeightVelocity), "heightVelocity1")->name(),
+                 QStringLiteral("V25 y=0.08 cm"));
+        QCOMPARE(Series(window->chart(Plot::HeightVelocity), "heightVelocity4")->name(),
+                 QStringLiteral("V100 wall 2"));
         QXYSeries* marker = Series(window->chart(Plot::HeightTemperature), "averageOutlet");
         QVERIFY(marker);
         QCOMPARE(marker->count(), 1);
