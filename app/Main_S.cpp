@@ -148,7 +148,7 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
     connect(this, &TForm1::resultFileActivated, this, &TForm1::FileListBox1DblClick);
     resultsWindows_ = new quorvane::ResultsWindowRegistry(this);
     connect(resultsWindows_, &quorvane::ResultsWindowRegistry::failed, this,
-            [this](const QString& error) { presenter_.showMessage(error); });
+            &TForm1::reportUnreadable);
 
     BitBtn2 = new QPushButton(CheckMarkGlyph(), QStringLiteral("OK"), Panel1);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
@@ -200,10 +200,14 @@ bool TForm1::openResultFile(const QByteArray& nativePath) {
     QString error;
     if (resultsWindows_->show(nativePath, &error) != nullptr)
         return true;
+    reportUnreadable(nativePath, error);
+    return false;
+}
+
+void TForm1::reportUnreadable(const QByteArray& nativePath, const QString& error) {
     const QByteArray name = nativePath.mid(nativePath.lastIndexOf('/') + 1);
     presenter_.showMessage(
         tr("The results of %1 cannot be shown. %2").arg(quorvane::EscapedName(name), error));
-    return false;
 }
 
 void TForm1::setSessionMemory(SessionMemory* memory) {

@@ -80,6 +80,8 @@ private:
     void BitBtn1Click();
     // Opens the results window of a double-clicked result file, or says why it cannot.
     void FileListBox1DblClick(const QByteArray& nativePath);
+    // Tells, in a message, why the file cannot be shown.
+    void reportUnreadable(const QByteArray& nativePath, const QString& error);
     quorvane::FieldTexts fieldTexts() const;
     void separatorChanged();
 

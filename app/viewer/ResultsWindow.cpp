@@ -132,10 +132,9 @@ ResultsWindow::ResultsWindow(const QByteArray& nativePath, ResultContents conten
     watch_ = new ResultFileWatch(nativePath_, this);
     connect(watch_, &ResultFileWatch::changed, this, &ResultsWindow::fileChanged);
 
-    // Large enough to read two charts side by side, never larger than the screen; smaller
-    // screens scroll the charts and keep the summary in view.
-    // A little lower than the screen, so that the next window, placed a step down and to the
-    // right, still shows its bottom edge.
+    // Large enough to read two charts side by side, never larger than the screen (smaller
+    // screens scroll the charts and keep the summary in view), and a little lower than it, so
+    // that the next window, placed a step down and to the right, still shows its bottom edge.
     QSize size(1320, 900);
     if (const QScreen* screen = this->screen()) {
         const QSize available = screen->availableGeometry().size();

@@ -42,7 +42,7 @@ ResultsWindow* ResultsWindowRegistry::show(const QByteArray& nativePath, QString
             [this](const QByteArray& path) {
                 QString reason;
                 if (show(path, &reason) == nullptr)
-                    emit failed(reason);
+                    emit failed(path, reason);
             },
             [this] { return recent_ ? recent_() : QList<QByteArray>{}; });
     }

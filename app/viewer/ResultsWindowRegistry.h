@@ -41,8 +41,8 @@ public:
 signals:
     // A file was opened in a new window, or its open window raised.
     void shown(const QByteArray& nativePath);
-    // A file asked for from a window's File menu could not be opened.
-    void failed(const QString& error);
+    // A file asked for from a window's File menu could not be opened, for the reason given.
+    void failed(const QByteArray& nativePath, const QString& error);
 
 private:
     QWidget* owner_;
