@@ -4,6 +4,7 @@
 #include "core/InputFields.h"
 #include "core/NumberText.h"
 #include "core/ResultLayout.h"
+#include "core/material/Models.h"
 
 #include <QCoreApplication>
 
@@ -17,7 +18,7 @@ QString Text(const std::string& text) {
 
 // A field's caption from the main window, without its trailing blank and with the degree
 // sign written out.
-QString Quantity(const InputField& field) {
+QString FieldQuantity(const InputField& field) {
     QString caption = QString::fromLatin1(field.caption.data(), qsizetype(field.caption.size()));
     return caption.trimmed().replace(QLatin1String("degC"), DegreesCelsius());
 }
@@ -39,6 +40,36 @@ QString Tr(const char* text) {
     return QCoreApplication::translate("ResultSummary", text);
 }
 
+QString UnitText(Quantity quantity) {
+    const std::string_view unit = UnitsOf(quantity).programUnit;
+    return QString::fromLatin1(unit.data(), qsizetype(unit.size()))
+        .replace(QLatin1String("degC"), DegreesCelsius());
+}
+
+void AppendParameterRows(std::vector<SummaryRow>& rows, const QString& kind,
+                         std::span<const ParameterSpec> specs, const ParameterValues& values,
+                         char separator) {
+    for (std::size_t i = 0; i < specs.size() && i < values.size(); ++i) {
+        if (!IsGiven(values[i]))
+            continue;
+        QString name = kind + QStringLiteral(" ") +
+                       QString::fromLatin1(specs[i].key.data(), qsizetype(specs[i].key.size()));
+        const QString unit = UnitText(specs[i].quantity);
+        if (!unit.isEmpty())
+            name += QStringLiteral(" (%1)").arg(unit);
+        rows.push_back({name, Text(FormatShortest(values[i], separator))});
+    }
+}
+
+// A material other than the built-in one: its name, law and shift and its coefficients, in
+// place of the five built-in material fields.
+void AppendMaterialRows(std::vector<SummaryRow>& rows, const MaterialSpec& m, char separator) {
+    rows.push_back({Tr("Material"), Text(m.name)});
+    rows.push_back({Tr("Viscosity law"), Text(m.shift.empty() ? m.law : m.law + " + " + m.shift)});
+    AppendParameterRows(rows, Tr("Law"), LawParameters(m), m.lawValues, separator);
+    AppendParameterRows(rows, Tr("Shift"), ShiftParameters(m), m.shiftValues, separator);
+}
+
 } // namespace
 
 QString AverageTemperatureText(const ResultContents& c) {
@@ -53,8 +84,15 @@ std::vector<SummaryRow> SummaryRows(const ResultContents& c) {
         rows.push_back(
             {Tr("Pressure at the inlet (kgf/cm2)"),
              BodyValue(c.stations.front().pressure, layout::kPressureFormat, c.decimalSeparator)});
-    for (const layout::EchoLine& line : layout::kEchoLines)
-        rows.push_back({Quantity(InputFieldOf(line.field)), EchoValue(c, line)});
+    const bool ownMaterial = c.inputs.Material && !IsBuiltInCombination(*c.inputs.Material);
+    for (const layout::EchoLine& line : layout::kEchoLines) {
+        if (ownMaterial && IsBuiltInMaterialField(line.field)) {
+            if (line.field == Field::SutterbyEta0)
+                AppendMaterialRows(rows, *c.inputs.Material, c.decimalSeparator);
+            continue;
+        }
+        rows.push_back({FieldQuantity(InputFieldOf(line.field)), EchoValue(c, line)});
+    }
     return rows;
 }
 

@@ -372,7 +372,9 @@ private slots:
             reason = QString::fromStdString(error.what());
         }
         QVERIFY(reason.contains(QLatin1String("not a result file")));
-        QCOMPARE(presenter_.events, QStringList{QStringLiteral("message:") + reason});
+        QCOMPARE(presenter_.events,
+                 QStringList{QStringLiteral("message:The results of old.txt cannot be shown. ") +
+                             reason});
         QVERIFY(window->findChildren<quorvane::ResultsWindow*>().isEmpty());
     }
 
