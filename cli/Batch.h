@@ -2,6 +2,7 @@
 // The whole batch tool behind main(): read the command line, build the cases, run them and
 // report. Kept apart from main() so that tests can run it with their own streams.
 
+#include <atomic>
 #include <filesystem>
 #include <iosfwd>
 #include <vector>
@@ -12,11 +13,14 @@ struct BatchEnvironment {
     char decimalSeparator = '.';
     bool progressTerminal = false; // stderr is a terminal: show a progress line in studies
     std::vector<std::filesystem::path> materialFolders = {}; // the library, searched in order
+    // Set to a signal's number to stop the study (see cli/Interruption.h); may be null.
+    const std::atomic<int>* stop = nullptr;
 };
 
 // Returns the exit status: 0 finished, 2 rejected input or unusable command line, cases file
 // or sweep, 3 a result or summary file that cannot be written, 4 an arithmetic fault or no
-// convergence; a study returns the highest status of its cases.
+// convergence; a study returns the highest status of its cases, and a study stopped by a
+// signal 128 + the signal's number.
 int RunBatch(int argc, const char* const* argv, const BatchEnvironment& environment,
              std::ostream& out, std::ostream& err);
 

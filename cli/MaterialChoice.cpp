@@ -33,8 +33,8 @@ std::vector<std::filesystem::path> MaterialFolders(const std::filesystem::path& 
     return folders;
 }
 
-MaterialSpec ResolveMaterial(const std::string& choice,
-                             const std::vector<std::filesystem::path>& folders) {
+std::filesystem::path FindMaterialFile(const std::string& choice,
+                                       const std::vector<std::filesystem::path>& folders) {
     if (choice.empty())
         throw MaterialChoiceError("--material needs a material name or file");
     std::filesystem::path path = choice;
@@ -48,6 +48,12 @@ MaterialSpec ResolveMaterial(const std::string& choice,
         if (found)
             path = *found;
     }
+    return path;
+}
+
+MaterialSpec ResolveMaterial(const std::string& choice,
+                             const std::vector<std::filesystem::path>& folders) {
+    const std::filesystem::path path = FindMaterialFile(choice, folders);
     try {
         return ReadMaterialFile(path);
     } catch (const MaterialFileError& error) {

@@ -26,8 +26,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The material named by `choice`: a library name (no "/" and no ".toml") found in the
-// folders, or else a file. Throws MaterialChoiceError.
+// The file of the material named by `choice`: a library name (no "/" and no ".toml") found
+// in the folders, or else the file `choice`. Throws MaterialChoiceError.
+std::filesystem::path FindMaterialFile(const std::string& choice,
+                                       const std::vector<std::filesystem::path>& folders);
+
+// The material in FindMaterialFile(choice, folders). Throws MaterialChoiceError.
 MaterialSpec ResolveMaterial(const std::string& choice,
                              const std::vector<std::filesystem::path>& folders);
 

@@ -1,32 +1,43 @@
 #include "cli/Study.h"
 
+#include "cli/Resume.h"
+
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
-#include <filesystem>
 #include <map>
 #include <mutex>
-#include <thread>
+#include <system_error>
 
 namespace quorvane::batch {
 
 namespace {
 
-double MaxTemperature(const StationTable& table) {
-    double highest = table.temperature(1, 1);
-    for (int station = 1; station <= table.stationCount(); ++station)
-        for (int node = 1; node <= table.nodeCount(); ++node)
-            highest = std::max(highest, table.temperature(node, station));
-    return highest;
+CaseReport ReportOf(const StudyCase& study, char decimalSeparator) {
+    CaseReport report;
+    report.row = study.row;
+    report.output = study.texts[static_cast<std::size_t>(Field::SaveFileName)];
+    report.texts = study.texts;
+    report.decimalSeparator = decimalSeparator;
+    if (study.material)
+        report.material = study.material->name;
+    return report;
+}
+
+CaseReport InternalError(std::size_t index, const char* what) {
+    CaseReport report;
+    report.row = static_cast<int>(index) + 1;
+    report.exitStatus = kExitInternal;
+    report.statusName = "internal-error";
+    report.message = what;
+    return report;
 }
 
 } // namespace
 
 CaseReport RunCase(const StudyCase& study, char decimalSeparator) {
-    CaseReport report;
-    report.row = study.row;
-    report.output = study.texts[static_cast<std::size_t>(Field::SaveFileName)];
+    CaseReport report = ReportOf(study, decimalSeparator);
     const auto started = std::chrono::steady_clock::now();
     try {
         CalculationInputs inputs;
@@ -39,11 +50,8 @@ CaseReport RunCase(const StudyCase& study, char decimalSeparator) {
         report.message = outcome.detail.empty() ? outcome.message
                                                 : outcome.message + " (" + outcome.detail + ")";
         if (outcome.table) {
-            const StationTable& table = *outcome.table;
-            report.stations = table.stationCount();
-            report.inletPressure = table.pressure(1);
-            report.averageTemperature = outcome.averageTemperature;
-            report.maxTemperature = MaxTemperature(table);
+            report.stations = outcome.table->stationCount();
+            report.results = ResultsOfRun({inputs, *outcome.table, outcome.averageTemperature});
         }
     } catch (const std::exception& error) {
         report.exitStatus = kExitInternal;
@@ -56,71 +64,112 @@ CaseReport RunCase(const StudyCase& study, char decimalSeparator) {
     return report;
 }
 
-std::vector<CaseReport> RunCases(const std::vector<StudyCase>& cases, char decimalSeparator,
-                                 unsigned jobs, const ProgressCallback& progress) {
-    std::vector<CaseReport> reports(cases.size());
-    std::atomic<std::size_t> next{0};
-    std::size_t done = 0;
-    std::mutex progressMutex;
+CaseReport NotRunReport(const StudyCase& study, char decimalSeparator) {
+    CaseReport report = ReportOf(study, decimalSeparator);
+    report.progress = CaseProgress::NotRun;
+    report.statusName = kInterruptedStatus;
+    report.message = "not run: the study was interrupted";
+    return report;
+}
 
-    // Each worker takes the next case until none is left; a case's report goes to its own
-    // slot, so the reports keep the order of the cases whatever the order of finishing.
+unsigned WorkerCount(unsigned jobs, std::size_t cases, unsigned hardwareThreads) {
+    const unsigned cores = std::max(1u, hardwareThreads);
+    const unsigned wanted = jobs == 0 ? cores : jobs;
+    const unsigned most = std::min(kMostWorkers, kWorkersPerCore * cores);
+    const std::size_t workers = std::min<std::size_t>({wanted, most, cases});
+    return static_cast<unsigned>(std::max<std::size_t>(1, workers));
+}
+
+StudyTally RunStudy(const CaseSource& cases, const StudyOptions& options, const ReportSink& sink) {
+    const std::size_t total = cases.size();
+    StudyTally tally;
+    const unsigned workers = WorkerCount(options.jobs, total, std::thread::hardware_concurrency());
+    // Reports wait for an earlier, slower case at most this far ahead of it.
+    const std::size_t window = std::max<std::size_t>(1024, 64 * std::size_t{workers});
+
+    std::mutex mutex;
+    std::condition_variable emittedMore;
+    std::size_t next = 0;    // the next case to start
+    std::size_t emitted = 0; // cases handed to the sink
+    std::map<std::size_t, CaseReport> waiting;
+    const auto stopRequested = [&] { return options.stop != nullptr && options.stop->load() != 0; };
+
     auto work = [&]() {
-        for (std::size_t k = next++; k < cases.size(); k = next++) {
-            reports[k] = RunCase(cases[k], decimalSeparator);
-            const std::lock_guard lock(progressMutex);
-            ++done;
-            if (progress)
-                progress(done, cases.size());
+        for (;;) {
+            std::size_t k;
+            {
+                std::unique_lock lock(mutex);
+                // A signal cannot wake the condition, so the wait looks at the flag now and then.
+                while (!stopRequested() && next < total && next >= emitted + window)
+                    emittedMore.wait_for(lock, std::chrono::milliseconds(50));
+                if (stopRequested() || next >= total)
+                    return;
+                k = next++;
+            }
+            CaseReport report;
+            try {
+                const StudyCase study = cases.at(k);
+                std::optional<CaseReport> earlier;
+                if (options.resume)
+                    earlier = FinishedEarlier(study, options.decimalSeparator);
+                report = earlier ? std::move(*earlier) : RunCase(study, options.decimalSeparator);
+            } catch (const std::exception& error) {
+                report = InternalError(k, error.what());
+            }
+            const std::lock_guard lock(mutex);
+            (report.progress == CaseProgress::FinishedEarlier ? tally.finishedEarlier
+                                                              : tally.ran)++;
+            waiting.emplace(k, std::move(report));
+            bool more = false;
+            for (auto at = waiting.find(emitted); at != waiting.end(); at = waiting.find(emitted)) {
+                sink(at->second);
+                waiting.erase(at);
+                ++emitted;
+                more = true;
+            }
+            if (more)
+                emittedMore.notify_all();
         }
     };
 
-    const std::size_t workers =
-        std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(1, cases.size()));
     std::vector<std::thread> threads;
     threads.reserve(workers - 1);
-    for (std::size_t t = 1; t < workers; ++t)
-        threads.emplace_back(work);
+    for (unsigned t = 1; t < workers; ++t) {
+        try {
+            threads.push_back(options.startThread ? options.startThread(work) : std::thread(work));
+        } catch (const std::system_error&) {
+            break; // the system has no more threads to give: the ones running share the study
+        }
+    }
+    tally.workers = static_cast<unsigned>(threads.size()) + 1;
     work();
     for (std::thread& thread : threads)
         thread.join();
+
+    // Every case started has finished and gone to the sink; the rest never started.
+    for (std::size_t k = next; k < total; ++k) {
+        try {
+            sink(NotRunReport(cases.at(k), options.decimalSeparator));
+        } catch (const std::exception& error) {
+            sink(InternalError(k, error.what()));
+        }
+        ++tally.notRun;
+    }
+    if (options.stop != nullptr)
+        tally.stopSignal = options.stop->load();
+    return tally;
+}
+
+std::vector<CaseReport> RunCases(const std::vector<StudyCase>& cases, char decimalSeparator,
+                                 unsigned jobs) {
+    const CaseList list(cases);
+    std::vector<CaseReport> reports;
+    reports.reserve(cases.size());
+    StudyOptions options;
+    options.decimalSeparator = decimalSeparator;
+    options.jobs = jobs;
+    RunStudy(list, options, [&](const CaseReport& report) { reports.push_back(report); });
     return reports;
-}
-
-namespace {
-
-std::string FileIdentity(const std::string& name) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::path path = fs::absolute(fs::path(name), error);
-    if (error)
-        return name;
-    // Resolves symbolic links of the parts that exist; the rest is normalised as written.
-    fs::path canonical = fs::weakly_canonical(path, error);
-    return (error ? path.lexically_normal() : canonical).string();
-}
-
-} // namespace
-
-std::optional<std::string> FindSharedOutput(const std::vector<StudyCase>& cases,
-                                            const std::string& summaryFile) {
-    std::map<std::string, int> rows; // file -> first row writing it
-    for (const StudyCase& study : cases) {
-        const std::string& output = study.texts[static_cast<std::size_t>(Field::SaveFileName)];
-        if (output.empty()) // rejected before any file is touched
-            continue;
-        const auto [at, inserted] = rows.emplace(FileIdentity(output), study.row);
-        if (!inserted)
-            return "rows " + std::to_string(at->second) + " and " + std::to_string(study.row) +
-                   " both write the result file " + output;
-    }
-    if (!summaryFile.empty()) {
-        const auto at = rows.find(FileIdentity(summaryFile));
-        if (at != rows.end())
-            return "row " + std::to_string(at->second) + " writes its result to the summary file " +
-                   summaryFile;
-    }
-    return std::nullopt;
 }
 
 } // namespace quorvane::batch

@@ -1,31 +1,70 @@
 #pragma once
-// Running the cases of a study side by side, each with its own input record and solver state.
+// Running the cases of a study side by side, each with its own input record and solver state,
+// and handing their reports on in case order as soon as all earlier cases are done.
 
+#include "cli/CaseSource.h"
 #include "cli/StudyCase.h"
 #include "cli/StudyReport.h"
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
-#include <optional>
-#include <string>
+#include <thread>
 #include <vector>
 
 namespace quorvane::batch {
 
-// Called after each case with the number done so far and the total; calls never overlap.
-using ProgressCallback = std::function<void(std::size_t done, std::size_t total)>;
-
 // Runs one case with its own input record.
 CaseReport RunCase(const StudyCase& study, char decimalSeparator);
 
-// Runs every case on up to `jobs` threads (the calling thread among them) and returns the
-// reports in the order of `cases`. Each case has its own input record and solver state.
-std::vector<CaseReport> RunCases(const std::vector<StudyCase>& cases, char decimalSeparator,
-                                 unsigned jobs, const ProgressCallback& progress = {});
+// The report of a case that an interrupted study did not start.
+CaseReport NotRunReport(const StudyCase& study, char decimalSeparator);
 
-// A message naming two cases that would write the same result file, or the summary file
-// and a case, if any. Files are compared by their absolute, normalised paths.
-std::optional<std::string> FindSharedOutput(const std::vector<StudyCase>& cases,
-                                            const std::string& summaryFile);
+// The most workers a study runs: more threads than cores only share the cores, and a
+// thousand threads would only cost memory.
+inline constexpr unsigned kWorkersPerCore = 4;
+inline constexpr unsigned kMostWorkers = 256;
+
+// The workers for `jobs` requested (0: one per hardware thread) on a machine with
+// `hardwareThreads` (0 when unknown) and `cases` to run: at least 1, at most one per case,
+// kWorkersPerCore per hardware thread and kMostWorkers.
+unsigned WorkerCount(unsigned jobs, std::size_t cases, unsigned hardwareThreads);
+
+// Starts a worker thread; throws std::system_error when the system has no thread to give.
+using ThreadStarter = std::function<std::thread(std::function<void()>)>;
+
+struct StudyOptions {
+    char decimalSeparator = '.';
+    unsigned jobs = 0; // 0: one per hardware thread
+    // Skip cases whose result file is already finished with the same inputs.
+    bool resume = false;
+    // Set (to the signal's number) to stop starting cases: running cases finish, and the
+    // cases not started are reported as not run. May be null.
+    const std::atomic<int>* stop = nullptr;
+    // How worker threads are started; empty for std::thread.
+    ThreadStarter startThread = {};
+};
+
+// Called with each report in case order; calls never overlap.
+using ReportSink = std::function<void(const CaseReport&)>;
+
+struct StudyTally {
+    std::size_t ran = 0;
+    std::size_t finishedEarlier = 0;
+    std::size_t notRun = 0;
+    unsigned workers = 0;
+    int stopSignal = 0; // the signal that stopped the study, 0 when none did
+};
+
+// Runs every case of `cases` on up to WorkerCount workers (the calling thread among them).
+// A worker that cannot be started leaves the study to fewer workers. Each report goes to
+// `sink` once every earlier case has gone, so the sink sees the study in case order while
+// it runs; a case is not started more than a bounded number of cases ahead of the first one
+// unfinished, so that the reports waiting for it stay few.
+StudyTally RunStudy(const CaseSource& cases, const StudyOptions& options, const ReportSink& sink);
+
+// Runs the cases and returns their reports in their order.
+std::vector<CaseReport> RunCases(const std::vector<StudyCase>& cases, char decimalSeparator,
+                                 unsigned jobs);
 
 } // namespace quorvane::batch

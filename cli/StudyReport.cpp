@@ -1,10 +1,10 @@
 #include "cli/StudyReport.h"
 
 #include "cli/Csv.h"
+#include "core/InputFields.h"
+#include "core/NumberText.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <fstream>
 
 namespace quorvane::batch {
 
@@ -54,47 +54,92 @@ int WorstExitStatus(const std::vector<CaseReport>& reports) {
 
 namespace {
 
-std::string Fixed(double value, int decimals) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    return buffer;
+// Full precision: a pressure of 1e63 keeps all its digits (in exponent form) rather than
+// being cut by a buffer.
+constexpr int kAllDigits = 18;
+
+std::string Decimals(std::optional<double> value, int decimals) {
+    return FormatFixed(value.value_or(0), kAllDigits, decimals, '.');
 }
 
-std::string Exact(const std::optional<double>& value) {
-    if (!value)
-        return "";
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.17g", *value);
-    return buffer;
+std::string Shortest(const std::optional<double>& value) {
+    return value ? FormatShortest(*value, '.') : "";
+}
+
+std::string InputCell(const CaseReport& report, const InputField& field) {
+    if (report.material && IsBuiltInMaterialField(field.field))
+        return ""; // the case's own material replaces these
+    const std::string& text = report.texts[static_cast<std::size_t>(field.field)];
+    switch (field.kind) {
+    case FieldKind::Real:
+        if (const auto value = ParseReal(text, report.decimalSeparator))
+            return FormatShortest(*value, '.');
+        break;
+    case FieldKind::Count:
+        if (const auto value = ParseCount(text))
+            return FormatInteger(*value);
+        break;
+    case FieldKind::Text:
+        break;
+    }
+    return text;
+}
+
+bool IsInputColumn(const InputField& field) {
+    return field.field != Field::SaveFileName; // the output column comes second
 }
 
 } // namespace
 
 std::string FinishedLine(const CaseReport& report) {
     return report.output + ": " + std::to_string(report.stations) + " stations, inlet pressure " +
-           Fixed(report.inletPressure.value_or(0), 4) + " kgf/cm2, outlet average temperature " +
-           Fixed(report.averageTemperature.value_or(0), 3) + " degC";
+           Decimals(report.results[kInletPressureColumn], 4) +
+           " kgf/cm2, outlet average temperature " +
+           Decimals(report.results[kOutletTemperatureColumn], 3) + " degC";
+}
+
+std::vector<std::string> SummaryColumnNames() {
+    std::vector<std::string> names = {"row", "output", "status", "message"};
+    for (const InputField& field : kInputFields)
+        if (IsInputColumn(field))
+            names.emplace_back(field.option);
+    names.emplace_back("material");
+    for (const ResultColumn& column : kResultColumns)
+        names.emplace_back(column.name);
+    names.emplace_back(kRunTimeColumn);
+    return names;
+}
+
+std::string SummaryHeader() {
+    std::string line;
+    for (const std::string& name : SummaryColumnNames()) {
+        if (!line.empty())
+            line += ',';
+        line += CsvField(name);
+    }
+    return line + '\n';
+}
+
+std::string SummaryLine(const CaseReport& report) {
+    std::string line = std::to_string(report.row) + ',' + CsvField(report.output) + ',' +
+                       CsvField(report.statusName) + ',' + CsvField(report.message);
+    for (const InputField& field : kInputFields)
+        if (IsInputColumn(field))
+            line += ',' + CsvField(InputCell(report, field));
+    line += ',' + CsvField(report.material.value_or(""));
+    for (const std::optional<double>& value : report.results)
+        line += ',' + Shortest(value);
+    line += ',';
+    if (report.milliseconds)
+        line += FormatFixed(*report.milliseconds, kAllDigits, 3, '.');
+    return line + '\n';
 }
 
 std::string FormatSummary(const std::vector<CaseReport>& reports) {
-    std::string text = "row,output,status,message,inlet_pressure_kgf_cm2,"
-                       "outlet_average_temperature_degC,max_temperature_degC,run_time_ms\n";
-    for (const CaseReport& report : reports) {
-        text += std::to_string(report.row) + ',' + CsvField(report.output) + ',' +
-                report.statusName + ',' + CsvField(report.message) + ',' +
-                Exact(report.inletPressure) + ',' + Exact(report.averageTemperature) + ',' +
-                Exact(report.maxTemperature) + ',' + Fixed(report.milliseconds, 3) + '\n';
-    }
+    std::string text = SummaryHeader();
+    for (const CaseReport& report : reports)
+        text += SummaryLine(report);
     return text;
-}
-
-bool WriteSummary(const std::string& path, const std::vector<CaseReport>& reports) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        return false;
-    file << FormatSummary(reports);
-    file.close();
-    return !file.fail();
 }
 
 } // namespace quorvane::batch

@@ -2,6 +2,8 @@
 // What the cases of a study gave and how the tool reports it: the exit status and name of
 // each outcome, the line printed for a finished case and the summary CSV.
 
+#include "cli/ResultColumns.h"
+#include "core/CalculationInputs.h"
 #include "core/RunSequence.h"
 
 #include <optional>
@@ -17,6 +19,9 @@ inline constexpr int kExitInternal = 1; // an unexpected error inside the tool i
 inline constexpr int kExitRejected = 2;
 inline constexpr int kExitNotWritten = 3;
 inline constexpr int kExitFault = 4;
+// A study stopped by a signal exits with 128 + the signal's number (130 for Ctrl+C, 143 for
+// SIGTERM), as a shell reports a command the signal ended.
+inline constexpr int kExitSignalBase = 128;
 
 // The exit status of one outcome.
 int ExitStatusOf(RunStatus status);
@@ -24,32 +29,53 @@ int ExitStatusOf(RunStatus status);
 // Short name of an outcome as the summary writes it, e.g. "finished", "arithmetic-fault".
 std::string_view StatusName(RunStatus status);
 
+// How a case came to its report.
+enum class CaseProgress {
+    Ran,             // it ran in this study
+    FinishedEarlier, // a resumed study found its result file finished with the same inputs
+    NotRun,          // the study was interrupted before the case started
+};
+
+inline constexpr std::string_view kInterruptedStatus = "interrupted";
+
 // What one case gave.
 struct CaseReport {
     int row = 0;
     std::string output;
+    CaseProgress progress = CaseProgress::Ran;
     RunStatus status = RunStatus::Finished;
     int exitStatus = kExitFinished;
     std::string statusName;
     std::string message; // the text the window would show; empty when finished
+    FieldTexts texts;    // the case's inputs as it was given them
+    char decimalSeparator = '.';
+    std::optional<std::string> material; // its name, when not the built-in material
     int stations = 0;
-    // Present once the march has finished (kgf/cm2 above the outlet, degC).
-    std::optional<double> inletPressure;
-    std::optional<double> averageTemperature;
-    std::optional<double> maxTemperature;
-    double milliseconds = 0; // wall-clock run time of the case
+    ResultValues results = {};          // present once the march has finished
+    std::optional<double> milliseconds; // wall-clock run time, when the case ran
 };
 
 // The highest exit status of the reports (0 for none).
 int WorstExitStatus(const std::vector<CaseReport>& reports);
 
-// "FILE: N stations, inlet pressure P kgf/cm2, outlet average temperature T degC".
+// "FILE: N stations, inlet pressure P kgf/cm2, outlet average temperature T degC", the
+// numbers written as the result file writes numbers, to 4 and 3 decimals.
 std::string FinishedLine(const CaseReport& report);
 
-// The summary CSV: a header line, then one line per report.
-std::string FormatSummary(const std::vector<CaseReport>& reports);
+// The summary CSV's columns: row, output, status, message, one per input option named like
+// the option ("flow-rate"), material, the result columns, and last the run time.
+std::vector<std::string> SummaryColumnNames();
+// The column whose cells differ between two runs of the same case.
+inline constexpr std::string_view kRunTimeColumn = "run_time_ms";
 
-// Writes FormatSummary to `path`; false when it cannot be written.
-bool WriteSummary(const std::string& path, const std::vector<CaseReport>& reports);
+// The summary's header line and one report's line, each ending with a line end. Inputs are
+// written as the values the case ran with ("." as decimal separator, the shortest text that
+// reads back as the same double); a text that does not convert is written as given. The
+// built-in material's five fields are empty for a case with another material.
+std::string SummaryHeader();
+std::string SummaryLine(const CaseReport& report);
+
+// The header and one line per report.
+std::string FormatSummary(const std::vector<CaseReport>& reports);
 
 } // namespace quorvane::batch

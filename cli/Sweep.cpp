@@ -1,10 +1,14 @@
 #include "cli/Sweep.h"
 
-#include "cli/BatchOptions.h"
+#include "cli/CasesFile.h"
+#include "core/InputFields.h"
+#include "core/NumberText.h"
+#include "core/Precision.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace quorvane::batch {
@@ -22,21 +26,17 @@ std::string NumberedFileName(const std::string& name, int number, int width) {
     return name.substr(0, cut) + "_" + digits + name.substr(cut);
 }
 
-namespace {
-
-// The shortest text that reads back as `value`, with the decimal separator in place of ".".
-std::string RealText(double value, char decimalSeparator) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    std::string text(buffer, result.ptr);
-    std::replace(text.begin(), text.end(), '.', decimalSeparator);
-    return text;
+int NumberWidth(std::size_t count) {
+    return std::max(3, static_cast<int>(std::to_string(count).size()));
 }
 
-} // namespace
+void RequireNumberableName(const FieldTexts& texts) {
+    if (texts[static_cast<std::size_t>(Field::SaveFileName)].empty())
+        throw CasesError(std::string(InputFieldOf(Field::SaveFileName).notValidMessage));
+}
 
-std::vector<StudyCase> SweepCases(std::string_view sweep, const FieldTexts& base,
-                                  char decimalSeparator) {
+Sweep::Sweep(std::string_view sweep, CaseTemplate base, char decimalSeparator)
+    : base_(std::move(base)), field_(Field::SlitWidth), decimalSeparator_(decimalSeparator) {
     const std::string what = "--sweep " + std::string(sweep) + ": ";
     const std::size_t equals = sweep.find('=');
     if (equals == std::string_view::npos)
@@ -47,6 +47,7 @@ std::vector<StudyCase> SweepCases(std::string_view sweep, const FieldTexts& base
         throw CasesError(what + "unknown option \"" + name + "\"");
     if (*field == Field::SaveFileName)
         throw CasesError(what + "the result file cannot be swept; it is numbered instead");
+    field_ = *field;
 
     const std::string_view range = sweep.substr(equals + 1);
     const std::size_t colon1 = range.find(':');
@@ -60,39 +61,57 @@ std::vector<StudyCase> SweepCases(std::string_view sweep, const FieldTexts& base
     if (!start || !stop)
         throw CasesError(what + "START and STOP must be numbers written with \"" +
                          std::string(1, decimalSeparator) + "\" as the decimal separator");
+    start_ = *start;
+    stop_ = *stop;
     const std::string_view countText = range.substr(colon2 + 1);
-    int count = 0;
     const auto parsed =
-        std::from_chars(countText.data(), countText.data() + countText.size(), count);
-    constexpr int kMaxCases = 1'000'000;
+        std::from_chars(countText.data(), countText.data() + countText.size(), count_);
     if (parsed.ec != std::errc{} || parsed.ptr != countText.data() + countText.size() ||
-        count < 1 || count > kMaxCases)
+        count_ < 1 || count_ > static_cast<std::int64_t>(kMaxCases))
         throw CasesError(what + "COUNT must be a whole number from 1 to " +
                          std::to_string(kMaxCases));
 
-    const std::string& output = base[static_cast<std::size_t>(Field::SaveFileName)];
-    const int width = std::max(3, static_cast<int>(std::to_string(count).size()));
-    std::vector<StudyCase> cases;
-    cases.reserve(static_cast<std::size_t>(count));
-    for (int k = 0; k < count; ++k) {
-        // The last case takes STOP exactly rather than a sum that may round past it.
-        const double value = count == 1 || k == 0 ? *start
-                             : k == count - 1     ? *stop
-                                                  : *start + (*stop - *start) * k / (count - 1);
-        StudyCase study{k + 1, base};
-        std::string& text = study.texts[static_cast<std::size_t>(*field)];
-        if (IsCountField(*field)) {
-            // Out-of-range counts are left as texts the count conversion rejects.
-            constexpr double kLimit = 1e18;
-            text = std::to_string(std::llround(std::clamp(value, -kLimit, kLimit)));
-        } else {
-            text = RealText(value, decimalSeparator);
-        }
-        study.texts[static_cast<std::size_t>(Field::SaveFileName)] =
-            NumberedFileName(output, k + 1, width);
-        cases.push_back(std::move(study));
+    if (IsCountField(field_)) {
+        // Every case must run with the count it is said to run with: a step that is not whole
+        // would be rounded, and the study would silently repeat or skip counts.
+        constexpr double kLowest = std::numeric_limits<std::int32_t>::min();
+        constexpr double kHighest = std::numeric_limits<std::int32_t>::max();
+        const auto whole = [&](double v) {
+            return v == std::trunc(v) && v >= kLowest && v <= kHighest;
+        };
+        if (!whole(start_) || !whole(stop_))
+            throw CasesError(what + name + " is a count: START and STOP must be whole numbers");
+        wholeStart_ = static_cast<std::int64_t>(start_);
+        const std::int64_t span = static_cast<std::int64_t>(stop_) - wholeStart_;
+        if (count_ > 1 && span % (count_ - 1) != 0)
+            throw CasesError(what + name + " is a count: STOP - START (" + std::to_string(span) +
+                             ") must be a multiple of COUNT - 1 (" + std::to_string(count_ - 1) +
+                             ") so that every case has a whole number");
+        wholeStep_ = count_ > 1 ? span / (count_ - 1) : 0;
     }
-    return cases;
+    RequireNumberableName(base_.texts);
+    width_ = NumberWidth(static_cast<std::size_t>(count_));
+}
+
+StudyCase Sweep::at(std::size_t index) const {
+    const auto k = static_cast<std::int64_t>(index);
+    StudyCase study = base_.Make(static_cast<int>(k + 1));
+    std::string& text = study.texts[static_cast<std::size_t>(field_)];
+    if (IsCountField(field_)) {
+        text = std::to_string(wholeStart_ + wholeStep_ * k);
+    } else {
+        // In extended precision the difference of two doubles cannot overflow, so the values
+        // stay between START and STOP; the last case takes STOP exactly.
+        const double value =
+            count_ == 1 || k == 0 ? start_
+            : k == count_ - 1
+                ? stop_
+                : Store(Ext(start_) + (Ext(stop_) - Ext(start_)) * Ext(k) / Ext(count_ - 1));
+        text = FormatShortest(value, decimalSeparator_);
+    }
+    std::string& output = study.texts[static_cast<std::size_t>(Field::SaveFileName)];
+    output = NumberedFileName(output, static_cast<int>(k + 1), width_);
+    return study;
 }
 
 } // namespace quorvane::batch

@@ -84,12 +84,57 @@ TEST(ParseCommandLine, StudyOptions) {
     EXPECT_EQ(Parse({"--sweep", "flow-rate=1:2:3"}).result.request->sweep, "flow-rate=1:2:3");
 }
 
+TEST(ParseCommandLine, StudiesAtScale) {
+    const Parsed draws =
+        Parse({"--vary", "flow-rate=normal:103:5", "--vary", "density=uniform:0.9:1", "--samples",
+               "500", "--seed", "18446744073709551615", "--shard", "3/8", "--resume"});
+    ASSERT_TRUE(draws.result.request.has_value()) << draws.err;
+    const BatchRequest& request = *draws.result.request;
+    EXPECT_EQ(request.vary,
+              (std::vector<std::string>{"flow-rate=normal:103:5", "density=uniform:0.9:1"}));
+    EXPECT_EQ(request.samples, 500u);
+    EXPECT_EQ(request.seed, 18446744073709551615u);
+    ASSERT_TRUE(request.shard.has_value());
+    EXPECT_EQ(request.shard->index, 3u);
+    EXPECT_EQ(request.shard->count, 8u);
+    EXPECT_TRUE(request.resume);
+    EXPECT_TRUE(request.isStudy());
+    EXPECT_EQ(Parse({"--vary", "x=normal:1:1", "--samples", "2"}).result.request->seed, 1u);
+    const Parsed merge = Parse({"--merge-summaries", "all.csv", "1.csv", "2.csv"});
+    EXPECT_EQ(merge.result.request->merge, (std::vector<std::string>{"all.csv", "1.csv", "2.csv"}));
+}
+
+// "--output=" used to be refused by the option parser in its own words; it is the option with
+// an empty value, which the run refuses with the window's message.
+TEST(ParseCommandLine, OptionWithAnEmptyValueAfterTheEqualsSign) {
+    const Parsed parsed = Parse({"--output=", "--shift-bb=-18.0"});
+    ASSERT_TRUE(parsed.result.request.has_value()) << parsed.err;
+    EXPECT_EQ(TextOf(parsed, Field::SaveFileName), "");
+    EXPECT_EQ(TextOf(parsed, Field::ShiftBB), "-18.0");
+    EXPECT_EQ(TextOf(Parse({"--output==.txt"}), Field::SaveFileName), "=.txt");
+}
+
 TEST(ParseCommandLine, UsageErrorsExitWithTwo) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--flow", "3"},        {"extra"},
-        {"--flow-rate"},        {"-j", "0"},
-        {"-j", "many"},         {"--cases", "a.csv", "--sweep", "x=1:2:3"},
+        {"--flow", "3"},
+        {"extra"},
+        {"--flow-rate"},
+        {"-j", "0"},
+        {"-j", "many"},
+        {"--cases", "a.csv", "--sweep", "x=1:2:3"},
         {"--layers", "1", "2"},
+        {"--vary", "x=normal:1:1", "--cases", "a.csv", "--samples", "2"},
+        {"--vary", "x=normal:1:1", "--sweep", "x=1:2:3", "--samples", "2"},
+        {"--vary", "x=normal:1:1"},
+        {"--samples", "5"},
+        {"--seed", "5"},
+        {"--vary", "x=normal:1:1", "--samples", "0"},
+        {"--vary", "x=normal:1:1", "--samples", "1000001"},
+        {"--vary", "x=normal:1:1", "--samples", "2", "--seed", "-1"},
+        {"--shard", "1/2"},
+        {"--sweep", "x=1:2:3", "--shard", "0/2"},
+        {"--merge-summaries", "all.csv"},
+        {"--merge-summaries", "all.csv", "1.csv", "--resume"},
     };
     for (const auto& args : bad) {
         const Parsed parsed = Parse(args);

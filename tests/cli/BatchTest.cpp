@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 namespace quorvane::batch {
 namespace {
 
+using quorvane::testing::CountLines;
 using quorvane::testing::ReadBytes;
 using quorvane::testing::TempDir;
 
@@ -64,15 +67,62 @@ TEST(RunBatch, ProgressLineOnlyOnATerminal) {
     EXPECT_EQ(RunInProcess({"-o", dir / "one.txt"}, {'.', true}).err, "");
 }
 
-TEST(RunBatch, SummaryThatCannotBeWrittenRaisesTheStatus) {
+// The summary used to be written after the study had run; now it is created first, so a
+// study never runs for hours to find that its summary cannot be kept.
+TEST(RunBatch, SummaryThatCannotBeCreatedStopsBeforeAnyCase) {
     TempDir dir;
     const Result run =
         RunInProcess({"-o", dir / "r.txt", "--summary", dir / "missing/summary.csv"}, {'.', false});
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.err, "quorvane-batch: cannot write the summary file " +
-                           dir / "missing/summary.csv" + "\n");
-    // The case itself finished.
-    EXPECT_NE(run.out.find("r.txt: 51 stations"), std::string::npos);
+                           (dir / "missing/summary.csv") + ": No such file or directory\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(std::filesystem::exists(dir / "r.txt"));
+}
+
+TEST(RunBatch, StopSignalEndsTheStudyWithItsStatus) {
+    TempDir dir;
+    std::atomic<int> stop{15}; // SIGTERM arrived before the first case
+    BatchEnvironment environment{'.', false};
+    environment.stop = &stop;
+    const Result run = RunInProcess(
+        {"--sweep", "flow-rate=90:110:3", "-o", dir / "r.txt", "--summary", dir / "s.csv"},
+        environment);
+    EXPECT_EQ(run.status, 143);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "quorvane-batch: interrupted; 3 cases were not run (marked \"interrupted\" "
+                       "in the summary)\n");
+    EXPECT_EQ(CountLines(ReadBytes(dir / "s.csv")), 4);
+    EXPECT_FALSE(std::filesystem::exists(dir / "r_001.txt"));
+}
+
+TEST(RunBatch, ShardsRunTheirShareUnderTheWholeStudysNames) {
+    TempDir dir;
+    const Result run = RunInProcess({"--sweep", "flow-rate=90:110:5", "--shard", "2/2", "-o",
+                                     dir / "r.txt", "--summary", dir / "s2.csv"},
+                                    {'.', false});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(CountLines(run.out), 2);
+    EXPECT_NE(run.out.find(dir / "r_002.txt: 51 stations"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(dir / "r_004.txt: 51 stations"), std::string::npos) << run.out;
+    EXPECT_FALSE(std::filesystem::exists(dir / "r_001.txt"));
+    const std::string summary = ReadBytes(dir / "s2.csv");
+    EXPECT_EQ(CountLines(summary), 3);
+    EXPECT_NE(summary.find("\n2,"), std::string::npos);
+    EXPECT_NE(summary.find("\n4,"), std::string::npos);
+    // A shard needs a study.
+    EXPECT_EQ(RunInProcess({"--shard", "1/2"}, {'.', false}).status, 2);
+}
+
+TEST(RunBatch, MergeSummariesTakesNoOtherOption) {
+    TempDir dir;
+    const Result run = RunInProcess(
+        {"--merge-summaries", dir / "all.csv", dir / "1.csv", "-j", "2"}, {'.', false});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("--merge-summaries takes no other option, but --jobs was given"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(RunInProcess({"--merge-summaries", dir / "all.csv"}, {'.', false}).status, 2);
 }
 
 TEST(RunBatch, HelpExitsWithZero) {

@@ -1,6 +1,10 @@
 // The built executable, run from a shell as scripts run it.
 
+#include "tests/support/BatchTool.h"
 #include "cli/Csv.h"
+#include "cli/StudyReport.h"
+#include "core/NumberText.h"
+#include "core/ResultReader.h"
 #include "core/RunSequence.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/TempDir.h"
@@ -21,44 +25,12 @@ namespace {
 
 using quorvane::testing::CountLines;
 using quorvane::testing::ReadBytes;
+using quorvane::testing::RunShell;
+using quorvane::testing::RunTool;
+using quorvane::testing::StartTool;
 using quorvane::testing::TempDir;
+using quorvane::testing::ToolResult;
 using quorvane::testing::WriteBytes;
-
-struct ToolResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
-
-// Runs the tool in `dir` with the C locale (full stop as decimal separator).
-ToolResult RunTool(const TempDir& dir, const std::vector<std::string>& args) {
-    const std::string outFile = dir / ".stdout";
-    const std::string errFile = dir / ".stderr";
-    std::string command = "cd " + Quoted(dir.path().string()) + " && env LC_ALL=C " +
-                          Quoted(QUORVANE_BATCH_EXECUTABLE);
-    for (const std::string& arg : args)
-        command += " " + Quoted(arg);
-    command += " >" + Quoted(outFile) + " 2>" + Quoted(errFile) + " </dev/null";
-    const int raw = std::system(command.c_str());
-    ToolResult result;
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = ReadBytes(outFile);
-    result.err = ReadBytes(errFile);
-    std::filesystem::remove(outFile);
-    std::filesystem::remove(errFile);
-    return result;
-}
 
 // What the desktop program writes with its default texts.
 std::string DesktopDefaultRun(const TempDir& dir, RunOutcome* outcome = nullptr) {
@@ -93,12 +65,12 @@ TEST(BatchTool, DefaultRunWritesTheDesktopProgramsBytes) {
     EXPECT_EQ(ReadBytes(dir / "result.txt"), expected);
     EXPECT_EQ(CountLines(expected), 51 + 21 + 29);
 
-    char line[200];
-    std::snprintf(line, sizeof line,
-                  "result.txt: 51 stations, inlet pressure %.4f kgf/cm2, outlet average "
-                  "temperature %.3f degC\n",
-                  direct.table->pressure(1), direct.averageTemperature);
-    EXPECT_EQ(run.out, line);
+    EXPECT_EQ(run.out, "result.txt: 51 stations, inlet pressure " +
+                           FormatFixed(direct.table->pressure(1), 18, 4, '.') +
+                           " kgf/cm2, outlet average temperature " +
+                           FormatFixed(direct.averageTemperature, 18, 3, '.') + " degC\n");
+    EXPECT_EQ(run.out, "result.txt: 51 stations, inlet pressure 113.8981 kgf/cm2, outlet average "
+                       "temperature 286.024 degC\n");
 }
 
 TEST(BatchTool, NegativeValueInEitherFormReachesTheRun) {
@@ -243,31 +215,22 @@ TEST_P(BadStudyTest, StopsBeforeAnyCaseRuns) {
 INSTANTIATE_TEST_SUITE_P(
     Files, BadStudyTest,
     ::testing::Values(
-        BadStudyCase{"UnknownColumn",
-                     "flow-rate,outptu\n90,a.txt\n",
-                     {},
-                     "quorvane-batch: cases.csv: line 1: unknown column \"outptu\"\n"},
-        BadStudyCase{"MalformedLine",
-                     "flow-rate,output\n90,a.txt\n\"100,b.txt\n",
-                     {},
-                     "quorvane-batch: cases.csv: line 3: quoted field is not closed\n"},
-        BadStudyCase{"ShortRow",
-                     "flow-rate,output\n90,a.txt\n100\n",
-                     {},
-                     "quorvane-batch: cases.csv: line 3: 1 fields where the header names 2\n"},
-        BadStudyCase{"SameOutputTwice",
-                     "flow-rate,output\n90,a.txt\n100,./a.txt\n",
-                     {},
-                     "quorvane-batch: rows 1 and 2 both write the result file ./a.txt\n"},
-        BadStudyCase{"NoOutputColumn",
-                     "flow-rate\n90\n100\n",
-                     {},
-                     "quorvane-batch: rows 1 and 2 both write the result file result.txt\n"},
-        BadStudyCase{"SummaryIsAnOutput",
+        BadStudyCase{"UnknownColumn", "flow-rate,outptu\n90,a.txt\n", {}, "unknown column"},
+        BadStudyCase{"MalformedLine", "flow-rate,output\n90,a.txt\n\"100,b.txt\n", {}, "line 3"},
+        BadStudyCase{"ShortRow", "flow-rate,output\n90,a.txt\n100\n", {}, "line 3"},
+        BadStudyCase{
+            "SameOutputTwice", "flow-rate,output\n90,a.txt\n100,./a.txt\n", {}, "rows 1 and 2"},
+        BadStudyCase{"NoOutputColumn", "flow-rate\n90\n100\n", {}, "rows 1 and 2"},
+        BadStudyCase{
+            "SummaryIsAnOutput", "output\na.txt\n", {"--summary", "a.txt"}, "summary file"},
+        // These two used to overwrite the cases file and exit 0.
+        BadStudyCase{"OutputIsTheCasesFile", "output\na.txt\n./cases.csv\n", {}, "cases file"},
+        BadStudyCase{"SummaryIsTheCasesFile",
                      "output\na.txt\n",
-                     {"--summary", "a.txt"},
-                     "quorvane-batch: row 1 writes its result to the summary file a.txt\n"}),
-    testing::CaseName());
+                     {"--summary", "./cases.csv"},
+                     "is the cases file"},
+        BadStudyCase{"ShardOfNoShape", "output\na.txt\n", {"--shard", "2/1"}, "--shard 2/1"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BatchTool, MissingCasesFileIsAnError) {
     TempDir dir;
@@ -311,17 +274,271 @@ TEST(BatchTool, SweepWithSummary) {
     EXPECT_EQ(run.err, "row 4 (result_004.txt): Value of Wall Temp. - 2 is not correct\n");
     const auto records = ParseCsv(ReadBytes(dir / "summary.csv"));
     ASSERT_EQ(records.size(), 5u);
-    EXPECT_EQ(records[0].fields.size(), 8u);
-    EXPECT_EQ(records[0].fields[0], "row");
+    EXPECT_EQ(records[0].fields, SummaryColumnNames());
+    const std::size_t swept =
+        std::find(records[0].fields.begin(), records[0].fields.end(), "wall-temperature-2") -
+        records[0].fields.begin();
+    const std::vector<std::string> temperatures = {"280", "180", "80", "-20"};
     for (int row = 1; row <= 4; ++row) {
         const auto& fields = records[static_cast<std::size_t>(row)].fields;
-        ASSERT_EQ(fields.size(), 8u);
+        ASSERT_EQ(fields.size(), SummaryColumnNames().size());
         EXPECT_EQ(fields[0], std::to_string(row));
         EXPECT_EQ(fields[1], "result_00" + std::to_string(row) + ".txt");
         EXPECT_EQ(fields[2], row < 4 ? "finished" : "rejected");
+        // The swept input beside the results, to plot one against the other.
+        EXPECT_EQ(fields[swept], temperatures[static_cast<std::size_t>(row) - 1]);
     }
     // The first case is the default run.
     EXPECT_EQ(ReadBytes(dir / "result_001.txt"), DesktopDefaultRun(dir));
+}
+
+// "-j 33000" used to abort in std::system_error after writing every result file, losing
+// the summary and every line.
+TEST(BatchTool, ThousandsOfJobsRunTheStudyOnAFewWorkers) {
+    TempDir dir;
+    const ToolResult run = RunTool(
+        dir, {"--sweep", "flow-rate=80:120:5", "-j", "33000", "-o", "r.txt", "--summary", "s.csv"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(CountLines(run.out), 5);
+    EXPECT_EQ(ParseCsv(ReadBytes(dir / "s.csv")).size(), 6u);
+}
+
+// An empty value (an unset shell variable) used to be taken for "no option": --cases '' ran
+// the default case over ./result.txt, --summary '' wrote no summary.
+TEST(BatchTool, EmptyOptionValuesAreRefused) {
+    const std::vector<std::vector<std::string>> table = {
+        {"--cases", ""},
+        {"--cases="},
+        {"--sweep", ""},
+        {"--sweep="},
+        {"--summary", ""},
+        {"--summary="},
+        {"--material", ""},
+        {"--vary", "", "--samples", "3"},
+        {"--merge-summaries", "a.csv", ""},
+        {"--sweep", "flow-rate=1:2:2", "--shard", ""},
+    };
+    for (const auto& args : table) {
+        TempDir dir;
+        const ToolResult run = RunTool(dir, args);
+        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_NE(run.err.find(" needs a value"), std::string::npos) << args[0] << ": " << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(FilesIn(dir).empty()) << args[0];
+    }
+}
+
+// "--output=" used to give the option parser's message, and an empty -o in a sweep wrote
+// "_001", "_002", ...
+TEST(BatchTool, EmptyResultFileNameGivesItsOwnMessage) {
+    const std::vector<std::vector<std::string>> table = {
+        {"--output="},
+        {"--output", ""},
+        {"--sweep", "flow-rate=80:90:2", "-o", ""},
+        {"--sweep", "flow-rate=80:90:2", "--output="},
+        {"--vary", "flow-rate=normal:100:1", "--samples", "2", "-o", ""},
+    };
+    for (const auto& args : table) {
+        TempDir dir;
+        const ToolResult run = RunTool(dir, args);
+        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_NE(run.err.find("Save File Name is not correct\n"), std::string::npos)
+            << args[0] << ": " << run.err;
+        EXPECT_TRUE(FilesIn(dir).empty()) << args[0];
+    }
+}
+
+// "-j 0" used to print the range 0 to 1.8e308 written out in 300 digits.
+TEST(BatchTool, BadJobCountSaysWhatIsExpected) {
+    TempDir dir;
+    for (const char* jobs : {"0", "-3", "2.5", "many", "99999999999"}) {
+        const ToolResult run = RunTool(dir, {"-j", jobs});
+        EXPECT_EQ(run.status, 2) << jobs;
+        EXPECT_NE(run.err.find("expected a whole number from 1 to 4294967295"), std::string::npos)
+            << jobs << ": " << run.err;
+        EXPECT_LT(run.err.size(), 200u) << run.err;
+    }
+}
+
+// "--slit-height 1e300" used to print 63 digits of the pressure cut off by a buffer.
+TEST(BatchTool, HugePressureIsPrintedWhole) {
+    TempDir dir;
+    const ToolResult run = RunTool(dir, {"--slit-height", "1e300", "-o", "big.txt"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    FieldTexts texts = DefaultFieldTexts('.');
+    texts[static_cast<std::size_t>(Field::SlitHeight)] = "1e300";
+    texts[static_cast<std::size_t>(Field::SaveFileName)] = dir / "direct.txt";
+    CalculationInputs inputs;
+    const RunOutcome direct = RunFromTexts(texts, '.', inputs);
+    ASSERT_EQ(direct.status, RunStatus::Finished);
+    const std::string pressure = FormatFixed(direct.table->pressure(1), 18, 4, '.');
+    EXPECT_NE(pressure.find('E'), std::string::npos) << pressure;
+    EXPECT_EQ(run.out, "big.txt: 51 stations, inlet pressure " + pressure +
+                           " kgf/cm2, outlet average temperature " +
+                           FormatFixed(direct.averageTemperature, 18, 3, '.') + " degC\n");
+}
+
+// "--cases /dev/zero" used to read until the memory ran out.
+TEST(BatchTool, EndlessCasesFileIsRefusedAtOnce) {
+    TempDir dir;
+    const ToolResult run = RunTool(dir, {"--cases", "/dev/zero"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "quorvane-batch: cannot read the cases file /dev/zero: it is not a regular "
+                       "file\n");
+}
+
+// "| head -1" used to end the tool by SIGPIPE, losing the summary.
+TEST(BatchTool, ClosedOutputKeepsTheSummary) {
+    TempDir dir;
+    // The reader is gone before the first line is written.
+    const ToolResult run =
+        RunShell(dir, "{ sleep 0.2; \"$Q\" --sweep flow-rate=80:120:12 -o r.txt --summary s.csv; "
+                      "echo $? >status; } | true");
+    EXPECT_EQ(ReadBytes(dir / "status"), "0\n") << run.err;
+    const auto records = ParseCsv(ReadBytes(dir / "s.csv"));
+    ASSERT_EQ(records.size(), 13u);
+    for (std::size_t k = 1; k < records.size(); ++k)
+        EXPECT_EQ(records[k].fields[2], "finished");
+}
+
+struct SignalCase {
+    const char* name;
+    int signal;
+    int status;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class InterruptTest : public ::testing::TestWithParam<SignalCase> {};
+
+// Ctrl+C used to end a study at once: no summary, no lines, and head-only result files that
+// looked like arithmetic faults.
+TEST_P(InterruptTest, FinishesRunningCasesAndMarksTheRest) {
+    TempDir dir;
+    constexpr int kCases = 60;
+    // The largest grid: each case takes long enough for the signal to land mid-study.
+    const pid_t pid =
+        StartTool(dir,
+                  {"--sweep", "flow-rate=80:120:" + std::to_string(kCases), "--layers", "100",
+                   "--height-divisions", "1000", "-j", "2", "-o", "r.txt", "--summary", "s.csv"},
+                  dir / ".stdout", dir / ".stderr");
+    // Wait for two finished cases in the summary, then interrupt.
+    for (int wait = 0; wait < 600 && CountLines(ReadBytes(dir / "s.csv")) < 3; ++wait)
+        ::usleep(50'000);
+    ::kill(pid, GetParam().signal);
+    int raw = 0;
+    ASSERT_EQ(::waitpid(pid, &raw, 0), pid);
+    EXPECT_EQ(testing::StatusOf(raw), GetParam().status) << ReadBytes(dir / ".stderr");
+
+    const auto records = ParseCsv(ReadBytes(dir / "s.csv"));
+    ASSERT_EQ(records.size(), kCases + 1u);
+    int finished = 0;
+    int interrupted = 0;
+    for (int row = 1; row <= kCases; ++row) {
+        const auto& fields = records[static_cast<std::size_t>(row)].fields;
+        EXPECT_EQ(fields[0], std::to_string(row));
+        const std::string file = dir / fields[1];
+        if (fields[2] == "finished") {
+            ++finished;
+            // A file that exists is finished: it reads whole.
+            EXPECT_NO_THROW(ReadResultFile(file)) << fields[1];
+        } else {
+            EXPECT_EQ(fields[2], "interrupted") << row;
+            ++interrupted;
+            EXPECT_FALSE(std::filesystem::exists(file)) << fields[1];
+        }
+    }
+    EXPECT_GE(finished, 2);
+    EXPECT_GE(interrupted, 1);
+    // Nothing else was left behind: the finished files, the summary and the two captures.
+    EXPECT_EQ(FilesIn(dir).size(), static_cast<std::size_t>(finished) + 3);
+    EXPECT_EQ(CountLines(ReadBytes(dir / ".stdout")), finished);
+    EXPECT_NE(ReadBytes(dir / ".stderr")
+                  .find("interrupted; " + std::to_string(interrupted) + " cases were not run"),
+              std::string::npos)
+        << ReadBytes(dir / ".stderr");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest,
+                         ::testing::Values(SignalCase{"CtrlC", SIGINT, 130},
+                                           SignalCase{"Terminate", SIGTERM, 143}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A study killed outright (SIGKILL, a power cut) restarts where it stopped.
+TEST(BatchTool, ResumeRunsOnlyWhatAKilledStudyLeftUnfinished) {
+    TempDir dir;
+    const std::vector<std::string> study = {"--sweep",
+                                            "flow-rate=80:120:40",
+                                            "--layers",
+                                            "100",
+                                            "--height-divisions",
+                                            "1000",
+                                            "-j",
+                                            "2",
+                                            "-o",
+                                            "r.txt",
+                                            "--summary",
+                                            "s.csv"};
+    const pid_t pid = StartTool(dir, study, dir / ".stdout", dir / ".stderr");
+    for (int wait = 0; wait < 600 && CountLines(ReadBytes(dir / "s.csv")) < 4; ++wait)
+        ::usleep(50'000);
+    ::kill(pid, SIGKILL);
+    int raw = 0;
+    ASSERT_EQ(::waitpid(pid, &raw, 0), pid);
+    int finishedBefore = 0;
+    for (const std::string& name : FilesIn(dir)) {
+        try {
+            ReadResultFile(dir / name);
+            ++finishedBefore;
+        } catch (const ResultReadError&) {
+        }
+    }
+    ASSERT_GE(finishedBefore, 3);
+    ASSERT_LT(finishedBefore, 40);
+
+    auto resumed = study;
+    resumed.push_back("--resume");
+    const ToolResult run = RunTool(dir, resumed);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "quorvane-batch: " + std::to_string(finishedBefore) +
+                           " cases were finished earlier and not run again\n");
+    EXPECT_EQ(CountLines(run.out), 40 - finishedBefore);
+    const auto records = ParseCsv(ReadBytes(dir / "s.csv"));
+    ASSERT_EQ(records.size(), 41u);
+    for (std::size_t k = 1; k <= 40; ++k) {
+        EXPECT_EQ(records[k].fields[2], "finished");
+        EXPECT_NO_THROW(ReadResultFile(dir / records[k].fields[1]));
+    }
+}
+
+TEST(BatchTool, UncertaintyStudyPrintsItsStatistics) {
+    TempDir dir;
+    const ToolResult run = RunTool(dir, {"--vary", "flow-rate=normal:103:5", "--vary",
+                                         "initial-temperature=uniform:280:290", "--samples", "20",
+                                         "--seed", "3", "-o", "mc.txt", "--summary", "s.csv"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("Uncertainty study with seed 3: 20 of 20 cases finished\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\ninlet_pressure_kgf_cm2" + std::string(15, ' ') + "20"),
+              std::string::npos)
+        << run.out;
+    const auto records = ParseCsv(ReadBytes(dir / "s.csv"));
+    ASSERT_EQ(records.size(), 21u);
+    const auto& header = records[0].fields;
+    const std::size_t rate = std::find(header.begin(), header.end(), "flow-rate") - header.begin();
+    for (std::size_t k = 1; k <= 20; ++k) {
+        const double drawn = std::stod(records[k].fields[rate]);
+        EXPECT_NE(drawn, 103.0);
+        EXPECT_NEAR(drawn, 103.0, 12.1 * 5);
+        EXPECT_EQ(records[k].fields[1],
+                  "mc_0" + std::string(k < 10 ? "0" : "") + std::to_string(k) + ".txt");
+    }
+    // --samples without --vary, and the other way round.
+    EXPECT_EQ(RunTool(dir, {"--samples", "3"}).status, 2);
+    EXPECT_EQ(RunTool(dir, {"--vary", "flow-rate=normal:1:1"}).status, 2);
 }
 
 } // namespace

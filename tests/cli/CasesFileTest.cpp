@@ -21,6 +21,14 @@ std::string TextOf(const StudyCase& study, Field field) {
     return study.texts[static_cast<std::size_t>(field)];
 }
 
+std::vector<StudyCase> CasesFromCsv(const std::string& text, const FieldTexts& base) {
+    const CasesTable table(text, base);
+    std::vector<StudyCase> cases;
+    for (std::size_t k = 0; k < table.size(); ++k)
+        cases.push_back(table.at(k));
+    return cases;
+}
+
 TEST(CasesFromCsv, ColumnsOverrideAndAbsentColumnsFallBack) {
     const auto cases =
         CasesFromCsv(" slit-opening , output\n0.30,a.txt\n0.34,b.txt\n", BaseTexts());
@@ -83,8 +91,33 @@ INSTANTIATE_TEST_SUITE_P(
         BadCasesCase{"NotCsv", "output\n\"a.txt\n", "line 2: quoted field is not closed"}),
     testing::CaseName());
 
+TEST(CasesFromCsv, QuotedFieldsAndBlankLinesKeepEachCaseWhole) {
+    const auto cases = CasesFromCsv("\xEF\xBB\xBF"
+                                    "flow-rate,output\r\n\r\n90,\"a,\r\nb.txt\"\r\n"
+                                    "\n100,\"say \"\"c\"\".txt\"\n110,d.txt",
+                                    BaseTexts());
+    ASSERT_EQ(cases.size(), 3u);
+    EXPECT_EQ(TextOf(cases[0], Field::SaveFileName), "a,\r\nb.txt");
+    EXPECT_EQ(TextOf(cases[1], Field::SaveFileName), "say \"c\".txt");
+    EXPECT_EQ(TextOf(cases[2], Field::FlowRate), "110");
+    EXPECT_EQ(cases[2].row, 3);
+}
+
 TEST(ReadCasesFile, MissingFileIsAnError) {
     EXPECT_THROW(ReadCasesFile("/nonexistent/quorvane/cases.csv", BaseTexts()), CasesError);
+}
+
+// A device or a FIFO used to be read until the memory ran out or forever.
+TEST(ReadCasesFile, EndlessInputsAreRefusedAtOnce) {
+    for (const char* path : {"/dev/zero", "/dev/null", "/"}) {
+        try {
+            ReadCasesFile(path, BaseTexts());
+            FAIL() << path << " accepted";
+        } catch (const CasesError& error) {
+            EXPECT_NE(std::string(error.what()).find("not a regular file"), std::string::npos)
+                << error.what();
+        }
+    }
 }
 
 } // namespace

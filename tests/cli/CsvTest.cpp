@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,9 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CsvField, QuotesOnlyWhatNeedsItAndReadsBackWhole) {
     const std::vector<std::pair<std::string, std::string>> table = {
-        {"result.txt", "result.txt"},         {"", ""},
-        {"a,b.txt", "\"a,b.txt\""},           {"say \"hi\"", "\"say \"\"hi\"\"\""},
-        {"two\r\nlines", "\"two\r\nlines\""}, {"lf\nonly", "\"lf\nonly\""},
+        {"result.txt", "result.txt"},
+        {"", ""},
+        {"a,b.txt", "\"a,b.txt\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\r\nlines", "\"two\r\nlines\""},
+        {"lf\nonly", "\"lf\nonly\""},
+        {"-18.58", "-18.58"},
+        {"+1e-07", "+1e-07"},
     };
     for (const auto& [text, field] : table) {
         EXPECT_EQ(CsvField(text), field) << text;
@@ -107,6 +114,83 @@ TEST(CsvField, QuotesOnlyWhatNeedsItAndReadsBackWhole) {
         ASSERT_EQ(records.size(), 1u) << text;
         EXPECT_EQ(records[0].fields, (Fields{text, "x"})) << text;
     }
+}
+
+// Cells echoed from a cases file used to reach the summary as they were, and a spreadsheet
+// opening it ran "=cmd|' /C calc'!A0" as a formula.
+TEST(CsvField, FormulaCellsAreNeutralisedAndQuoted) {
+    const std::vector<std::pair<std::string, std::string>> table = {
+        {"=cmd|' /C calc'!A0", "\"'=cmd|' /C calc'!A0\""},
+        {"+SUM(A1:A9)", "\"'+SUM(A1:A9)\""},
+        {"-2+3", "\"'-2+3\""},
+        {"@SUM(1)", "\"'@SUM(1)\""},
+        {"\t=1", "\"'\t=1\""},
+        {"\r=1", "\"'\r=1\""},
+        {"=HYPERLINK(\"x\",\"y\")", "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\""},
+        {"'kept", "\"'kept\""}, // already text to a spreadsheet: quoted, not prefixed again
+    };
+    for (const auto& [text, field] : table) {
+        EXPECT_EQ(CsvField(text), field) << text;
+        // Writing back a cell read from a summary gives the same bytes.
+        const std::string cell = ParseCsv(field + "\n").at(0).fields.at(0);
+        EXPECT_EQ(CsvField(cell), field) << text;
+    }
+}
+
+TEST(IsPlainNumber, KnowsNumbersFromFormulas) {
+    for (const char* number : {"0", "-18.58", "+2", ".5", "5.", "1e-07", "-1E+300", "285"})
+        EXPECT_TRUE(IsPlainNumber(number)) << number;
+    for (const char* other :
+         {"", "-", "+", ".", "1e", "1e+", "-1-1", "--1", "1,5", "=1", " 1", "0x10", "inf", "-nan"})
+        EXPECT_FALSE(IsPlainNumber(other)) << other;
+}
+
+TEST(CsvReader, GivesWhereEachRecordStartsSoItCanBeReadAgain) {
+    const std::string text = "a,b\n\n\"x\ny\",2\r\n3,4";
+    CsvReader reader(text);
+    std::vector<std::size_t> starts;
+    std::vector<CsvRecord> records;
+    for (;;) {
+        starts.push_back(reader.offset());
+        auto record = reader.Next();
+        if (!record)
+            break;
+        records.push_back(std::move(*record));
+    }
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(starts, (std::vector<std::size_t>{0, 5, 14, text.size()}));
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        CsvReader again(std::string_view(text).substr(starts[k]), 0);
+        EXPECT_EQ(again.Next()->fields, records[k].fields) << k;
+    }
+    EXPECT_EQ(records[1].fields, (Fields{"x\ny", "2"}));
+    EXPECT_EQ(records[2].line, 5);
+}
+
+TEST(ReadCsvRecord, TakesRecordsAcrossLinesFromAStream) {
+    std::istringstream in("row,message\n\n1,\"two\nlines, \"\"quoted\"\"\"\r\n2,plain\n");
+    CsvRecord record;
+    int line = 1;
+    std::vector<Fields> fields;
+    std::vector<int> lines;
+    while (ReadCsvRecord(in, record, line, 1000)) {
+        fields.push_back(record.fields);
+        lines.push_back(record.line);
+    }
+    EXPECT_EQ(fields, (std::vector<Fields>{
+                          {"row", "message"}, {"1", "two\nlines, \"quoted\""}, {"2", "plain"}}));
+    EXPECT_EQ(lines, (std::vector<int>{1, 3, 5}));
+}
+
+TEST(ReadCsvRecord, RefusesEndlessRecordsAndHiddenOnes) {
+    std::istringstream endless(std::string(5000, 'x'));
+    CsvRecord record;
+    int line = 1;
+    EXPECT_THROW(ReadCsvRecord(endless, record, line, 1000), CsvError);
+    // Records ended by a lone CR would otherwise vanish inside the first.
+    std::istringstream oldMac("a,b\r1,2\r");
+    line = 1;
+    EXPECT_THROW(ReadCsvRecord(oldMac, record, line, 1000), CsvError);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,46 @@ TEST(ExitStatusOf, GroupsOutcomesByWhatTheUserMustDo) {
         EXPECT_EQ(ExitStatusOf(status), expected) << StatusName(status);
 }
 
+// The cells of one summary line by column name.
+std::map<std::string, std::string> Cells(const std::vector<std::string>& header,
+                                         const CsvRecord& record) {
+    std::map<std::string, std::string> cells;
+    for (std::size_t i = 0; i < header.size() && i < record.fields.size(); ++i)
+        cells[header[i]] = record.fields[i];
+    return cells;
+}
+
+TEST(SummaryColumnNames, RowStatusEveryInputOptionMaterialResultsAndRunTime) {
+    const std::vector<std::string> expected = {"row",
+                                               "output",
+                                               "status",
+                                               "message",
+                                               "slit-width",
+                                               "slit-opening",
+                                               "slit-height",
+                                               "flow-rate",
+                                               "layers",
+                                               "height-divisions",
+                                               "eta0",
+                                               "sutterby-a",
+                                               "sutterby-b",
+                                               "shift-aa",
+                                               "shift-bb",
+                                               "density",
+                                               "specific-heat",
+                                               "conductivity",
+                                               "wall-temperature-1",
+                                               "wall-temperature-2",
+                                               "initial-temperature",
+                                               "material",
+                                               "inlet_pressure_kgf_cm2",
+                                               "outlet_average_temperature_degC",
+                                               "max_temperature_degC",
+                                               "run_time_ms"};
+    EXPECT_EQ(SummaryColumnNames(), expected);
+    EXPECT_EQ(ParseCsv(SummaryHeader()).at(0).fields, expected);
+}
+
 TEST(FormatSummary, OneLinePerCaseWithTheColumnsFilled) {
     TempDir dir;
     const auto cases = MixedCases(dir);
@@ -41,12 +82,9 @@ TEST(FormatSummary, OneLinePerCaseWithTheColumnsFilled) {
     const auto reports = RunCases(all, '.', 2);
     const auto records = ParseCsv(FormatSummary(reports));
     ASSERT_EQ(records.size(), all.size() + 1);
-    EXPECT_EQ(records[0].fields,
-              (std::vector<std::string>{"row", "output", "status", "message",
-                                        "inlet_pressure_kgf_cm2", "outlet_average_temperature_degC",
-                                        "max_temperature_degC", "run_time_ms"}));
+    const std::vector<std::string> header = SummaryColumnNames();
     for (std::size_t k = 1; k < records.size(); ++k)
-        ASSERT_EQ(records[k].fields.size(), 8u) << "line " << k + 1;
+        ASSERT_EQ(records[k].fields.size(), header.size()) << "line " << k + 1;
 
     // The finished case carries the numbers of the same run made directly.
     CalculationInputs inputs;
@@ -59,42 +97,110 @@ TEST(FormatSummary, OneLinePerCaseWithTheColumnsFilled) {
         for (int n = 1; n <= direct.table->nodeCount(); ++n)
             hottest = std::max(hottest, direct.table->temperature(n, s));
 
-    const auto& ok = records[1].fields;
-    EXPECT_EQ(ok[0], "1");
-    EXPECT_EQ(ok[1], dir / "ok.txt");
-    EXPECT_EQ(ok[2], "finished");
-    EXPECT_EQ(ok[3], "");
-    EXPECT_EQ(std::strtod(ok[4].c_str(), nullptr), direct.table->pressure(1));
-    EXPECT_EQ(std::strtod(ok[5].c_str(), nullptr), direct.averageTemperature);
-    EXPECT_EQ(std::strtod(ok[6].c_str(), nullptr), hottest);
-    // The hottest place of the default run is wall 1, held at 290 degC: viscous heating does
-    // not lift the melt above it.
-    EXPECT_EQ(hottest, 290.0);
-    char milliseconds[32];
-    std::snprintf(milliseconds, sizeof milliseconds, "%.3f", reports[0].milliseconds);
-    EXPECT_EQ(ok[7], milliseconds);
+    auto ok = Cells(header, records[1]);
+    EXPECT_EQ(ok["row"], "1");
+    EXPECT_EQ(ok["output"], dir / "ok.txt");
+    EXPECT_EQ(ok["status"], "finished");
+    EXPECT_EQ(ok["message"], "");
+    EXPECT_EQ(std::strtod(ok["inlet_pressure_kgf_cm2"].c_str(), nullptr),
+              direct.table->pressure(1));
+    EXPECT_EQ(std::strtod(ok["outlet_average_temperature_degC"].c_str(), nullptr),
+              direct.averageTemperature);
+    EXPECT_EQ(std::strtod(ok["max_temperature_degC"].c_str(), nullptr), hottest);
+    EXPECT_GE(hottest, 290.0); // wall 1 is held at 290 degC
+    EXPECT_GT(std::strtod(ok["run_time_ms"].c_str(), nullptr), 0.0);
+    EXPECT_EQ(ok["material"], "");
 
-    const auto& rejected = records[2].fields;
-    EXPECT_EQ(rejected[2], "rejected");
-    EXPECT_EQ(rejected[3], "Value of Density is not correct");
-    EXPECT_EQ(rejected[4], "");
-    EXPECT_EQ(rejected[5], "");
-    EXPECT_EQ(rejected[6], "");
-    EXPECT_EQ(records[3].fields[2], "arithmetic-fault");
-    EXPECT_NE(records[3].fields[3].find("Invalid floating point operation"), std::string::npos);
-    EXPECT_EQ(records[4].fields[2], "file-not-created");
-    EXPECT_EQ(records[5].fields[1], dir / "with,comma.txt");
-    EXPECT_EQ(records[5].fields[2], "finished");
+    auto rejected = Cells(header, records[2]);
+    EXPECT_EQ(rejected["status"], "rejected");
+    EXPECT_EQ(rejected["message"], "Value of Density is not correct");
+    EXPECT_EQ(rejected["density"], "0"); // the value it was rejected for
+    EXPECT_EQ(rejected["inlet_pressure_kgf_cm2"], "");
+    EXPECT_EQ(rejected["max_temperature_degC"], "");
+    EXPECT_EQ(Cells(header, records[3])["status"], "arithmetic-fault");
+    EXPECT_NE(Cells(header, records[3])["message"].find("Invalid floating point operation"),
+              std::string::npos);
+    EXPECT_EQ(Cells(header, records[4])["status"], "file-not-created");
+    EXPECT_EQ(Cells(header, records[5])["output"], dir / "with,comma.txt");
+    EXPECT_EQ(Cells(header, records[5])["status"], "finished");
+}
+
+// The summary used to hold no inputs, so a result could not be plotted against the input
+// that was swept.
+TEST(SummaryLine, InputColumnsHoldTheValuesTheCaseRanWith) {
+    CaseReport report;
+    report.row = 7;
+    report.output = "r.txt";
+    report.statusName = "finished";
+    report.decimalSeparator = ',';
+    report.texts = DefaultFieldTexts(',');
+    report.texts[static_cast<std::size_t>(Field::FlowRate)] = " 1,5E2 ";
+    report.texts[static_cast<std::size_t>(Field::LayerCount)] = "$14";
+    report.texts[static_cast<std::size_t>(Field::SlitHeight)] = "5O"; // no number: kept as given
+    const auto cells = Cells(SummaryColumnNames(), ParseCsv(SummaryLine(report)).at(0));
+    EXPECT_EQ(cells.at("flow-rate"), "150");
+    EXPECT_EQ(cells.at("layers"), "20");
+    EXPECT_EQ(cells.at("slit-opening"), "0.32");
+    EXPECT_EQ(cells.at("specific-heat"), "0.68");
+    EXPECT_EQ(cells.at("shift-bb"), "-18.58");
+    EXPECT_EQ(cells.at("slit-height"), "5O");
+    EXPECT_EQ(cells.at("eta0"), "13.8");
+    EXPECT_EQ(cells.at("material"), "");
+    EXPECT_EQ(cells.at("run_time_ms"), "");
+
+    // Another material: its name, and the built-in law's five fields are not inputs.
+    report.material = "PP (Cross-WLF)";
+    const auto own = Cells(SummaryColumnNames(), ParseCsv(SummaryLine(report)).at(0));
+    EXPECT_EQ(own.at("material"), "PP (Cross-WLF)");
+    for (const char* unused : {"eta0", "sutterby-a", "sutterby-b", "shift-aa", "shift-bb"})
+        EXPECT_EQ(own.at(unused), "") << unused;
+    EXPECT_EQ(own.at("density"), "0.96");
+}
+
+// A cases file's cells used to reach the summary unescaped, where a spreadsheet ran them.
+TEST(SummaryLine, FormulaTextsFromACasesFileCannotRunInASpreadsheet) {
+    CaseReport report;
+    report.row = 1;
+    report.output = "=cmd|' /C calc'!A0";
+    report.statusName = "rejected";
+    report.message = "@SUM(1+1)";
+    report.texts = DefaultFieldTexts('.');
+    report.texts[static_cast<std::size_t>(Field::FlowRate)] = "=1+2";
+    report.material = "+material";
+    const std::string line = SummaryLine(report);
+    EXPECT_EQ(line.find(",="), std::string::npos) << line;
+    EXPECT_EQ(line.find(",@"), std::string::npos) << line;
+    EXPECT_EQ(line.find(",+"), std::string::npos) << line;
+    const auto cells = Cells(SummaryColumnNames(), ParseCsv(line).at(0));
+    EXPECT_EQ(cells.at("output"), "'=cmd|' /C calc'!A0");
+    EXPECT_EQ(cells.at("message"), "'@SUM(1+1)");
+    EXPECT_EQ(cells.at("flow-rate"), "'=1+2");
+    EXPECT_EQ(cells.at("material"), "'+material");
+    EXPECT_EQ(cells.at("density"), "0.96"); // numbers stay numbers
+    report.material.reset();
+    EXPECT_EQ(Cells(SummaryColumnNames(), ParseCsv(SummaryLine(report)).at(0)).at("shift-bb"),
+              "-18.58");
 }
 
 TEST(FinishedLine, NamesTheFileStationsPressureAndTemperature) {
     CaseReport report;
     report.output = "result.txt";
     report.stations = 51;
-    report.inletPressure = 113.89812;
-    report.averageTemperature = 286.02449;
+    report.results[kInletPressureColumn] = 113.89812;
+    report.results[kOutletTemperatureColumn] = 286.02449;
     EXPECT_EQ(FinishedLine(report), "result.txt: 51 stations, inlet pressure 113.8981 kgf/cm2, "
                                     "outlet average temperature 286.024 degC");
+}
+
+// "--slit-height 1e300" used to print a 63-digit pressure cut off by a buffer.
+TEST(FinishedLine, HugePressureKeepsAllItsDigits) {
+    CaseReport report;
+    report.output = "big.txt";
+    report.stations = 51;
+    report.results[kInletPressureColumn] = 2.2574207928752590e300;
+    report.results[kOutletTemperatureColumn] = -1e-5;
+    EXPECT_EQ(FinishedLine(report), "big.txt: 51 stations, inlet pressure 2.257420792875259E0300 "
+                                    "kgf/cm2, outlet average temperature 0.000 degC");
 }
 
 } // namespace

@@ -1,50 +1,31 @@
 #include "cli/Study.h"
 
-#include "core/RunSequence.h"
+#include "cli/Sweep.h"
+#include "core/ResultFile.h"
+#include "core/ResultReader.h"
 #include "tests/support/StudyCases.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace quorvane::batch {
 namespace {
 
 using quorvane::testing::CaseWritingTo;
+using quorvane::testing::CountLines;
 using quorvane::testing::MixedCases;
+using quorvane::testing::ReadBytes;
 using quorvane::testing::TempDir;
-
-TEST(FindSharedOutput, SameFileUnderTwoSpellingsIsFound) {
-    TempDir dir;
-    const auto message =
-        FindSharedOutput({CaseWritingTo(1, dir / "a.txt"), CaseWritingTo(2, dir / "b.txt"),
-                          CaseWritingTo(3, (dir.path() / "sub" / ".." / "a.txt").string())},
-                         "");
-    ASSERT_TRUE(message.has_value());
-    EXPECT_NE(message->find("rows 1 and 3"), std::string::npos) << *message;
-}
-
-TEST(FindSharedOutput, DistinctFilesPassAndTheSummaryCountsAsAFile) {
-    TempDir dir;
-    const std::vector<StudyCase> cases = {CaseWritingTo(1, dir / "a.txt"),
-                                          CaseWritingTo(2, dir / "b.txt"), CaseWritingTo(3, "")};
-    EXPECT_FALSE(FindSharedOutput(cases, dir / "summary.csv").has_value());
-    const auto message = FindSharedOutput(cases, dir / "b.txt");
-    ASSERT_TRUE(message.has_value());
-    EXPECT_NE(message->find("row 2"), std::string::npos) << *message;
-}
 
 TEST(RunCases, ReportsEachCaseInOrderWhateverTheThreads) {
     TempDir dir;
     const auto cases = MixedCases(dir);
-    std::vector<std::size_t> calls;
-    const auto reports = RunCases(cases, '.', 3, [&](std::size_t done, std::size_t total) {
-        EXPECT_EQ(total, cases.size());
-        calls.push_back(done);
-    });
-    EXPECT_EQ(calls, (std::vector<std::size_t>{1, 2, 3, 4}));
+    const auto reports = RunCases(cases, '.', 3);
     ASSERT_EQ(reports.size(), 4u);
     EXPECT_EQ(reports[0].status, RunStatus::Finished);
     EXPECT_EQ(reports[0].stations, 51);
@@ -59,9 +40,175 @@ TEST(RunCases, ReportsEachCaseInOrderWhateverTheThreads) {
     for (std::size_t k = 0; k < reports.size(); ++k) {
         EXPECT_EQ(reports[k].row, static_cast<int>(k) + 1);
         EXPECT_EQ(reports[k].output, cases[k].texts[static_cast<std::size_t>(Field::SaveFileName)]);
+        EXPECT_EQ(reports[k].progress, CaseProgress::Ran);
     }
     EXPECT_EQ(WorstExitStatus(reports), 4);
     EXPECT_EQ(WorstExitStatus({}), 0);
+}
+
+// "-j 33000" used to start a thread per case until the system refused one, and the study
+// ended in std::system_error with nothing reported.
+TEST(WorkerCount, IsCappedByCoresAndCases) {
+    struct Row {
+        unsigned jobs;
+        std::size_t cases;
+        unsigned cores;
+        unsigned workers;
+    };
+    const std::vector<Row> table = {
+        {0, 100, 2, 2}, {0, 100, 0, 1},        {1, 100, 8, 1},
+        {3, 100, 2, 3}, {33000, 100000, 2, 8}, {33000, 5, 64, 5},
+        {0, 0, 4, 1},   {500, 1000, 128, 256}, {4294967295u, 1u << 20, 16, 64},
+    };
+    for (const Row& row : table)
+        EXPECT_EQ(WorkerCount(row.jobs, row.cases, row.cores), row.workers)
+            << row.jobs << " jobs, " << row.cases << " cases, " << row.cores << " cores";
+}
+
+TEST(RunStudy, AThreadThatCannotStartLeavesTheStudyToFewerWorkers) {
+    TempDir dir;
+    FieldTexts base = DefaultFieldTexts('.');
+    base[static_cast<std::size_t>(Field::SaveFileName)] = dir / "r.txt";
+    const Sweep cases("flow-rate=90:110:6", base, '.');
+    StudyOptions options;
+    options.jobs = 4;
+    int started = 0;
+    options.startThread = [&](std::function<void()> work) {
+        if (++started > 1)
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::thread(std::move(work));
+    };
+    std::vector<int> rows;
+    const StudyTally tally =
+        RunStudy(cases, options, [&](const CaseReport& report) { rows.push_back(report.row); });
+    EXPECT_EQ(tally.workers, std::min(2u, WorkerCount(4, 6, std::thread::hardware_concurrency())));
+    EXPECT_EQ(tally.ran, 6u);
+    EXPECT_EQ(rows, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+}
+
+TEST(RunStudy, HandsReportsOnInCaseOrderWhileItRuns) {
+    TempDir dir;
+    FieldTexts base = DefaultFieldTexts('.');
+    base[static_cast<std::size_t>(Field::SaveFileName)] = dir / "r.txt";
+    const Sweep cases("flow-rate=60:150:40", base, '.');
+    StudyOptions options;
+    options.jobs = 4;
+    std::vector<int> rows;
+    std::size_t filesWhenFirstSeen = 0;
+    RunStudy(cases, options, [&](const CaseReport& report) {
+        if (rows.empty()) // the first report comes before the study has ended
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+                filesWhenFirstSeen += entry.is_regular_file();
+        rows.push_back(report.row);
+    });
+    ASSERT_EQ(rows.size(), 40u);
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        EXPECT_EQ(rows[k], static_cast<int>(k) + 1);
+    EXPECT_LT(filesWhenFirstSeen, 40u);
+}
+
+// Ctrl+C used to end the study at once, losing every line and leaving head-only files.
+TEST(RunStudy, StopReportsTheCasesNotStartedAndLeavesNoFileOfThem) {
+    for (const unsigned jobs : {1u, 2u}) {
+        TempDir dir;
+        FieldTexts base = DefaultFieldTexts('.');
+        base[static_cast<std::size_t>(Field::SaveFileName)] = dir / "r.txt";
+        const Sweep cases("flow-rate=80:120:30", base, '.');
+        std::atomic<int> stop{0};
+        StudyOptions options;
+        options.jobs = jobs;
+        options.stop = &stop;
+        std::vector<CaseReport> reports;
+        const StudyTally tally = RunStudy(cases, options, [&](const CaseReport& report) {
+            reports.push_back(report);
+            if (report.row == 3)
+                stop = 2; // as SIGINT sets it
+        });
+        EXPECT_EQ(tally.stopSignal, 2);
+        ASSERT_EQ(reports.size(), 30u);
+        EXPECT_EQ(tally.ran + tally.notRun, 30u);
+        if (jobs == 1) { // nothing else was under way when the third case ended
+            EXPECT_EQ(tally.ran, 3u);
+            EXPECT_EQ(tally.notRun, 27u);
+        }
+        for (std::size_t k = 0; k < reports.size(); ++k) {
+            const CaseReport& report = reports[k];
+            EXPECT_EQ(report.row, static_cast<int>(k) + 1);
+            const std::string file =
+                cases.at(k).texts[static_cast<std::size_t>(Field::SaveFileName)];
+            if (report.progress == CaseProgress::NotRun) {
+                EXPECT_EQ(report.statusName, "interrupted");
+                EXPECT_EQ(report.exitStatus, kExitFinished);
+                EXPECT_FALSE(std::filesystem::exists(file)) << file;
+            } else {
+                EXPECT_EQ(report.statusName, "finished");
+                EXPECT_EQ(CountLines(ReadBytes(file)), 101) << file;
+            }
+        }
+    }
+}
+
+TEST(RunStudy, ResumeSkipsExactlyTheFinishedCasesWithTheSameInputs) {
+    TempDir dir;
+    FieldTexts base = DefaultFieldTexts('.');
+    base[static_cast<std::size_t>(Field::SaveFileName)] = dir / "r.txt";
+    const Sweep cases("flow-rate=80:120:6", base, '.');
+    const auto fileOf = [&](std::size_t k) {
+        return cases.at(k).texts[static_cast<std::size_t>(Field::SaveFileName)];
+    };
+    StudyOptions options;
+    std::vector<CaseReport> first;
+    RunStudy(cases, options, [&](const CaseReport& report) { first.push_back(report); });
+
+    // Case 2 was killed after its head, case 3 never started, case 4 ran with other inputs,
+    // case 5's file was cut short.
+    CalculationInputs inputs;
+    ASSERT_TRUE(ReadCalculationInputs(cases.at(1).texts, '.', inputs));
+    testing::WriteBytes(fileOf(1), FormatInputEcho(inputs, '.'));
+    std::filesystem::remove(fileOf(2));
+    FieldTexts other = cases.at(3).texts;
+    other[static_cast<std::size_t>(Field::Density)] = "0.97";
+    ASSERT_EQ(RunFromTexts(other, '.', inputs).status, RunStatus::Finished);
+    const std::string whole5 = ReadBytes(fileOf(4));
+    testing::WriteBytes(fileOf(4), whole5.substr(0, whole5.size() - 40));
+    const auto untouched = std::filesystem::last_write_time(fileOf(0));
+
+    options.resume = true;
+    std::vector<CaseReport> second;
+    const StudyTally tally =
+        RunStudy(cases, options, [&](const CaseReport& report) { second.push_back(report); });
+    EXPECT_EQ(tally.finishedEarlier, 2u);
+    EXPECT_EQ(tally.ran, 4u);
+    ASSERT_EQ(second.size(), 6u);
+    const std::vector<CaseProgress> expected = {CaseProgress::FinishedEarlier,
+                                                CaseProgress::Ran,
+                                                CaseProgress::Ran,
+                                                CaseProgress::Ran,
+                                                CaseProgress::Ran,
+                                                CaseProgress::FinishedEarlier};
+    for (std::size_t k = 0; k < 6; ++k) {
+        EXPECT_EQ(second[k].progress, expected[k]) << "case " << k + 1;
+        EXPECT_EQ(second[k].statusName, "finished") << "case " << k + 1;
+    }
+    EXPECT_EQ(std::filesystem::last_write_time(fileOf(0)), untouched);
+    // A skipped case's results are the file's, as rounded there.
+    EXPECT_EQ(second[0].stations, 51);
+    EXPECT_NEAR(*second[0].results[kInletPressureColumn], *first[0].results[kInletPressureColumn],
+                0.05);
+    EXPECT_EQ(*second[0].results[kInletPressureColumn],
+              ReadResultFile(fileOf(0)).stations.front().pressure);
+    EXPECT_FALSE(second[0].results[ResultColumnIndex("max_temperature_degC")].has_value());
+    EXPECT_FALSE(second[0].milliseconds.has_value());
+    // Every file is now the one a fresh study writes.
+    TempDir fresh;
+    base[static_cast<std::size_t>(Field::SaveFileName)] = fresh / "r.txt";
+    const Sweep again("flow-rate=80:120:6", base, '.');
+    RunStudy(again, StudyOptions{}, [](const CaseReport&) {});
+    for (std::size_t k = 0; k < 6; ++k)
+        EXPECT_EQ(ReadBytes(fileOf(k)),
+                  ReadBytes(again.at(k).texts[static_cast<std::size_t>(Field::SaveFileName)]))
+            << "case " << k + 1;
 }
 
 } // namespace

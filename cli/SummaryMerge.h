@@ -1,0 +1,32 @@
+#pragma once
+// Joining the summaries of a study's shards into the summary of the whole study: the rows of
+// all parts in row order, each row exactly once. The parts are read a record at a time and
+// merged as they stream, so parts of any length merge in little memory.
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quorvane::batch {
+
+class MergeError : public std::runtime_error {
+public:
+    enum class Kind {
+        Rejected,   // a part cannot be used: unreadable, other columns, rows missing or twice
+        NotWritten, // the merged file cannot be written
+    };
+    MergeError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    Kind kind() const { return kind_; }
+
+private:
+    Kind kind_;
+};
+
+// Writes to `out` the header the parts share and their rows ordered by the row column, which
+// must run 1, 2, 3, ... over all parts together: a row in no part or in two parts, or a part
+// whose rows are not in order, is an error, and `out` is then removed. `out` must not be one
+// of the parts. Returns the number of rows. Throws MergeError.
+std::size_t MergeSummaries(const std::string& out, const std::vector<std::string>& parts);
+
+} // namespace quorvane::batch
