@@ -21,25 +21,52 @@ bool IsLinked(const std::string& path) {
     return S_ISLNK(info.st_mode) || info.st_nlink > 1;
 }
 
-// The absolute path a name will create: links of the existing part resolved, dangling
-// symbolic links followed to where they point.
-std::string CreatedPath(const std::string& name) {
-    std::error_code error;
-    fs::path path = fs::absolute(fs::path(name), error);
-    if (error)
-        return name;
-    constexpr int kMostLinks = 40; // as the kernel allows before ELOOP
-    for (int hop = 0; hop < kMostLinks; ++hop) {
-        if (!fs::is_symlink(fs::symlink_status(path, error)))
-            break;
-        const fs::path target = fs::read_symlink(path, error);
-        if (error)
-            break;
-        path = target.is_absolute() ? target : path.parent_path() / target;
+// Keys of files, with the directories already resolved kept: the cases of a study mostly
+// write into one directory, which then need not be resolved a million times.
+class FileKeys {
+public:
+    std::string operator()(const std::string& name) {
+        if (const auto identity = IdentifyFile(name))
+            return "inode " + std::to_string(identity->device) + ":" +
+                   std::to_string(identity->inode);
+        return "path " + CreatedPath(name);
     }
-    fs::path canonical = fs::weakly_canonical(path, error);
-    return (error ? path.lexically_normal() : canonical).string();
-}
+
+private:
+    // The absolute path a name will create: links of the existing part resolved, dangling
+    // symbolic links followed to where they point.
+    std::string CreatedPath(const std::string& name) {
+        std::error_code error;
+        fs::path path = fs::absolute(fs::path(name), error);
+        if (error)
+            return name;
+        constexpr int kMostLinks = 40; // as the kernel allows before ELOOP
+        for (int hop = 0; hop < kMostLinks; ++hop) {
+            if (!fs::is_symlink(fs::symlink_status(path, error)))
+                break;
+            const fs::path target = fs::read_symlink(path, error);
+            if (error)
+                break;
+            path = target.is_absolute() ? target : path.parent_path() / target;
+        }
+        const fs::path leaf = path.filename();
+        if (leaf.empty() || leaf == "." || leaf == "..")
+            return Resolved(path);
+        const std::string parent = path.parent_path().string();
+        auto known = directories_.find(parent);
+        if (known == directories_.end())
+            known = directories_.emplace(parent, Resolved(parent)).first;
+        return (fs::path(known->second) / leaf).string();
+    }
+
+    static std::string Resolved(const fs::path& path) {
+        std::error_code error;
+        fs::path canonical = fs::weakly_canonical(path, error);
+        return (error ? path.lexically_normal() : canonical).string();
+    }
+
+    std::map<std::string, std::string> directories_;
+};
 
 std::string RowText(int row) {
     return "row " + std::to_string(row);
@@ -52,20 +79,19 @@ const std::string& OutputOf(const StudyCase& study) {
 } // namespace
 
 std::string FileKey(const std::string& path) {
-    if (const auto identity = IdentifyFile(path))
-        return "inode " + std::to_string(identity->device) + ":" + std::to_string(identity->inode);
-    return "path " + CreatedPath(path);
+    return FileKeys()(path);
 }
 
 std::optional<std::string> FindFileClash(const CaseSource& cases,
                                          const std::vector<StudyFile>& written,
                                          const std::vector<StudyFile>& read) {
     // The few files besides the results, and who names each.
+    FileKeys keys;
     std::map<std::string, const StudyFile*> others;
     for (const StudyFile& file : read) // one file read twice harms nothing
-        others.emplace(FileKey(file.path), &file);
+        others.emplace(keys(file.path), &file);
     for (const StudyFile& file : written) {
-        const auto [at, inserted] = others.emplace(FileKey(file.path), &file);
+        const auto [at, inserted] = others.emplace(keys(file.path), &file);
         if (!inserted)
             return file.role + " " + file.path + " is " + at->second->role + " " + at->second->path;
     }
@@ -83,7 +109,7 @@ std::optional<std::string> FindFileClash(const CaseSource& cases,
         const std::string& output = OutputOf(study);
         if (output.empty())
             continue;
-        const std::string key = FileKey(output);
+        const std::string key = keys(output);
         if (const auto other = others.find(key); other != others.end())
             return RowText(study.row) + " writes its result to " + other->second->role + " " +
                    other->second->path;
