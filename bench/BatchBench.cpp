@@ -1,6 +1,9 @@
-// Parameter studies: N default-size cases written into a temporary directory, one worker
-// against several. With C cores a study should take about one case's time x N / C.
+// Parameter studies: default-size cases written into a temporary directory, one worker
+// against several. With C cores a study should take about one case's time x N / C; the
+// whole tool adds the reading of its command line, the file checks, the summary and the
+// success lines, which should cost little beside the cases.
 
+#include "cli/Batch.h"
 #include "cli/Study.h"
 #include "cli/StudyReport.h"
 #include "cli/Sweep.h"
@@ -9,6 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,39 +22,42 @@ namespace {
 
 using namespace quorvane;
 
-std::vector<batch::StudyCase> DefaultCases(const testing::TempDir& dir, int count) {
+
+// `count` default cases, numbered as a sweep numbers them.
+batch::Sweep DefaultCases(const testing::TempDir& dir, int count) {
     FieldTexts base = DefaultFieldTexts('.');
     base[static_cast<std::size_t>(Field::SaveFileName)] = (dir.path() / "case.txt").string();
-    std::vector<batch::StudyCase> cases;
-    for (int k = 1; k <= count; ++k) {
-        batch::StudyCase study{k, base};
-        study.texts[static_cast<std::size_t>(Field::SaveFileName)] =
-            batch::NumberedFileName(base[static_cast<std::size_t>(Field::SaveFileName)], k, 4);
-        cases.push_back(std::move(study));
-    }
-    return cases;
+    return batch::Sweep("flow-rate=103:103:" + std::to_string(count), base, '.');
 }
 
 // One default case: the unit of the study figures below.
 void BM_DefaultCase(benchmark::State& state) {
     const testing::TempDir dir;
     const auto cases = DefaultCases(dir, 1);
+    const batch::StudyCase study = cases.at(0);
     for (auto _ : state) {
-        const batch::CaseReport report = batch::RunCase(cases.front(), '.');
+        const batch::CaseReport report = batch::RunCase(study, '.');
         if (report.status != RunStatus::Finished)
             state.SkipWithError(report.message.c_str());
     }
 }
 BENCHMARK(BM_DefaultCase)->Unit(benchmark::kMillisecond);
 
-// range(0) cases on range(1) workers.
+// range(0) cases on range(1) workers, each report formatted as a summary line.
 void BM_Study(benchmark::State& state) {
     const testing::TempDir dir;
     const auto cases = DefaultCases(dir, static_cast<int>(state.range(0)));
-    const auto jobs = static_cast<unsigned>(state.range(1));
+    batch::StudyOptions options;
+    options.jobs = static_cast<unsigned>(state.range(1));
     for (auto _ : state) {
-        const auto reports = batch::RunCases(cases, '.', jobs);
-        if (batch::WorstExitStatus(reports) != batch::kExitFinished)
+        std::size_t bytes = 0;
+        int worst = batch::kExitFinished;
+        batch::RunStudy(cases, options, [&](const batch::CaseReport& report) {
+            bytes += batch::SummaryLine(report).size();
+            worst = std::max(worst, report.exitStatus);
+        });
+        benchmark::DoNotOptimize(bytes);
+        if (worst != batch::kExitFinished)
             state.SkipWithError("a case did not finish");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -60,6 +69,40 @@ BENCHMARK(BM_Study)
     ->Args({1000, 1})
     ->Args({1000, 2})
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The whole tool on range(0) default cases with -j range(1): the file checks, the summary
+// written a line at a time and the success lines (into a stream that drops them).
+// items_per_second is the study's throughput in cases per second.
+void BM_BatchTool(benchmark::State& state) {
+    const testing::TempDir dir;
+    const std::vector<std::string> args = {"quorvane-batch",
+                                           "--sweep",
+                                           "flow-rate=103:103:" + std::to_string(state.range(0)),
+                                           "-j",
+                                           std::to_string(state.range(1)),
+                                           "-o",
+                                           (dir.path() / "case.txt").string(),
+                                           "--summary",
+                                           (dir.path() / "summary.csv").string()};
+    std::vector<const char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(arg.c_str());
+    std::ostream dropped(nullptr);
+    for (auto _ : state) {
+        const int status = batch::RunBatch(static_cast<int>(argv.size()), argv.data(),
+                                           batch::BatchEnvironment{}, dropped, dropped);
+        if (status != batch::kExitFinished)
+            state.SkipWithError("the study did not finish");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BatchTool)
+    ->ArgNames({"cases", "jobs"})
+    ->Args({10000, 1})
+    ->Args({10000, 2})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
 } // namespace

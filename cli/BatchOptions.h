@@ -28,7 +28,7 @@ struct BatchRequest {
     std::optional<Shard> shard;        // --shard K/N
     bool resume = false;               // --resume
     std::string summaryFile;           // --summary
-    unsigned jobs = 0;                 // -j; 0 means one per hardware thread
+    unsigned jobs = 0;                 // -j; 0 means one per available core
     std::string material;              // --material FILE|NAME, empty for the built-in material
     bool listMaterials = false;        // --list-materials
     std::vector<std::string> merge;    // --merge-summaries OUT PART...

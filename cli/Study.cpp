@@ -10,6 +10,8 @@
 #include <mutex>
 #include <system_error>
 
+#include <sched.h>
+
 namespace quorvane::batch {
 
 namespace {
@@ -72,18 +74,26 @@ CaseReport NotRunReport(const StudyCase& study, char decimalSeparator) {
     return report;
 }
 
-unsigned WorkerCount(unsigned jobs, std::size_t cases, unsigned hardwareThreads) {
-    const unsigned cores = std::max(1u, hardwareThreads);
-    const unsigned wanted = jobs == 0 ? cores : jobs;
-    const unsigned most = std::min(kMostWorkers, kWorkersPerCore * cores);
+unsigned WorkerCount(unsigned jobs, std::size_t cases, unsigned cores) {
+    const unsigned known = std::max(1u, cores);
+    const unsigned wanted = jobs == 0 ? known : jobs;
+    const unsigned most = std::min(kMostWorkers, kWorkersPerCore * known);
     const std::size_t workers = std::min<std::size_t>({wanted, most, cases});
     return static_cast<unsigned>(std::max<std::size_t>(1, workers));
+}
+
+unsigned AvailableCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&cores));
+    return std::thread::hardware_concurrency();
 }
 
 StudyTally RunStudy(const CaseSource& cases, const StudyOptions& options, const ReportSink& sink) {
     const std::size_t total = cases.size();
     StudyTally tally;
-    const unsigned workers = WorkerCount(options.jobs, total, std::thread::hardware_concurrency());
+    const unsigned workers = WorkerCount(options.jobs, total, AvailableCores());
     // Reports wait for an earlier, slower case at most this far ahead of it.
     const std::size_t window = std::max<std::size_t>(1024, 64 * std::size_t{workers});
 

@@ -25,17 +25,21 @@ CaseReport NotRunReport(const StudyCase& study, char decimalSeparator);
 inline constexpr unsigned kWorkersPerCore = 4;
 inline constexpr unsigned kMostWorkers = 256;
 
-// The workers for `jobs` requested (0: one per hardware thread) on a machine with
-// `hardwareThreads` (0 when unknown) and `cases` to run: at least 1, at most one per case,
-// kWorkersPerCore per hardware thread and kMostWorkers.
-unsigned WorkerCount(unsigned jobs, std::size_t cases, unsigned hardwareThreads);
+// The workers for `jobs` requested (0: one per core) with `cores` to run on (0 when unknown)
+// and `cases` to run: at least 1, at most one per case, kWorkersPerCore per core and
+// kMostWorkers.
+unsigned WorkerCount(unsigned jobs, std::size_t cases, unsigned cores);
+
+// The cores this process may run on (its CPU affinity, which a batch scheduler narrows to the
+// job's allocation), or the hardware threads when that cannot be read; 0 when unknown.
+unsigned AvailableCores();
 
 // Starts a worker thread; throws std::system_error when the system has no thread to give.
 using ThreadStarter = std::function<std::thread(std::function<void()>)>;
 
 struct StudyOptions {
     char decimalSeparator = '.';
-    unsigned jobs = 0; // 0: one per hardware thread
+    unsigned jobs = 0; // 0: one per available core
     // Skip cases whose result file is already finished with the same inputs.
     bool resume = false;
     // Set (to the signal's number) to stop starting cases: running cases finish, and the
@@ -56,7 +60,8 @@ struct StudyTally {
     int stopSignal = 0; // the signal that stopped the study, 0 when none did
 };
 
-// Runs every case of `cases` on up to WorkerCount workers (the calling thread among them).
+// Runs every case of `cases` on up to WorkerCount(jobs, cases, AvailableCores()) workers (the
+// calling thread among them).
 // A worker that cannot be started leaves the study to fewer workers. Each report goes to
 // `sink` once every earlier case has gone, so the sink sees the study in case order while
 // it runs; a case is not started more than a bounded number of cases ahead of the first one
