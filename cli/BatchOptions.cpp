@@ -131,9 +131,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decim
     app.add_flag("--resume", request.resume,
                  "skip cases whose result file is already finished with the same inputs; their "
                  "summary lines are read back from the files");
-    auto* summary = app.add_option("--summary", request.summaryFile,
-                                   "CSV file with one line per case, written as the cases finish")
-                        ->type_name("FILE");
+    auto* summary =
+        app.add_option("--summary", request.summaryFile,
+                       "CSV file with one line per case, written in case order as the cases finish")
+            ->type_name("FILE");
     auto* material =
         app.add_option("--material", request.material,
                        "the melt: a library name (--list-materials) or a material file (TOML); its "

@@ -292,15 +292,22 @@ TEST(BatchTool, SweepWithSummary) {
     EXPECT_EQ(ReadBytes(dir / "result_001.txt"), DesktopDefaultRun(dir));
 }
 
-// "-j 33000" used to abort in std::system_error after writing every result file, losing
-// the summary and every line.
+// "-j 33000" used to start a thread per case, and with 33000 cases the system ran out of
+// thread stacks: std::system_error ended the tool, losing the summary and every line.
 TEST(BatchTool, ThousandsOfJobsRunTheStudyOnAFewWorkers) {
     TempDir dir;
-    const ToolResult run = RunTool(
-        dir, {"--sweep", "flow-rate=80:120:5", "-j", "33000", "-o", "r.txt", "--summary", "s.csv"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(CountLines(run.out), 5);
-    EXPECT_EQ(ParseCsv(ReadBytes(dir / "s.csv")).size(), 6u);
+    // Cases rejected at once keep the study short; the workers are started all the same.
+    const ToolResult run = RunTool(dir, {"--sweep", "flow-rate=80:120:33000", "--density", "0",
+                                         "-j", "33000", "-o", "r.txt", "--summary", "s.csv"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(CountLines(run.err), 33000);
+    EXPECT_NE(run.err.find("row 33000 (r_33000.txt): Value of Density is not correct\n"),
+              std::string::npos);
+    const auto records = ParseCsv(ReadBytes(dir / "s.csv"));
+    ASSERT_EQ(records.size(), 33001u);
+    EXPECT_EQ(records.back().fields[0], "33000");
+    EXPECT_EQ(records.back().fields[2], "rejected");
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"s.csv"});
 }
 
 // An empty value (an unset shell variable) used to be taken for "no option": --cases '' ran
