@@ -209,6 +209,9 @@ int RunBatch(int argc, const char* const* argv, const BatchEnvironment& environm
     output.EndProgress();
 
     int status = output.worst();
+    if (tally.workers < tally.plannedWorkers)
+        err << kToolName << ": the system gave " << tally.workers << " of " << tally.plannedWorkers
+            << " workers; the study ran on those\n";
     if (output.statistics()) {
         out << "Uncertainty study with seed " << request.seed << ": "
             << output.statistics()->Format() << std::flush;

@@ -27,9 +27,9 @@ CaseReport ReportOf(const StudyCase& study, char decimalSeparator) {
     return report;
 }
 
-CaseReport InternalError(std::size_t index, const char* what) {
+CaseReport InternalError(int row, const char* what) {
     CaseReport report;
-    report.row = static_cast<int>(index) + 1;
+    report.row = row;
     report.exitStatus = kExitInternal;
     report.statusName = "internal-error";
     report.message = what;
@@ -117,14 +117,16 @@ StudyTally RunStudy(const CaseSource& cases, const StudyOptions& options, const 
                 k = next++;
             }
             CaseReport report;
+            int row = static_cast<int>(k) + 1; // until the case says otherwise
             try {
                 const StudyCase study = cases.at(k);
+                row = study.row;
                 std::optional<CaseReport> earlier;
                 if (options.resume)
                     earlier = FinishedEarlier(study, options.decimalSeparator);
                 report = earlier ? std::move(*earlier) : RunCase(study, options.decimalSeparator);
             } catch (const std::exception& error) {
-                report = InternalError(k, error.what());
+                report = InternalError(row, error.what());
             }
             const std::lock_guard lock(mutex);
             (report.progress == CaseProgress::FinishedEarlier ? tally.finishedEarlier
@@ -151,6 +153,7 @@ StudyTally RunStudy(const CaseSource& cases, const StudyOptions& options, const 
             break; // the system has no more threads to give: the ones running share the study
         }
     }
+    tally.plannedWorkers = workers;
     tally.workers = static_cast<unsigned>(threads.size()) + 1;
     work();
     for (std::thread& thread : threads)
@@ -161,7 +164,7 @@ StudyTally RunStudy(const CaseSource& cases, const StudyOptions& options, const 
         try {
             sink(NotRunReport(cases.at(k), options.decimalSeparator));
         } catch (const std::exception& error) {
-            sink(InternalError(k, error.what()));
+            sink(InternalError(static_cast<int>(k) + 1, error.what()));
         }
         ++tally.notRun;
     }

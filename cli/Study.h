@@ -49,15 +49,17 @@ struct StudyOptions {
     ThreadStarter startThread = {};
 };
 
-// Called with each report in case order; calls never overlap.
+// Called with each report in case order; calls never overlap. It must not throw: it runs on
+// the worker threads.
 using ReportSink = std::function<void(const CaseReport&)>;
 
 struct StudyTally {
     std::size_t ran = 0;
     std::size_t finishedEarlier = 0;
     std::size_t notRun = 0;
-    unsigned workers = 0;
-    int stopSignal = 0; // the signal that stopped the study, 0 when none did
+    unsigned plannedWorkers = 0; // WorkerCount's answer
+    unsigned workers = 0;        // those that could be started
+    int stopSignal = 0;          // the signal that stopped the study, 0 when none did
 };
 
 // Runs every case of `cases` on up to WorkerCount(jobs, cases, AvailableCores()) workers (the

@@ -82,7 +82,8 @@ TEST(RunStudy, AThreadThatCannotStartLeavesTheStudyToFewerWorkers) {
     std::vector<int> rows;
     const StudyTally tally =
         RunStudy(cases, options, [&](const CaseReport& report) { rows.push_back(report.row); });
-    EXPECT_EQ(tally.workers, std::min(2u, WorkerCount(4, 6, AvailableCores())));
+    EXPECT_EQ(tally.plannedWorkers, WorkerCount(4, 6, AvailableCores()));
+    EXPECT_EQ(tally.workers, std::min(2u, tally.plannedWorkers));
     EXPECT_EQ(tally.ran, 6u);
     EXPECT_EQ(rows, (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
