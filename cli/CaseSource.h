@@ -30,8 +30,8 @@ public:
 // What each case of a generated study starts from: the texts after the command line and the
 // material, if not the built-in one.
 struct CaseTemplate {
-    CaseTemplate(FieldTexts texts, std::shared_ptr<const MaterialSpec> material = {})
-        : texts(std::move(texts)), material(std::move(material)) {}
+    CaseTemplate(FieldTexts caseTexts, std::shared_ptr<const MaterialSpec> caseMaterial = {})
+        : texts(std::move(caseTexts)), material(std::move(caseMaterial)) {}
 
     StudyCase Make(int row) const { return StudyCase{row, texts, material}; }
 

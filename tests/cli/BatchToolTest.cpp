@@ -215,28 +215,52 @@ TEST_P(BadStudyTest, StopsBeforeAnyCaseRuns) {
 INSTANTIATE_TEST_SUITE_P(
     Files, BadStudyTest,
     ::testing::Values(
-        BadStudyCase{"UnknownColumn", "flow-rate,outptu\n90,a.txt\n", {}, "unknown column"},
-        BadStudyCase{"MalformedLine", "flow-rate,output\n90,a.txt\n\"100,b.txt\n", {}, "line 3"},
-        BadStudyCase{"ShortRow", "flow-rate,output\n90,a.txt\n100\n", {}, "line 3"},
-        BadStudyCase{
-            "SameOutputTwice", "flow-rate,output\n90,a.txt\n100,./a.txt\n", {}, "rows 1 and 2"},
-        BadStudyCase{"NoOutputColumn", "flow-rate\n90\n100\n", {}, "rows 1 and 2"},
-        BadStudyCase{
-            "SummaryIsAnOutput", "output\na.txt\n", {"--summary", "a.txt"}, "summary file"},
+        BadStudyCase{"UnknownColumn",
+                     "flow-rate,outptu\n90,a.txt\n",
+                     {},
+                     "quorvane-batch: cases.csv: line 1: unknown column \"outptu\"\n"},
+        BadStudyCase{"MalformedLine",
+                     "flow-rate,output\n90,a.txt\n\"100,b.txt\n",
+                     {},
+                     "quorvane-batch: cases.csv: line 3: quoted field is not closed\n"},
+        BadStudyCase{"ShortRow",
+                     "flow-rate,output\n90,a.txt\n100\n",
+                     {},
+                     "quorvane-batch: cases.csv: line 3: 1 fields where the header names 2\n"},
+        BadStudyCase{"SameOutputTwice",
+                     "flow-rate,output\n90,a.txt\n100,./a.txt\n",
+                     {},
+                     "quorvane-batch: rows 1 and 2 both write the result file ./a.txt\n"},
+        BadStudyCase{"NoOutputColumn",
+                     "flow-rate\n90\n100\n",
+                     {},
+                     "quorvane-batch: rows 1 and 2 both write the result file result.txt\n"},
+        BadStudyCase{"SummaryIsAnOutput",
+                     "output\na.txt\n",
+                     {"--summary", "a.txt"},
+                     "quorvane-batch: row 1 writes its result to the summary file a.txt\n"},
         // These two used to overwrite the cases file and exit 0.
-        BadStudyCase{"OutputIsTheCasesFile", "output\na.txt\n./cases.csv\n", {}, "cases file"},
+        BadStudyCase{"OutputIsTheCasesFile",
+                     "output\na.txt\n./cases.csv\n",
+                     {},
+                     "quorvane-batch: row 2 writes its result to the cases file cases.csv\n"},
         BadStudyCase{"SummaryIsTheCasesFile",
                      "output\na.txt\n",
                      {"--summary", "./cases.csv"},
-                     "is the cases file"},
-        BadStudyCase{"ShardOfNoShape", "output\na.txt\n", {"--shard", "2/1"}, "--shard 2/1"}),
-    [](const auto& info) { return std::string(info.param.name); });
+                     "quorvane-batch: the summary file ./cases.csv is the cases file cases.csv\n"},
+        BadStudyCase{"ShardOfNoShape",
+                     "output\na.txt\n",
+                     {"--shard", "2/1"},
+                     "quorvane-batch: --shard 2/1: K must be from 1 to N\nRun with --help for the "
+                     "options.\n"}),
+    testing::CaseName());
 
 TEST(BatchTool, MissingCasesFileIsAnError) {
     TempDir dir;
     const ToolResult run = RunTool(dir, {"--cases", "none.csv"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "quorvane-batch: cannot read the cases file none.csv\n");
+    EXPECT_EQ(run.err,
+              "quorvane-batch: cannot read the cases file none.csv: No such file or directory\n");
 }
 
 TEST(BatchTool, ParallelRunsWriteTheSameFilesAsSerialOnes) {
@@ -471,7 +495,7 @@ TEST_P(InterruptTest, FinishesRunningCasesAndMarksTheRest) {
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest,
                          ::testing::Values(SignalCase{"CtrlC", SIGINT, 130},
                                            SignalCase{"Terminate", SIGTERM, 143}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::CaseName());
 
 // A study killed outright (SIGKILL, a power cut) restarts where it stopped.
 TEST(BatchTool, ResumeRunsOnlyWhatAKilledStudyLeftUnfinished) {

@@ -6,6 +6,8 @@
 #include "tests/support/BatchTool.h"
 #include "tests/support/TempDir.h"
 
+#include "tests/support/CaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -107,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                      0, 0, 20},
         // Rows 2 and 4 are rejected (in shards 2 and 1), row 4 for a formula cell.
         ShardedStudy{"CasesFile", "--cases ../cases.csv", 2, 2, 5}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::CaseName());
 
 } // namespace
 } // namespace quorvane::batch

@@ -161,12 +161,40 @@ void PrintTo(const BadSweepCase& c, std::ostream* os) {
     *os << c.sweep;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweeps, BadSweepTest,
-                         ::testing::Values("flow-rate", "flow-rate=1:2", "flow-rate=1:2:3:4",
-                                           "flowrate=1:2:3", "output=1:2:3", "flow-rate=a:2:3",
-                                           "flow-rate=1,5:2:3", "flow-rate=1:2:0",
-                                           "flow-rate=1:2:x", "flow-rate=1:2:-3",
-                                           "flow-rate=1:2:1000001", "flow-rate=1e999:2:3"));
+class BadSweepTest : public ::testing::TestWithParam<BadSweepCase> {};
+
+TEST_P(BadSweepTest, IsRejectedNamingTheSweepAndTheFault) {
+    const BadSweepCase& c = GetParam();
+    try {
+        SweepCases(c.sweep, DefaultFieldTexts('.'), '.');
+        FAIL() << "accepted";
+    } catch (const CasesError& error) {
+        EXPECT_EQ(std::string(error.what()), std::string("--sweep ") + c.sweep + ": " + c.says);
+    }
+}
+
+constexpr const char* kForm = "expected NAME=START:STOP:COUNT";
+constexpr const char* kBounds = "START and STOP must be numbers written with \".\" as the "
+                                "decimal separator";
+constexpr const char* kCount = "COUNT must be a whole number from 1 to 1000000";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sweeps, BadSweepTest,
+    ::testing::Values(BadSweepCase{"NoRange", "flow-rate", kForm},
+                      BadSweepCase{"NoCount", "flow-rate=1:2", kForm},
+                      BadSweepCase{"FourParts", "flow-rate=1:2:3:4", kForm},
+                      BadSweepCase{"UnknownOption", "flowrate=1:2:3",
+                                   "unknown option \"flowrate\""},
+                      BadSweepCase{"ResultFileSwept", "output=1:2:3",
+                                   "the result file cannot be swept; it is numbered instead"},
+                      BadSweepCase{"StartNotANumber", "flow-rate=a:2:3", kBounds},
+                      BadSweepCase{"CommaUnderFullStop", "flow-rate=1,5:2:3", kBounds},
+                      BadSweepCase{"ZeroCount", "flow-rate=1:2:0", kCount},
+                      BadSweepCase{"CountNotANumber", "flow-rate=1:2:x", kCount},
+                      BadSweepCase{"NegativeCount", "flow-rate=1:2:-3", kCount},
+                      BadSweepCase{"CountAboveTheLimit", "flow-rate=1:2:1000001", kCount},
+                      BadSweepCase{"StartBeyondTheDoubles", "flow-rate=1e999:2:3", kBounds}),
+    testing::CaseName());
 
 } // namespace
 } // namespace quorvane::batch
