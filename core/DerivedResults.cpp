@@ -1,0 +1,113 @@
+#include "core/DerivedResults.h"
+
+#include "core/Precision.h"
+
+#include <cmath>
+
+namespace quorvane {
+
+namespace {
+
+// What needs only the inputs, the pressure drop and the outlet average.
+void FillFromEnds(DerivedResults& d, const CalculationInputs& in, double inletPressure,
+                  double averageTemperature) {
+    d.inletPressureKgfCm2 = inletPressure;
+    d.inletPressureMPa = Store(Ext(inletPressure) * kMegapascalPerKgfCm2);
+    d.outletAverageTemperature = averageTemperature;
+    d.temperatureRise = Store(Ext(averageTemperature) - in.InitialTemperature);
+    const Ext q = in.FlowRate;        // cm3/s
+    const Ext w = in.SlitWidth;       // cm
+    const Ext h = in.SlitOpening;     // cm
+    const Ext length = in.SlitHeight; // cm
+    d.apparentWallShearRate = Store(6 * q / (w * h * h));
+    d.residenceTime = Store(w * h * length / q);
+    // Pressure drop in Pa times the flow in m3/s.
+    const Ext pressurePa = Ext(inletPressure) * 1000 * kPascalPerGramForcePerCm2;
+    d.viscousDissipation = Store(pressurePa * q * 1e-6L);
+    // rho cp in J/(m3.K): g/cm3 -> kg/m3, cal/(g.degC) -> J/(kg.K).
+    const Ext heatCapacity =
+        Ext(in.Density) * 1000 * Ext(in.SpecificHeat) * kJoulePerCalorie * 1000;
+    d.adiabaticTemperatureRise = Store(pressurePa / heatCapacity);
+}
+
+// Heat into the melt through one wall over its whole area, in W: the conduction -k dT/dn with n
+// the distance from the wall into the melt (one-sided difference, second order in the node
+// spacing), integrated down the height by the trapezoid rule and across the width.
+double WallHeatFlow(const CalculationInputs& in, const StationTable& t, bool firstWall) {
+    const int n = t.nodeCount();
+    const Ext dy = Ext(in.SlitOpening) / (n - 1);
+    const int wall = firstWall ? 1 : n;
+    const int next = firstWall ? 2 : n - 1;
+    const int third = firstWall ? 3 : n - 2;
+    Ext integral = 0;
+    Ext previous = 0;
+    for (int s = 1; s <= t.stationCount(); ++s) {
+        // d T / d(distance into the melt) at the wall; the flux into the melt is -k times it.
+        const Ext gradient =
+            n >= 3 ? (-3 * Ext(t.temperature(wall, s)) + 4 * Ext(t.temperature(next, s)) -
+                      Ext(t.temperature(third, s))) /
+                         (2 * dy)
+                   : (Ext(t.temperature(next, s)) - t.temperature(wall, s)) / dy;
+        const Ext flux = -Ext(in.ThermalConductivity) * gradient; // cal/(cm2.s)
+        if (s > 1)
+            integral += (previous + flux) / 2 * (Ext(t.z(s)) - t.z(s - 1));
+        previous = flux;
+    }
+    return Store(integral * in.SlitWidth * kJoulePerCalorie);
+}
+
+} // namespace
+
+const DerivedQuantity* FindDerivedQuantity(std::string_view name) {
+    for (const DerivedQuantity& q : kDerivedQuantities)
+        if (q.name == name)
+            return &q;
+    return nullptr;
+}
+
+DerivedResults ComputeDerivedResults(const CalculationInputs& in, const StationTable& t,
+                                     const std::vector<StationFlow>& flow,
+                                     double averageTemperature) {
+    DerivedResults d;
+    FillFromEnds(d, in, t.pressure(1), averageTemperature);
+
+    int hotNode = 1;
+    int hotStation = 1;
+    for (int s = 1; s <= t.stationCount(); ++s)
+        for (int i = 1; i <= t.nodeCount(); ++i)
+            if (t.temperature(i, s) > t.temperature(hotNode, hotStation)) {
+                hotNode = i;
+                hotStation = s;
+            }
+    d.maximumTemperature = t.temperature(hotNode, hotStation);
+    d.maximumTemperatureHeight = t.z(hotStation);
+    d.maximumTemperaturePosition = Store(Ext(in.SlitOpening) * (hotNode - 1) / (t.nodeCount() - 1));
+
+    if (!flow.empty()) {
+        const StationFlow& inlet = flow.front();
+        const StationFlow& outlet = flow.back();
+        d.wallShearRate1Inlet = std::fabs(inlet.wallShearRate1);
+        d.wallShearRate2Inlet = std::fabs(inlet.wallShearRate2);
+        d.wallShearRate1Outlet = std::fabs(outlet.wallShearRate1);
+        d.wallShearRate2Outlet = std::fabs(outlet.wallShearRate2);
+        const auto pascal = [](double gfcm2) {
+            return Store(std::fabs(Ext(gfcm2)) * kPascalPerGramForcePerCm2);
+        };
+        d.wallShearStress1Inlet = pascal(inlet.wallShearStress1);
+        d.wallShearStress2Inlet = pascal(inlet.wallShearStress2);
+        d.wallShearStress1Outlet = pascal(outlet.wallShearStress1);
+        d.wallShearStress2Outlet = pascal(outlet.wallShearStress2);
+    }
+    d.wallHeatFlow1 = WallHeatFlow(in, t, true);
+    d.wallHeatFlow2 = WallHeatFlow(in, t, false);
+    return d;
+}
+
+DerivedResults DerivedResultsOfFile(const ResultContents& file) {
+    DerivedResults d;
+    if (!file.stations.empty())
+        FillFromEnds(d, file.inputs, file.stations.front().pressure, file.averageTemperature);
+    return d;
+}
+
+} // namespace quorvane

@@ -1,0 +1,127 @@
+#pragma once
+// The numbers engineers ask of a finished run, worked out once from the run: the pressure drop
+// in kgf/cm2 and MPa, the outlet temperature and its rise, the hottest point, the shear rate and
+// stress at both walls at the inlet and the outlet, the apparent wall shear rate, the residence
+// time, the viscous dissipation with its adiabatic temperature rise, and the heat flow through
+// each wall. The batch tool's summary, its JSON and the windows iterate kDerivedQuantities.
+// The result file does not change.
+//
+// Names are snake case with the unit last. Stresses, powers and pressures are in SI (with the
+// pressure also in the program's kgf/cm2); temperatures in degC, lengths in cm as the inputs.
+
+#include "core/CalculationInputs.h"
+#include "core/ResultReader.h"
+#include "core/StationTable.h"
+#include "core/material/Quantity.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace quorvane {
+
+struct DerivedResults {
+    std::optional<double> inletPressureKgfCm2;        // pressure drop, outlet = 0
+    std::optional<double> inletPressureMPa;           // the same in MPa
+    std::optional<double> outletAverageTemperature;   // flow-averaged at the outlet, degC
+    std::optional<double> temperatureRise;            // over the inlet temperature, K
+    std::optional<double> maximumTemperature;         // degC, anywhere in the melt
+    std::optional<double> maximumTemperatureHeight;   // cm below the inlet
+    std::optional<double> maximumTemperaturePosition; // cm from wall 1 across the gap
+    std::optional<double> wallShearRate1Inlet;        // |dV/dy| at wall 1, 1/s
+    std::optional<double> wallShearRate2Inlet;
+    std::optional<double> wallShearRate1Outlet;
+    std::optional<double> wallShearRate2Outlet;
+    std::optional<double> wallShearStress1Inlet; // |tau| at wall 1, Pa
+    std::optional<double> wallShearStress2Inlet;
+    std::optional<double> wallShearStress1Outlet;
+    std::optional<double> wallShearStress2Outlet;
+    std::optional<double> apparentWallShearRate;    // 6 Q / (W H^2), 1/s
+    std::optional<double> residenceTime;            // W H L / Q, s
+    std::optional<double> viscousDissipation;       // pressure drop x flow rate, W
+    std::optional<double> adiabaticTemperatureRise; // pressure drop / (rho cp), K
+    std::optional<double> wallHeatFlow1; // into the melt through wall 1 over the whole wall, W
+    std::optional<double> wallHeatFlow2; // the same through wall 2, W
+};
+
+// The kind of quantity, for a window that shows values in the program's units or in SI.
+enum class DerivedKind {
+    Pressure,              // kgf/cm2 or MPa
+    Temperature,           // degC
+    TemperatureDifference, // K
+    Length,                // cm
+    ShearRate,             // 1/s
+    Stress,                // Pa (program: gf/cm2)
+    Time,                  // s
+    Power,                 // W (program: cal/s)
+};
+
+struct DerivedQuantity {
+    std::string_view name;    // the machine name: summary column, JSON key
+    std::string_view caption; // words for a window
+    DerivedKind kind;
+    std::optional<double> DerivedResults::*member;
+};
+
+inline constexpr std::array<DerivedQuantity, 21> kDerivedQuantities = {{
+    {"inlet_pressure_kgf_cm2", "Inlet pressure (pressure drop)", DerivedKind::Pressure,
+     &DerivedResults::inletPressureKgfCm2},
+    {"inlet_pressure_mpa", "Inlet pressure (pressure drop)", DerivedKind::Pressure,
+     &DerivedResults::inletPressureMPa},
+    {"outlet_average_temperature_c", "Outlet temperature, flow-averaged", DerivedKind::Temperature,
+     &DerivedResults::outletAverageTemperature},
+    {"temperature_rise_c", "Temperature rise over the inlet", DerivedKind::TemperatureDifference,
+     &DerivedResults::temperatureRise},
+    {"maximum_temperature_c", "Highest melt temperature", DerivedKind::Temperature,
+     &DerivedResults::maximumTemperature},
+    {"maximum_temperature_height_cm", "  at height below the inlet", DerivedKind::Length,
+     &DerivedResults::maximumTemperatureHeight},
+    {"maximum_temperature_position_cm", "  at distance from wall 1", DerivedKind::Length,
+     &DerivedResults::maximumTemperaturePosition},
+    {"wall_1_shear_rate_inlet_1_s", "Wall 1 shear rate at the inlet", DerivedKind::ShearRate,
+     &DerivedResults::wallShearRate1Inlet},
+    {"wall_2_shear_rate_inlet_1_s", "Wall 2 shear rate at the inlet", DerivedKind::ShearRate,
+     &DerivedResults::wallShearRate2Inlet},
+    {"wall_1_shear_rate_outlet_1_s", "Wall 1 shear rate at the outlet", DerivedKind::ShearRate,
+     &DerivedResults::wallShearRate1Outlet},
+    {"wall_2_shear_rate_outlet_1_s", "Wall 2 shear rate at the outlet", DerivedKind::ShearRate,
+     &DerivedResults::wallShearRate2Outlet},
+    {"wall_1_shear_stress_inlet_pa", "Wall 1 shear stress at the inlet", DerivedKind::Stress,
+     &DerivedResults::wallShearStress1Inlet},
+    {"wall_2_shear_stress_inlet_pa", "Wall 2 shear stress at the inlet", DerivedKind::Stress,
+     &DerivedResults::wallShearStress2Inlet},
+    {"wall_1_shear_stress_outlet_pa", "Wall 1 shear stress at the outlet", DerivedKind::Stress,
+     &DerivedResults::wallShearStress1Outlet},
+    {"wall_2_shear_stress_outlet_pa", "Wall 2 shear stress at the outlet", DerivedKind::Stress,
+     &DerivedResults::wallShearStress2Outlet},
+    {"apparent_wall_shear_rate_1_s", "Apparent wall shear rate 6Q/(W H^2)", DerivedKind::ShearRate,
+     &DerivedResults::apparentWallShearRate},
+    {"residence_time_s", "Mean residence time", DerivedKind::Time, &DerivedResults::residenceTime},
+    {"viscous_dissipation_w", "Viscous dissipation (pressure drop x flow rate)", DerivedKind::Power,
+     &DerivedResults::viscousDissipation},
+    {"adiabatic_temperature_rise_c", "Adiabatic temperature rise",
+     DerivedKind::TemperatureDifference, &DerivedResults::adiabaticTemperatureRise},
+    {"wall_1_heat_flow_w", "Heat flow into the melt through wall 1", DerivedKind::Power,
+     &DerivedResults::wallHeatFlow1},
+    {"wall_2_heat_flow_w", "Heat flow into the melt through wall 2", DerivedKind::Power,
+     &DerivedResults::wallHeatFlow2},
+}};
+
+// The quantity called `name`, if any.
+const DerivedQuantity* FindDerivedQuantity(std::string_view name);
+
+// Everything, from a finished run: its inputs, its station table, the wall data of every
+// station (StationFlow, one per station) and its flow-averaged outlet temperature.
+DerivedResults ComputeDerivedResults(const CalculationInputs& inputs, const StationTable& table,
+                                     const std::vector<StationFlow>& flow,
+                                     double averageTemperature);
+
+// What a finished result file still tells: the quantities that need only its inputs, its
+// inlet pressure and its outlet average (the others need the march and stay empty).
+DerivedResults DerivedResultsOfFile(const ResultContents& file);
+
+// 1 kgf/cm2 = 1000 gf/cm2 = 0.0980665 MPa.
+inline constexpr double kMegapascalPerKgfCm2 = 1000.0 * kPascalPerGramForcePerCm2 / 1e6;
+
+} // namespace quorvane
