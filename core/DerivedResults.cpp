@@ -1,6 +1,8 @@
 #include "core/DerivedResults.h"
 
+#include "core/FlowSolver.h"
 #include "core/Precision.h"
+#include "core/ResultFile.h"
 
 #include <cmath>
 
@@ -101,6 +103,11 @@ DerivedResults ComputeDerivedResults(const CalculationInputs& in, const StationT
     d.wallHeatFlow1 = WallHeatFlow(in, t, true);
     d.wallHeatFlow2 = WallHeatFlow(in, t, false);
     return d;
+}
+
+DerivedResults RunAndDerive(const CalculationInputs& inputs, const SolverSettings& settings) {
+    const MarchResult run = SolveSlitFlow(inputs, settings);
+    return ComputeDerivedResults(inputs, *run.table, run.flow, FlowAveragedTemperature(*run.table));
 }
 
 DerivedResults DerivedResultsOfFile(const ResultContents& file) {

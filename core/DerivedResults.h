@@ -11,6 +11,7 @@
 
 #include "core/CalculationInputs.h"
 #include "core/ResultReader.h"
+#include "core/SolverSettings.h"
 #include "core/StationTable.h"
 #include "core/material/Quantity.h"
 
@@ -116,6 +117,10 @@ const DerivedQuantity* FindDerivedQuantity(std::string_view name);
 DerivedResults ComputeDerivedResults(const CalculationInputs& inputs, const StationTable& table,
                                      const std::vector<StationFlow>& flow,
                                      double averageTemperature);
+
+// The march of `inputs` with `settings` (no file written) and its derived results. Throws what
+// SolveSlitFlow throws.
+DerivedResults RunAndDerive(const CalculationInputs& inputs, const SolverSettings& settings);
 
 // What a finished result file still tells: the quantities that need only its inputs, its
 // inlet pressure and its outlet average (the others need the march and stay empty).

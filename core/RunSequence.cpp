@@ -23,7 +23,8 @@ RunOutcome RunFromTexts(const FieldTexts& texts, char decimalSeparator, Calculat
     return RunValidated(inputs, decimalSeparator);
 }
 
-RunOutcome RunValidated(const CalculationInputs& inputs, char decimalSeparator) {
+RunOutcome RunValidated(const CalculationInputs& inputs, char decimalSeparator,
+                        const SolverSettings& settings) {
     RunOutcome outcome;
     try {
         // Without a head there is nothing to append to: a run whose file cannot be created
@@ -37,7 +38,7 @@ RunOutcome RunValidated(const CalculationInputs& inputs, char decimalSeparator) 
             outcome.detail = inputs.SaveFileName + ": " + reason;
             return outcome;
         }
-        MarchResult march = SolveSlitFlow(inputs);
+        MarchResult march = SolveSlitFlow(inputs, settings);
         outcome.viscosityEvaluations = march.viscosityEvaluations;
         outcome.notes = std::move(march.notes);
         outcome.flow = std::move(march.flow);

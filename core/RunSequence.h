@@ -5,6 +5,7 @@
 
 #include "core/CalculationInputs.h"
 #include "core/RunNote.h"
+#include "core/SolverSettings.h"
 #include "core/StationTable.h"
 
 #include <cstdint>
@@ -39,7 +40,9 @@ struct RunOutcome {
 // rejected text), then performs the run.
 RunOutcome RunFromTexts(const FieldTexts& texts, char decimalSeparator, CalculationInputs& inputs);
 
-// Performs the run of an already validated record.
-RunOutcome RunValidated(const CalculationInputs& inputs, char decimalSeparator);
+// Performs the run of an already validated record, with the march's settings (the defaults
+// unless a search or a grid study asks for others).
+RunOutcome RunValidated(const CalculationInputs& inputs, char decimalSeparator,
+                        const SolverSettings& settings = {});
 
 } // namespace quorvane

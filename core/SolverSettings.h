@@ -52,6 +52,22 @@ struct SolverSettings {
     int maxPressureRepeats = 50;
 };
 
+// Settings under which a run's results are smooth functions of its inputs, for searches and
+// grid studies that compare runs: every iteration meets a tolerance a million times tighter
+// than the defaults, so that what remains is the discretisation alone. Results differ from
+// those of the default settings by about the default tolerances (a tenth of a percent of
+// the pressure drop); a run takes some thirty times longer.
+inline SolverSettings PreciseSolverSettings() {
+    SolverSettings precise;
+    precise.nodeTolerance = 1e-9L;
+    precise.wallTolerance = 2e-9L;
+    precise.flowRateTolerance = 5e-9L;
+    precise.wallPassLimit = 400;
+    precise.maxNodeEvaluations = 100000;
+    precise.maxFlowRatePasses = 10000;
+    return precise;
+}
+
 // Throws std::invalid_argument naming the first member that no iteration could work with.
 inline void CheckSolverSettings(const SolverSettings& settings) {
     auto require = [](bool ok, const char* member, const char* what) {

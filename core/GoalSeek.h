@@ -1,0 +1,71 @@
+#pragma once
+// Goal seek: the value of one numeric input that makes one derived result reach a target,
+// e.g. the flow rate that a pump pressure of 80 kgf/cm2 carries, or the wall temperature that
+// brings the melt out at 230 degC. The root is bracketed (from the current value outward, or in
+// a range given) and then found by TOMS 748 (Boost.Math) to a relative tolerance in the target.
+// Every evaluation is a whole run with PreciseSolverSettings, so that the result is a smooth
+// function of the input; a run that faults ends the search with the fault named.
+
+#include "core/CalculationInputs.h"
+#include "core/DerivedResults.h"
+#include "core/SolverSettings.h"
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quorvane {
+
+struct GoalSeekRequest {
+    Field input = Field::FlowRate; // a real field (not a count, not the file name)
+    const DerivedQuantity* target = nullptr;
+    double targetValue = 0;                           // in the target's unit
+    std::optional<std::pair<double, double>> between; // search range; unset: from the value
+    double relativeTolerance = 1e-6;                  // |result - target| <= this * |target|
+    int maxRuns = 100;                                // runs in all, bracketing included
+    SolverSettings settings = PreciseSolverSettings();
+};
+
+// One run of the search: the input's value and the result it gave.
+struct GoalSeekStep {
+    double input;
+    double result;
+};
+
+struct GoalSeekResult {
+    double value = 0;       // the input found
+    double reached = 0;     // the target quantity at that input
+    int runs = 0;           // runs made, bracketing included
+    DerivedResults results; // everything at the input found
+    std::vector<GoalSeekStep> steps;
+};
+
+class GoalSeekError : public std::runtime_error {
+public:
+    enum class Kind {
+        BadRequest,   // an input or target that cannot be sought
+        NotReached,   // no value in the range searched reaches the target
+        RunFault,     // a run of the search failed: the message names the value and the fault
+        NotConverged, // the run limit came first
+        Cancelled,
+    };
+    GoalSeekError(Kind kind, const std::string& message)
+        : std::runtime_error(message), kind_(kind) {}
+    Kind kind() const { return kind_; }
+
+private:
+    Kind kind_;
+};
+
+// Called after each run; returning false cancels the search (GoalSeekError Cancelled).
+using GoalSeekProgress = std::function<bool(const GoalSeekStep& step, int runs)>;
+
+// `base` must pass ValidateCalculationInputs; its value of the input starts the bracketing.
+// Throws GoalSeekError.
+GoalSeekResult SeekGoal(const CalculationInputs& base, const GoalSeekRequest& request,
+                        const GoalSeekProgress& progress = {});
+
+} // namespace quorvane

@@ -1,0 +1,156 @@
+#include "core/GridCheck.h"
+
+#include "core/NumberText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvane {
+
+namespace {
+
+constexpr int kMaxLayers = 100;
+constexpr int kMaxDivisions = 1000;
+constexpr int kMinCount = 2;
+// Orders within this range are taken as observed; outside, the convergence is too irregular.
+constexpr double kLowestOrder = 0.3;
+constexpr double kHighestOrder = 4.0;
+// A warning when the estimated error exceeds this fraction of the pressure drop or of the
+// temperature rise.
+constexpr double kWarningFraction = 0.01;
+
+// Three grids by a ratio of two from `count`: finer where the limit allows, else coarser.
+std::vector<int> Grids(int count, int limit) {
+    if (count * 4 <= limit)
+        return {count, count * 2, count * 4};
+    if (count % 4 == 0 && count / 4 >= kMinCount)
+        return {count, count / 2, count / 4};
+    if (count * 2 <= limit && count % 2 == 0 && count / 2 >= kMinCount)
+        return {count, count * 2, count / 2};
+    return {count};
+}
+
+std::string Text(double value) {
+    return FormatFixed(value, 6, 3, '.');
+}
+
+} // namespace
+
+RichardsonEstimate Richardson(double f1, double f2, double f3, bool f1IsFinest, double nominal) {
+    // Sorted from the finest grid: g1 finest, g3 coarsest.
+    const double g1 = f1IsFinest ? f1 : f3;
+    const double g3 = f1IsFinest ? f3 : f1;
+    const double g2 = f2;
+    const double ratio = (g3 - g2) / (g2 - g1);
+    double order = nominal;
+    bool observed = false;
+    if (std::isfinite(ratio) && ratio > 0) {
+        const double p = std::log2(ratio);
+        if (p >= kLowestOrder && p <= kHighestOrder) {
+            order = p;
+            observed = true;
+        }
+    }
+    // The extrapolated value from the two finest grids, and the error of f1 against it.
+    const double extrapolated = g1 + (g1 - g2) / (std::exp2(order) - 1);
+    return {order, observed, f1 - extrapolated};
+}
+
+GridCheckResult CheckGrid(const CalculationInputs& inputs) {
+    GridCheckResult result;
+    const SolverSettings settings = PreciseSolverSettings();
+    const auto run = [&](int layers, int divisions) {
+        CalculationInputs in = inputs;
+        in.LayerCount = layers;
+        in.HeightDivisionCount = divisions;
+        ++result.runs;
+        return RunAndDerive(in, settings);
+    };
+    const DerivedResults given = run(inputs.LayerCount, inputs.HeightDivisionCount);
+    result.across.counts = Grids(inputs.LayerCount, kMaxLayers);
+    result.along.counts = Grids(inputs.HeightDivisionCount, kMaxDivisions);
+    std::vector<DerivedResults> across = {given}, along = {given};
+    for (std::size_t k = 1; k < result.across.counts.size(); ++k)
+        across.push_back(run(result.across.counts[k], inputs.HeightDivisionCount));
+    for (std::size_t k = 1; k < result.along.counts.size(); ++k)
+        along.push_back(run(inputs.LayerCount, result.along.counts[k]));
+
+    const auto estimate = [](const std::vector<int>& counts,
+                             const std::vector<DerivedResults>& runs,
+                             std::optional<double> DerivedResults::*member, double nominal) {
+        if (counts.size() < 3)
+            return RichardsonEstimate{nominal, false, 0.0};
+        // The grids are given, then two finer (or coarser); order them by fineness.
+        const double f1 = *(runs[0].*member);
+        const double f2 = *(runs[1].*member);
+        const double f3 = *(runs[2].*member);
+        if (counts[1] > counts[0] && counts[2] > counts[1])
+            return Richardson(f1, f2, f3, false, nominal); // given is the coarsest
+        if (counts[1] < counts[0] && counts[2] < counts[1])
+            return Richardson(f1, f2, f3, true, nominal); // given is the finest
+        // Given in the middle (count, 2 count, count / 2): reorder finest first.
+        RichardsonEstimate e = Richardson(f2, f1, f3, true, nominal);
+        const double extrapolated = f2 - e.error;
+        e.error = f1 - extrapolated;
+        return e;
+    };
+
+    // Orders from the inlet pressure; the temperature is estimated with its own.
+    struct Estimated {
+        std::optional<double> DerivedResults::*member;
+        std::string_view name;
+    };
+    const Estimated quantities[] = {
+        {&DerivedResults::inletPressureKgfCm2, "inlet_pressure_kgf_cm2"},
+        {&DerivedResults::inletPressureMPa, "inlet_pressure_mpa"},
+        {&DerivedResults::outletAverageTemperature, "outlet_average_temperature_c"},
+        {&DerivedResults::temperatureRise, "temperature_rise_c"},
+    };
+    for (const Estimated& q : quantities) {
+        const RichardsonEstimate a = estimate(result.across.counts, across, q.member, 2.0);
+        const RichardsonEstimate z = estimate(result.along.counts, along, q.member, 1.0);
+        GridEstimate e;
+        e.orderAcross = a.order;
+        e.orderAcrossObserved = a.observed;
+        e.orderAlong = z.order;
+        e.orderAlongObserved = z.observed;
+        e.name = q.name;
+        e.value = *(given.*q.member);
+        e.errorAcross = a.error;
+        e.errorAlong = z.error;
+        e.error = a.error + z.error;
+        e.extrapolated = e.value - e.error;
+        result.estimates.push_back(e);
+    }
+
+    const GridEstimate& pressure = result.estimates[0];
+    const GridEstimate& rise = result.estimates[3];
+    if (std::fabs(pressure.error) > kWarningFraction * std::fabs(pressure.value))
+        result.warnings.push_back("The grid may be too coarse: the pressure drop's estimated "
+                                  "discretisation error, " +
+                                  Text(pressure.error) + " kgf/cm2, is more than 1 % of it.");
+    if (std::fabs(rise.error) > kWarningFraction * std::fabs(rise.value))
+        result.warnings.push_back("The grid may be too coarse: the temperature rise's estimated "
+                                  "discretisation error, " +
+                                  Text(rise.error) + " K, is more than 1 % of the rise.");
+    // An order that cannot be observed matters only where the grids give different values.
+    for (const GridEstimate& e : {pressure, result.estimates[2]}) {
+        const double scale = std::max(std::fabs(e.value), 1.0);
+        if (!e.orderAcrossObserved && result.across.counts.size() == 3 &&
+            std::fabs(e.errorAcross) > 1e-6 * scale)
+            result.warnings.push_back(std::string(e.name) +
+                                      ": across the gap the grids do not converge regularly "
+                                      "enough to show an order; second order was assumed.");
+        if (!e.orderAlongObserved && result.along.counts.size() == 3 &&
+            std::fabs(e.errorAlong) > 1e-6 * scale)
+            result.warnings.push_back(std::string(e.name) +
+                                      ": along the height the grids do not converge regularly "
+                                      "enough to show an order; first order was assumed.");
+    }
+    if (result.across.counts.size() < 3 || result.along.counts.size() < 3)
+        result.warnings.push_back("The grid limits (100 layers, 1000 divisions) left too few grids "
+                                  "in one direction; its error is not estimated.");
+    return result;
+}
+
+} // namespace quorvane

@@ -1,0 +1,62 @@
+#pragma once
+// How far to trust the grid: the case is run again on finer (or, at the grid limits, coarser)
+// grids across the gap and along the height, three grids in each direction with a ratio of
+// two, and Richardson extrapolation with the order each direction shows estimates the
+// discretisation error of the inlet pressure and the outlet average temperature at the grid
+// given. The scheme is second order across the gap and first order along the height; the
+// orders are measured, not assumed, and where a direction converges too irregularly to show
+// one, its nominal order is used and said so. All runs use PreciseSolverSettings, so that the
+// iterations' tolerances do not hide the discretisation.
+
+#include "core/CalculationInputs.h"
+#include "core/DerivedResults.h"
+
+#include <string>
+#include <vector>
+
+namespace quorvane {
+
+// One direction of refinement: the three grids and what they show.
+struct GridDirection {
+    std::vector<int> counts; // layers or height divisions of the grids, the given one first
+};
+
+// One quantity: its value at the grid given, the estimated error there and the extrapolated
+// value (value - error).
+struct GridEstimate {
+    std::string_view name; // as in kDerivedQuantities
+    double value = 0;
+    double error = 0;
+    double extrapolated = 0;
+    double errorAcross = 0; // the part from the layers across the gap
+    double errorAlong = 0;  // the part from the divisions along the height
+    double orderAcross = 0; // observed, or the nominal 2 when not observed
+    double orderAlong = 0;  // observed, or the nominal 1 when not observed
+    bool orderAcrossObserved = false;
+    bool orderAlongObserved = false;
+};
+
+struct GridCheckResult {
+    GridDirection across;                // layers
+    GridDirection along;                 // height divisions
+    std::vector<GridEstimate> estimates; // inlet pressure (kgf/cm2 and MPa), outlet temperature
+                                         // and its rise
+    std::vector<std::string> warnings;   // plain words when the error is large
+    int runs = 0;
+};
+
+// Grid check of `inputs` (which must pass ValidateCalculationInputs). Throws what a run throws.
+GridCheckResult CheckGrid(const CalculationInputs& inputs);
+
+// The error estimate from three values on grids refined by a ratio of two (f1 the grid the
+// estimate is for): the observed order p from (f3 - f2) / (f2 - f1) and the error of f1,
+// f1 - f*, with f* the Richardson extrapolation. When the values do not converge
+// monotonically, `nominal` is used as the order and `observed` is false.
+struct RichardsonEstimate {
+    double order;
+    bool observed;
+    double error; // of f1
+};
+RichardsonEstimate Richardson(double f1, double f2, double f3, bool f1IsFinest, double nominal);
+
+} // namespace quorvane

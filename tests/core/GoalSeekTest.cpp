@@ -1,0 +1,105 @@
+// Goal seek against forward runs, and its failure paths.
+
+#include "core/GoalSeek.h"
+#include "core/InputFields.h"
+#include "tests/support/Inputs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace quorvane {
+namespace {
+
+CalculationInputs Quick() {
+    CalculationInputs in = testing::DefaultInputs();
+    in.HeightDivisionCount = 20;
+    return in;
+}
+
+GoalSeekRequest Request(Field input, const char* target, double value) {
+    GoalSeekRequest request;
+    request.input = input;
+    request.target = FindDerivedQuantity(target);
+    request.targetValue = value;
+    return request;
+}
+
+// The value found, put back into a forward run, gives the target to the tolerance.
+TEST(GoalSeek, FoundInputReproducesTheTargetInAForwardRun) {
+    const struct {
+        GoalSeekRequest request;
+    } cases[] = {
+        {Request(Field::FlowRate, "inlet_pressure_kgf_cm2", 80.0)},
+        {Request(Field::WallTemperature1, "outlet_average_temperature_c", 287.0)},
+        {Request(Field::SlitOpening, "inlet_pressure_mpa", 5.0)},
+    };
+    for (const auto& c : cases) {
+        const CalculationInputs base = Quick();
+        int reported = 0;
+        const GoalSeekResult found = SeekGoal(base, c.request, [&](const GoalSeekStep&, int runs) {
+            reported = runs;
+            return true;
+        });
+        const double target = c.request.targetValue;
+        EXPECT_NEAR(found.reached, target, 1e-6 * target) << c.request.target->name;
+        CalculationInputs again = base;
+        again.*InputFieldOf(c.request.input).real = found.value;
+        const DerivedResults forward = RunAndDerive(again, PreciseSolverSettings());
+        EXPECT_EQ(*(forward.*c.request.target->member), found.reached) << c.request.target->name;
+        EXPECT_EQ(found.runs, reported);
+        EXPECT_EQ(found.runs, static_cast<int>(found.steps.size()));
+        EXPECT_LE(found.runs, 20) << c.request.target->name;
+    }
+}
+
+TEST(GoalSeek, RangeGivenIsSearchedAndAMissedTargetNamesItsEnds) {
+    GoalSeekRequest request = Request(Field::FlowRate, "inlet_pressure_kgf_cm2", 500.0);
+    request.between = {{50.0, 150.0}};
+    try {
+        SeekGoal(Quick(), request);
+        FAIL() << "a pressure the range cannot reach was found";
+    } catch (const GoalSeekError& error) {
+        EXPECT_EQ(GoalSeekError::Kind::NotReached, error.kind());
+        const std::string message = error.what();
+        EXPECT_EQ(0u, message.find("inlet_pressure_kgf_cm2 = 500 is not reached for flow-rate "
+                                   "between 50 and 150: the runs there give "))
+            << message;
+    }
+    request.targetValue = 100.0;
+    const GoalSeekResult found = SeekGoal(Quick(), request);
+    EXPECT_GT(found.value, 50.0);
+    EXPECT_LT(found.value, 150.0);
+    EXPECT_NEAR(found.reached, 100.0, 1e-4);
+}
+
+// A run that fails during the search is reported with the value it failed at.
+TEST(GoalSeek, RunThatFaultsIsReportedNotHidden) {
+    GoalSeekRequest request = Request(Field::SutterbyA, "inlet_pressure_kgf_cm2", 50.0);
+    request.between = {{0.42, 2.0}};
+    try {
+        SeekGoal(Quick(), request);
+        FAIL();
+    } catch (const GoalSeekError& error) {
+        EXPECT_EQ(GoalSeekError::Kind::RunFault, error.kind());
+        EXPECT_EQ(std::string("the run at sutterby-a = 2 failed: Calculation did not converge at "
+                              "station 1"),
+                  error.what());
+    }
+}
+
+TEST(GoalSeek, RefusesWhatCannotBeSoughtAndCanBeCancelled) {
+    EXPECT_THROW(SeekGoal(Quick(), Request(Field::LayerCount, "inlet_pressure_kgf_cm2", 80)),
+                 GoalSeekError);
+    try {
+        SeekGoal(Quick(), Request(Field::FlowRate, "inlet_pressure_kgf_cm2", 80),
+                 [](const GoalSeekStep&, int runs) { return runs < 2; });
+        FAIL();
+    } catch (const GoalSeekError& error) {
+        EXPECT_EQ(GoalSeekError::Kind::Cancelled, error.kind());
+    }
+}
+
+} // namespace
+} // namespace quorvane
