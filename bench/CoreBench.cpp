@@ -2,6 +2,8 @@
 // result file, and the viscosity law alone. The counter `viscosity` is the number of
 // evaluations per run.
 //
+// BM_CrossWlf* run the default case with a material of another law and shift.
+//
 // BM_ViscosityFloor makes as many ViscosityAt calls as the largest grid's march makes
 // evaluations, at temperatures and shear rates like the march's: no march can take less time
 // than that, so BM_LargestGrid / BM_ViscosityFloor, both from the same run of this program,
@@ -82,6 +84,31 @@ void BM_DefaultRunWithFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DefaultRunWithFile)->Unit(benchmark::kMillisecond);
+
+// The default case with a Cross-WLF melt of about the built-in viscosity at 285 degC (a data
+// sheet's polystyrene-like set: n 0.25, tau* 30.8 kPa, D1 3.4e11 Pa.s at D2 373.15 K, A1 25.7,
+// A2 61.06 K), without and with a pressure dependence (D3 1.5e-7 K/Pa), which repeats the march
+// until the inlet pressure settles.
+quorvane::CalculationInputs CrossWlfInputs(double d3PerPascal) {
+    quorvane::CalculationInputs in = Inputs("20", "50");
+    quorvane::MaterialSpec m;
+    m.name = "Cross-WLF benchmark melt";
+    m.law = "cross-wlf";
+    constexpr double kPa = 98.0665; // Pa per gf/cm2
+    m.lawValues = {0.25, 3.08e4 / kPa, 3.4e11 / kPa, 373.15, d3PerPascal * kPa, 25.7, 61.06};
+    in.Material = m;
+    return in;
+}
+
+void BM_CrossWlfDefaultRun(benchmark::State& state) {
+    RunMarch(state, CrossWlfInputs(0.0));
+}
+BENCHMARK(BM_CrossWlfDefaultRun)->Unit(benchmark::kMillisecond);
+
+void BM_CrossWlfWithPressureDefaultRun(benchmark::State& state) {
+    RunMarch(state, CrossWlfInputs(1.5e-7));
+}
+BENCHMARK(BM_CrossWlfWithPressureDefaultRun)->Unit(benchmark::kMillisecond);
 
 void BM_ViscosityAt(benchmark::State& state) {
     double g = 1.0;
