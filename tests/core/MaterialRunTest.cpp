@@ -12,6 +12,7 @@
 #include "core/material/Models.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/Inputs.h"
+#include "tests/support/Materials.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -27,16 +28,7 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 using Ld = long double;
 
-MaterialSpec Spec(std::string law, ParameterValues lawValues, std::string shift = "none",
-                  ParameterValues shiftValues = {}) {
-    MaterialSpec m;
-    m.name = "test melt";
-    m.law = std::move(law);
-    m.lawValues = std::move(lawValues);
-    m.shift = std::move(shift);
-    m.shiftValues = std::move(shiftValues);
-    return m;
-}
+using testing::Spec;
 
 // A slit held at one temperature throughout, with a conductivity so high that viscous heating
 // leaves the melt within a hundredth of a degree of it: the flow is isothermal.

@@ -5,6 +5,7 @@
 #include "core/material/Models.h"
 
 #include "tests/support/CaseNames.h"
+#include "tests/support/Materials.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-MaterialSpec Spec(std::string law, ParameterValues lawValues, std::string shift = "none",
-                  ParameterValues shiftValues = {}) {
-    MaterialSpec m;
-    m.name = "test";
-    m.law = std::move(law);
-    m.lawValues = std::move(lawValues);
-    m.shift = std::move(shift);
-    m.shiftValues = std::move(shiftValues);
-    return m;
-}
+using testing::Spec;
 
 long double Cross(long double eta0, long double n, long double tau, long double g) {
     return eta0 / (1 + std::pow(eta0 * g / tau, 1 - n));
