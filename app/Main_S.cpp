@@ -4,8 +4,14 @@
 #include "app/FormLook.h"
 #include "app/LocationControls.h"
 #include "app/Presenter.h"
+#include "app/RunNotesMessage.h"
 #include "app/SessionMemory.h"
 #include "app/SlitPicture.h"
+#include "app/material/FitDialog.h"
+#include "app/material/MaterialCurves.h"
+#include "app/material/MaterialDialog.h"
+#include "app/material/MaterialFields.h"
+#include "app/material/MaterialFileChooser.h"
 #include "app/viewer/ResultFiles.h"
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/ResultsWindowRegistry.h"
@@ -13,6 +19,9 @@
 #include "core/DecimalSeparator.h"
 #include "core/InputFields.h"
 #include "core/RunSequence.h"
+#include "core/material/MaterialFile.h"
+#include "core/material/MaterialFolders.h"
+#include "core/material/Models.h"
 
 #include "generated/Version.h"
 
@@ -20,6 +29,8 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QShortcut>
 
 #include <exception>
 
@@ -46,6 +57,18 @@ QString Caption(Field field) {
 
 QString FieldText(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+// The five fields of the built-in law, in field order, with the thermal ones that a chosen
+// material fills.
+constexpr Field kLawFields[] = {Field::SutterbyEta0, Field::SutterbyA, Field::SutterbyB,
+                                Field::ShiftAA, Field::ShiftBB};
+constexpr Field kThermalFields[] = {Field::Density, Field::SpecificHeat,
+                                    Field::ThermalConductivity};
+
+// The built-in combination's coefficients in the order of the five fields.
+double LawFieldValue(const quorvane::MaterialSpec& material, std::size_t k) {
+    return k < 3 ? material.lawValues[k] : material.shiftValues[k - 3];
 }
 
 // While a run computes the window does not react; the cursor says so.
@@ -173,6 +196,18 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
         QWidget::setTabOrder(order[i], order[i + 1]);
     QWidget::setTabOrder(order.back(), order.front());
     BitBtn2->setFocus();
+
+    // The material commands, reached without a menu bar or a control of their own.
+    GroupBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(GroupBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu* menu = materialMenu();
+        menu->exec(GroupBox1->mapToGlobal(at));
+        delete menu;
+    });
+    auto* materialKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
+    connect(materialKey, &QShortcut::activated, this, &TForm1::editMaterial);
+    setMaterialFolders(
+        quorvane::MaterialFolders(QCoreApplication::applicationFilePath().toStdString()));
 }
 
 quorvane::FieldTexts TForm1::fieldTexts() const {
@@ -181,6 +216,11 @@ quorvane::FieldTexts TForm1::fieldTexts() const {
         texts[i] = edits_[i]->text().toStdString();
     // The file name goes to the file system in its own encoding.
     texts[quorvane::kFieldCount - 1] = QFile::encodeName(edits_.back()->text()).toStdString();
+    // While another material is in force the law fields show its name, not numbers: the run
+    // reads them as their defaults, which it does not use.
+    if (ownMaterial())
+        for (const Field field : kLawFields)
+            texts[static_cast<std::size_t>(field)] = quorvane::DefaultFieldText(field, separator_);
     return texts;
 }
 
@@ -228,6 +268,15 @@ void TForm1::setSessionMemory(SessionMemory* memory) {
     memory_->setLastDirectory(DirectoryListBox1->directory());
     connect(DirectoryListBox1, &DirectoryListBox::directoryShown, this,
             [this](const QString& directory) { memory_->setLastDirectory(directory); });
+    // The material last used is in force again; one that no longer reads is forgotten.
+    const QString remembered = memory_->lastMaterial();
+    if (remembered.isEmpty())
+        return;
+    try {
+        useMaterial(quorvane::ParseMaterial(remembered.toStdString(), "the remembered material"));
+    } catch (const quorvane::MaterialFileError&) {
+        memory_->setLastMaterial({});
+    }
 }
 
 void TForm1::RunCalculation() {
@@ -235,6 +284,10 @@ void TForm1::RunCalculation() {
     quorvane::RunOutcome outcome;
     try {
         const BusyCursor busy;
+        if (ownMaterial())
+            inputs_.Material = material_;
+        else
+            inputs_.Material.reset();
         outcome = quorvane::RunFromTexts(fieldTexts(), separator_, inputs_);
     } catch (const std::exception& error) {
         // Anything the run itself does not report (memory exhausted, for one) ends the run;
@@ -247,6 +300,9 @@ void TForm1::RunCalculation() {
     case RunStatus::Finished:
         presenter_.showFinished();
         FileListBox1->refresh();
+        // The finish dialog keeps its fixed texts; what the run noted follows it in one box.
+        if (!outcome.notes.empty())
+            presenter_.showMessage(RunNotesMessage(outcome.notes));
         break;
     case RunStatus::Rejected:
     case RunStatus::FileNotCreated:
@@ -265,13 +321,156 @@ void TForm1::separatorChanged() {
     separator_ = separatorSource_();
     // Nobody can type into the disabled fields, so they are rewritten to convert under the
     // new separator; the fields the user edits are left as they are.
-    for (const quorvane::InputField& field : quorvane::kInputFields) {
-        if (field.editable)
-            continue;
-        QLineEdit* edit = edits_[static_cast<std::size_t>(field.field)];
-        edit->setText(FieldText(quorvane::DefaultFieldText(field.field, separator_)));
-        edit->setCursorPosition(0);
+    showMaterial();
+}
+
+bool TForm1::ownMaterial() const {
+    return !quorvane::IsBuiltInCombination(material_);
+}
+
+void TForm1::showMaterial() {
+    if (ownMaterial()) {
+        const auto shown = quorvane::UnusedFieldsShowing(material_);
+        for (std::size_t k = 0; k < std::size(kLawFields); ++k) {
+            const auto i = static_cast<std::size_t>(kLawFields[k]);
+            labels_[i]->setText(FieldText(shown[k].caption));
+            labels_[i]->adjustSize();
+            edits_[i]->setText(FieldText(shown[k].text));
+            edits_[i]->setToolTip(FieldText(shown[k].toolTip));
+            edits_[i]->setCursorPosition(0);
+        }
+    } else {
+        for (std::size_t k = 0; k < std::size(kLawFields); ++k) {
+            const auto i = static_cast<std::size_t>(kLawFields[k]);
+            labels_[i]->setText(Caption(kLawFields[k]));
+            labels_[i]->adjustSize();
+            edits_[i]->setText(FieldText(
+                quorvane::FieldTextOf(kLawFields[k], LawFieldValue(material_, k), separator_)));
+            edits_[i]->setToolTip(QString());
+            edits_[i]->setCursorPosition(0);
+        }
     }
+    GroupBox1->setToolTip(
+        tr("Material of the runs: %1\nRight-click here or press Ctrl+M to choose, open, edit "
+           "or fit a material.")
+            .arg(FieldText(material_.name)));
+}
+
+void TForm1::setMaterialFolders(std::vector<std::filesystem::path> folders) {
+    const bool builtIn = material_ == builtIn_ || material_.law.empty();
+    materialFolders_ = std::move(folders);
+    builtIn_ = quorvane::DefaultMaterial(materialFolders_);
+    if (builtIn) {
+        material_ = builtIn_;
+        showMaterial();
+    }
+}
+
+void TForm1::useMaterial(const quorvane::MaterialSpec& material) {
+    material_ = material;
+    quorvane::FieldTexts texts;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        texts[i] = edits_[i]->text().toStdString();
+    quorvane::ShowChosenMaterial(material_, texts, separator_);
+    for (const Field field : kThermalFields) {
+        const auto i = static_cast<std::size_t>(field);
+        if (edits_[i]->text().toStdString() != texts[i]) {
+            edits_[i]->setText(FieldText(texts[i]));
+            edits_[i]->setCursorPosition(0);
+        }
+    }
+    showMaterial();
+    if (memory_ != nullptr)
+        memory_->setLastMaterial(
+            material_ == builtIn_
+                ? QString()
+                : FieldText(FormatMaterial(material_, quorvane::UnitSystem::GramForceCentimetre)));
+}
+
+void TForm1::useBuiltInMaterial() {
+    useMaterial(builtIn_);
+}
+
+QMenu* TForm1::materialMenu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("materialMenu"));
+    QAction* title = menu->addAction(tr("Material: %1").arg(FieldText(material_.name)));
+    title->setObjectName(QStringLiteral("materialInForce"));
+    title->setEnabled(false);
+    menu->addSeparator();
+    const auto add = [&](const QString& text, const char* name, void (TForm1::*command)()) {
+        QAction* action = menu->addAction(text, this, command);
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    add(tr("Choose from &library..."), "chooseFromLibrary", &TForm1::chooseFromLibrary);
+    add(tr("&Open material file..."), "openMaterialFile", &TForm1::chooseMaterialFile);
+    QAction* edit = add(tr("&Edit material..."), "editMaterial", &TForm1::editMaterial);
+    // Shown beside the entry; the window's own shortcut does the work.
+    edit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    edit->setShortcutContext(Qt::WidgetShortcut);
+    add(tr("&Fit from measurements..."), "fitFromMeasurements", &TForm1::fitFromMeasurements);
+    menu->addSeparator();
+    QAction* builtIn =
+        add(tr("Use the &built-in material"), "useBuiltInMaterial", &TForm1::useBuiltInMaterial);
+    builtIn->setEnabled(!(material_ == builtIn_));
+    return menu;
+}
+
+std::array<double, 3> TForm1::chartTemperatures() const {
+    const auto at = [this](Field field) {
+        const auto i = static_cast<std::size_t>(field);
+        const auto typed = quorvane::ParseReal(edits_[i]->text().toStdString(), separator_);
+        return typed ? *typed : *quorvane::ParseReal(quorvane::DefaultFieldText(field, '.'), '.');
+    };
+    return quorvane::ChartTemperatures(at(Field::WallTemperature1), at(Field::WallTemperature2),
+                                       at(Field::InitialTemperature));
+}
+
+void TForm1::runMaterialDialog(bool chooseFromLibrary, const QString& file) {
+    quorvane::MaterialDialog dialog(material_, materialFolders_, chartTemperatures(), separator_,
+                                    this);
+    if (!file.isEmpty() && !dialog.loadFile(file)) {
+        presenter_.showMessage(dialog.fileLabel()->text());
+        return;
+    }
+    if (chooseFromLibrary)
+        dialog.focusLibrary();
+    if (dialog.exec() == QDialog::Accepted)
+        useMaterial(dialog.material());
+}
+
+void TForm1::editMaterial() {
+    runMaterialDialog(false, {});
+}
+
+void TForm1::chooseFromLibrary() {
+    runMaterialDialog(true, {});
+}
+
+void TForm1::chooseMaterialFile() {
+    const QString path = quorvane::AskMaterialFile(this, QDir::currentPath());
+    if (!path.isEmpty())
+        openMaterialFile(path);
+}
+
+bool TForm1::openMaterialFile(const QString& path) {
+    try {
+        quorvane::ReadMaterialFile(QFile::encodeName(path).toStdString());
+    } catch (const quorvane::MaterialFileError& error) {
+        presenter_.showMessage(
+            tr("This material file cannot be used: %1").arg(QString::fromLocal8Bit(error.what())));
+        return false;
+    }
+    runMaterialDialog(false, path);
+    return true;
+}
+
+void TForm1::fitFromMeasurements() {
+    quorvane::FitDialog dialog(separator_, quorvane::UserMaterialFolder(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        if (const auto fitted = dialog.material())
+            useMaterial(*fitted);
 }
 
 void TForm1::changeEvent(QEvent* event) {

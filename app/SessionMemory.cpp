@@ -8,6 +8,7 @@ namespace {
 
 const QString kLastDirectoryKey = QStringLiteral("files/lastDirectory");
 const QString kRecentFilesKey = QStringLiteral("files/recentResults");
+const QString kLastMaterialKey = QStringLiteral("material/last");
 
 } // namespace
 
@@ -47,6 +48,17 @@ void SessionMemory::addRecentFile(const QByteArray& nativePath) {
     for (const QByteArray& file : files)
         values.append(file);
     settings_->setValue(kRecentFilesKey, values);
+}
+
+QString SessionMemory::lastMaterial() const {
+    return settings_->value(kLastMaterialKey).toString();
+}
+
+void SessionMemory::setLastMaterial(const QString& materialText) {
+    if (materialText.isEmpty())
+        settings_->remove(kLastMaterialKey);
+    else
+        settings_->setValue(kLastMaterialKey, materialText);
 }
 
 QString StartDirectory(const QString& startedIn, const QString& home, const QString& remembered) {

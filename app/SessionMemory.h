@@ -1,7 +1,8 @@
 #pragma once
 // What the desktop program keeps from one start to the next: the last directory the file lists
-// showed and the result files opened most recently. Kept in a settings file; the program uses
-// the user's (~/.config/quorvane/quorvane.conf), tests a file of their own.
+// showed, the result files opened most recently and the material last put in force. Kept in a
+// settings file; the program uses the user's (~/.config/quorvane/quorvane.conf), tests a file of
+// their own.
 
 #include <QByteArray>
 #include <QList>
@@ -30,6 +31,12 @@ public:
     // Result files in the file system's bytes, most recent first.
     QList<QByteArray> recentFiles() const;
     void addRecentFile(const QByteArray& nativePath);
+
+    // The material last put in force, as the text of a material file in the program's units
+    // (which reads back to the very same numbers); empty for the built-in material. The text
+    // rather than a file name: an edited or fitted material that was never saved survives.
+    QString lastMaterial() const;
+    void setLastMaterial(const QString& materialText);
 
 private:
     std::unique_ptr<QSettings> settings_;

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QStyleFactory>
 
+#include <glog/logging.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -41,6 +43,9 @@ int main(int argc, char* argv[]) {
         std::printf("%s\n", quorvane::VersionLine("quorvane").c_str());
         return 0;
     }
+
+    // The fitting solver's own log would only repeat on the terminal what the fit dialog says.
+    FLAGS_minloglevel = google::GLOG_FATAL;
 
     // Takes its own options (-platform, -style, ...) out of argv; the rest are ours.
     QApplication application(argc, argv);

@@ -2,6 +2,7 @@
 // The batch tool's material: where the library lives, `--material FILE|NAME` resolved to a
 // material, and the `--list-materials` listing.
 
+#include "core/material/MaterialFolders.h"
 #include "core/material/MaterialLibrary.h"
 #include "core/material/MaterialSpec.h"
 
@@ -13,12 +14,8 @@
 
 namespace quorvane::batch {
 
-// The library folders in the order they are searched: $QUORVANE_MATERIALS (a colon-separated
-// list), the user's own folder ($XDG_DATA_HOME/quorvane/materials, by default
-// ~/.local/share/quorvane/materials), the folder installed beside the program
-// (<prefix>/share/quorvane/materials), the installation's data folder, and the source tree's
-// data/materials for a program run from its build tree.
-std::vector<std::filesystem::path> MaterialFolders(const std::filesystem::path& executable);
+// The library folders, shared with the window.
+using quorvane::MaterialFolders;
 
 // A material that cannot be used: unknown library name, unreadable or invalid file.
 class MaterialChoiceError : public std::runtime_error {

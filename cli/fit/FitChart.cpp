@@ -151,9 +151,12 @@ QString RateTitle(const FitCurves& curves) {
 
 Span RateSpan(const FitCurves& curves) {
     Span span;
-    for (const TemperatureCurves& t : curves.temperatures)
+    for (const TemperatureCurves& t : curves.temperatures) {
         for (const CurvePoint& p : t.measured)
             span.add(p.rate);
+        for (const CurvePoint& p : t.fitted)
+            span.add(p.rate);
+    }
     for (const CurvePoint& p : curves.master)
         span.add(p.rate);
     return span;
@@ -181,15 +184,20 @@ QChart* NewFitChart(const FitCurves& curves, const QString& title) {
 
     for (std::size_t k = 0; k < curves.temperatures.size(); ++k) {
         const TemperatureCurves& t = curves.temperatures[k];
-        Attach(chart,
-               NewPoints(Celsius(t.temperature), Id("measured", t.temperature), ColourOf(k),
-                         t.measured),
-               x, y);
+        // Curves without measurements (a material's own chart) name their temperature
+        // themselves; an empty series on logarithmic axes would leave them without a range.
+        const bool measured = !t.measured.empty();
+        if (measured)
+            Attach(chart,
+                   NewPoints(Celsius(t.temperature), Id("measured", t.temperature), ColourOf(k),
+                             t.measured),
+                   x, y);
         QLineSeries* fitted =
-            NewCurve(Celsius(t.temperature) + QStringLiteral(" fitted"),
+            NewCurve(Celsius(t.temperature) + (measured ? QStringLiteral(" fitted") : QString()),
                      Id("fitted", t.temperature), ColourOf(k), Qt::SolidLine, t.fitted);
         Attach(chart, fitted, x, y);
-        HideFromLegend(chart, fitted);
+        if (measured)
+            HideFromLegend(chart, fitted);
     }
     if (!curves.master.empty())
         Attach(chart,

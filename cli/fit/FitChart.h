@@ -4,6 +4,9 @@
 // measured points and the fitted curve of each temperature in one colour and the master curve
 // at the reference temperature dashed; the residuals in percent below.
 //
+// Curves without measured points chart a material alone: each curve then names its temperature
+// in the legend.
+//
 // Series are named by their object names, "measured <T>", "fitted <T>", "residuals <T>" (T in
 // degC as SignificantText writes it) and "master", so that tests and overlays can find them.
 

@@ -20,17 +20,6 @@ constexpr std::string_view kSI = "SI";
 constexpr std::string_view kGramForceCentimetre = "gf-cm";
 constexpr std::uintmax_t kLargestMaterialFile = 1u << 20;
 
-struct ThermalKey {
-    std::string_view key;
-    Quantity quantity;
-    std::optional<double> MaterialSpec::*member;
-};
-constexpr std::array<ThermalKey, 3> kThermalKeys = {{
-    {"density", Quantity::Density, &MaterialSpec::density},
-    {"specific_heat", Quantity::SpecificHeat, &MaterialSpec::specificHeat},
-    {"conductivity", Quantity::Conductivity, &MaterialSpec::conductivity},
-}};
-
 int LineOf(const toml::node& node) {
     return static_cast<int>(node.source().begin.line);
 }
@@ -99,14 +88,14 @@ public:
         if (const toml::table* thermal = Table("thermal", false)) {
             for (const auto& [key, node] : *thermal) {
                 bool known = false;
-                for (const ThermalKey& t : kThermalKeys)
+                for (const ThermalProperty& t : kThermalProperties)
                     known = known || t.key == key.str();
                 if (!known)
                     Fail(LineOf(node), std::string(key.str()),
                          "\"" + std::string(key.str()) +
                              "\" is not a thermal property (density, specific_heat, conductivity)");
             }
-            for (const ThermalKey& t : kThermalKeys) {
+            for (const ThermalProperty& t : kThermalProperties) {
                 if (const toml::node* node = thermal->get(t.key)) {
                     const double value = NumberOf(*node, t.key) * Factor(t.quantity);
                     if (!InRange(Range::Positive, value))
@@ -335,7 +324,7 @@ std::string FormatMaterial(const MaterialSpec& m, UnitSystem units) {
     }
     if (m.density || m.specificHeat || m.conductivity) {
         out += "\n[thermal]\n";
-        for (const ThermalKey& t : kThermalKeys) {
+        for (const ThermalProperty& t : kThermalProperties) {
             if (const auto& value = m.*t.member) {
                 const QuantityUnits& u = UnitsOf(t.quantity);
                 const double factor = units == UnitSystem::SI ? u.siToProgram : 1.0;

@@ -5,6 +5,7 @@
 
 #include "core/material/Parameter.h"
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,23 @@ struct MaterialSpec {
 
     bool operator==(const MaterialSpec&) const;
 };
+
+// The thermal properties a material may give, as material files name them, with their
+// quantities (hence units), where MaterialSpec holds them and what they are. Each must be
+// above 0 when given.
+struct ThermalProperty {
+    std::string_view key;
+    Quantity quantity;
+    std::optional<double> MaterialSpec::*member;
+    std::string_view meaning;
+};
+inline constexpr std::array<ThermalProperty, 3> kThermalProperties = {{
+    {"density", Quantity::Density, &MaterialSpec::density, "density of the melt"},
+    {"specific_heat", Quantity::SpecificHeat, &MaterialSpec::specificHeat,
+     "specific heat of the melt"},
+    {"conductivity", Quantity::Conductivity, &MaterialSpec::conductivity,
+     "thermal conductivity of the melt"},
+}};
 
 // The combination of the original program: the Sutterby law with its own Arrhenius shift.
 // A run with it writes the result file exactly as the program always has.

@@ -8,6 +8,7 @@
 #include "app/StartArguments.h"
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/ResultsWindowRegistry.h"
+#include "tests/app/RecordingPresenter.h"
 #include "tests/viewer/RunFiles.h"
 
 #include <QDir>
@@ -21,18 +22,6 @@
 
 Q_DECLARE_METATYPE(std::vector<std::string>)
 Q_DECLARE_METATYPE(StartRequest::Action)
-
-namespace {
-
-class RecordingPresenter : public Presenter {
-public:
-    void showMessage(const QString& text) override { events << QStringLiteral("message:") + text; }
-    void showError(const QString& text) override { events << QStringLiteral("error:") + text; }
-    void showFinished() override { events << QStringLiteral("finished"); }
-    QStringList events;
-};
-
-} // namespace
 
 class StartUpTests : public QObject {
     Q_OBJECT

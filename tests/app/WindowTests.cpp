@@ -10,6 +10,7 @@
 #include "app/SlitPicture.h"
 #include "app/viewer/CaptionedBox.h"
 #include "app/viewer/ResultsWindow.h"
+#include "tests/app/RecordingPresenter.h"
 
 #include "core/CalculationInputs.h"
 #include "core/ResultFile.h"
@@ -30,21 +31,6 @@
 #include <memory>
 
 namespace {
-
-// Records what a run tells the user, in order.
-class RecordingPresenter : public Presenter {
-public:
-    void showMessage(const QString& text) override { events << QStringLiteral("message:") + text; }
-    void showError(const QString& text) override { events << QStringLiteral("error:") + text; }
-    void showFinished() override {
-        events << QStringLiteral("finished");
-        if (onFinished)
-            onFinished();
-    }
-
-    QStringList events;
-    std::function<void()> onFinished;
-};
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);

@@ -1,0 +1,12 @@
+#pragma once
+// The one message that tells the user, after the finish dialog, what a run noted about its
+// result (an iteration stopped at its pass limit, a march repeated for a pressure-dependent
+// viscosity). A run without notes shows nothing beyond the finish dialog.
+
+#include "core/RunNote.h"
+
+#include <QString>
+
+// The text of the message box: a line saying the result file is complete, then each note as
+// a sentence of its own, in the order the run made them. Empty when there are no notes.
+QString RunNotesMessage(const quorvane::RunNotes& notes);

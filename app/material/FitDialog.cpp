@@ -1,0 +1,340 @@
+#include "app/material/FitDialog.h"
+
+#include "app/material/MaterialFileChooser.h"
+#include "cli/fit/FitChart.h"
+#include "core/CalculationInputs.h"
+#include "core/fit/FitErrors.h"
+#include "core/fit/FitNumberText.h"
+#include "core/material/MaterialFile.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace quorvane {
+
+namespace {
+
+// Significant digits of the coefficients shown, as the fitting tool reports them.
+constexpr int kDigits = 5;
+
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QTableWidgetItem* FixedItem(const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+void SetStatus(QLabel* label, const QString& text, bool problem) {
+    label->setText(text);
+    label->setStyleSheet(problem ? QStringLiteral("color: #b00000;") : QString());
+}
+
+// The view takes the new chart; the one it showed before is its caller's to delete.
+void ShowChart(QChartView* view, QChart* chart) {
+    QChart* previous = view->chart();
+    view->setChart(chart);
+    delete previous;
+}
+
+} // namespace
+
+FitDialog::FitDialog(char decimalSeparator, std::filesystem::path saveFolder, QWidget* parent)
+    : QDialog(parent), separator_(decimalSeparator), saveFolder_(std::move(saveFolder)) {
+    setObjectName(QStringLiteral("FitDialog"));
+    setWindowTitle(tr("Fit a material to measurements"));
+
+    file_ = new QLineEdit(this);
+    file_->setReadOnly(true);
+    file_->setPlaceholderText(
+        tr("CSV: temperature, shear_rate, viscosity (or angular_frequency, complex_viscosity)"));
+    auto* open = new QPushButton(tr("&Open..."), this);
+    open->setObjectName(QStringLiteral("openMeasurements"));
+    law_ = new QComboBox(this);
+    law_->setObjectName(QStringLiteral("fitLaw"));
+    for (const LawDefinition* law : FittableLaws())
+        law_->addItem(Text(law->name) + QStringLiteral(":  ") + Text(law->formula),
+                      Text(law->name));
+    shift_ = new QComboBox(this);
+    shift_->setObjectName(QStringLiteral("fitShift"));
+    for (const ShiftDefinition* shift : FittableShifts())
+        shift_->addItem(Text(shift->name) + QStringLiteral(":  aT = ") + Text(shift->formula),
+                        Text(shift->name));
+    reference_ = new QLineEdit(this);
+    reference_->setObjectName(QStringLiteral("referenceTemperature"));
+    reference_->setPlaceholderText(tr("the middle measured temperature"));
+    name_ = new QLineEdit(this);
+    name_->setObjectName(QStringLiteral("fitName"));
+    name_->setPlaceholderText(tr("made from the law, the shift and the file"));
+
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(file_, 1);
+    fileRow->addWidget(open);
+    auto* form = new QFormLayout;
+    form->addRow(tr("Measurements"), fileRow);
+    form->addRow(tr("&Law"), law_);
+    form->addRow(tr("S&hift"), shift_);
+    form->addRow(tr("&Reference temperature (\u00B0C)"), reference_);
+    form->addRow(tr("&Name"), name_);
+
+    status_ = new QLabel(tr("Open a file of measurements to fit."), this);
+    status_->setObjectName(QStringLiteral("fitStatus"));
+    status_->setWordWrap(true);
+    table_ = new QTableWidget(0, 5, this);
+    table_->setObjectName(QStringLiteral("fittedCoefficients"));
+    table_->setHorizontalHeaderLabels(
+        {tr("Coefficient"), tr("Value"), tr("95 % interval"), tr("Unit"), tr("Note")});
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setSectionResizeMode(NoteColumn, QHeaderView::Stretch);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    summary_ = new QLabel(this);
+    summary_->setWordWrap(true);
+    remarks_ = new QLabel(this);
+    remarks_->setObjectName(QStringLiteral("fitRemarks"));
+    remarks_->setWordWrap(true);
+    remarks_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    fitView_ = new QChartView(this);
+    fitView_->setObjectName(QStringLiteral("fitChart"));
+    fitView_->setRenderHint(QPainter::Antialiasing);
+    residualView_ = new QChartView(this);
+    residualView_->setObjectName(QStringLiteral("residualChart"));
+    residualView_->setRenderHint(QPainter::Antialiasing);
+
+    auto* left = new QWidget(this);
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addLayout(form);
+    leftLayout->addWidget(status_);
+    leftLayout->addWidget(table_, 1);
+    leftLayout->addWidget(summary_);
+    leftLayout->addWidget(remarks_);
+    auto* right = new QSplitter(Qt::Vertical, this);
+    right->addWidget(fitView_);
+    right->addWidget(residualView_);
+    right->setStretchFactor(0, 2);
+    right->setStretchFactor(1, 1);
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(left);
+    split->addWidget(right);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+
+    auto* buttons = new QDialogButtonBox(this);
+    save_ = buttons->addButton(tr("&Save as..."), QDialogButtonBox::ActionRole);
+    save_->setObjectName(QStringLiteral("saveFitted"));
+    use_ = buttons->addButton(tr("&Use this material"), QDialogButtonBox::AcceptRole);
+    use_->setObjectName(QStringLiteral("useFitted"));
+    buttons->addButton(QDialogButtonBox::Close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(split, 1);
+    layout->addWidget(buttons);
+    resize(1080, 640);
+
+    connect(open, &QPushButton::clicked, this, &FitDialog::askMeasurements);
+    connect(law_, &QComboBox::activated, this, &FitDialog::refit);
+    connect(shift_, &QComboBox::activated, this, &FitDialog::refit);
+    connect(reference_, &QLineEdit::editingFinished, this, [this] {
+        if (reference_->text() != lastReference_)
+            refit();
+    });
+    connect(save_, &QPushButton::clicked, this, &FitDialog::askSavePath);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(&runner_, &FitRunner::finished, this, &FitDialog::fitEnded);
+    clearResult();
+}
+
+void FitDialog::askMeasurements() {
+    const QString start =
+        data_ ? QFileInfo(QString::fromStdString(data_->file)).absolutePath() : QDir::currentPath();
+    const QString path = AskMeasurementFile(this, start);
+    if (!path.isEmpty())
+        openMeasurements(path);
+}
+
+bool FitDialog::openMeasurements(const QString& path) {
+    try {
+        data_ = ReadMeasurements(QFile::encodeName(path).toStdString());
+    } catch (const FitInputError& error) {
+        data_.reset();
+        file_->setText(path);
+        clearResult();
+        showProblem(QString::fromStdString(error.what()));
+        emit fitShown();
+        return false;
+    }
+    file_->setText(path);
+    file_->setCursorPosition(static_cast<int>(path.size()));
+    refit();
+    return true;
+}
+
+void FitDialog::refit() {
+    if (!data_)
+        return;
+    lastReference_ = reference_->text();
+    FitOptions options;
+    options.law = law_->currentData().toString().toStdString();
+    options.shift = shift_->currentData().toString().toStdString();
+    const QString reference = reference_->text().trimmed();
+    if (!reference.isEmpty()) {
+        const auto t = ParseReal(reference.toStdString(), separator_);
+        if (!t) {
+            clearResult();
+            showProblem(tr("The reference temperature must be a number."));
+            emit fitShown();
+            return;
+        }
+        options.tRef = *t;
+    }
+    SetStatus(status_, tr("Fitting..."), false);
+    use_->setEnabled(false);
+    save_->setEnabled(false);
+    runner_.start(*data_, options);
+}
+
+void FitDialog::fitEnded(const FitOutcome& outcome) {
+    if (outcome.result) {
+        showResult(*outcome.result, outcome.milliseconds);
+    } else {
+        clearResult();
+        showProblem(outcome.inputError
+                        ? tr("These measurements cannot be fitted so: %1").arg(outcome.error)
+                        : tr("The fit failed: %1").arg(outcome.error));
+    }
+    emit fitShown();
+}
+
+void FitDialog::showProblem(const QString& text) {
+    SetStatus(status_, text, true);
+}
+
+void FitDialog::clearResult() {
+    result_.reset();
+    table_->setRowCount(0);
+    summary_->clear();
+    remarks_->clear();
+    ShowChart(fitView_, new QChart);
+    ShowChart(residualView_, new QChart);
+    use_->setEnabled(false);
+    save_->setEnabled(false);
+}
+
+QString FitDialog::number(double value) const {
+    QString text = QString::fromStdString(SignificantText(value, kDigits));
+    text.replace(QLatin1Char('.'), QLatin1Char(separator_));
+    return text;
+}
+
+void FitDialog::showResult(const FitResult& result, double milliseconds) {
+    result_ = result;
+    const MaterialSpec& m = result.material;
+    table_->setRowCount(0);
+    bool logarithmic = false;
+    for (const FittedParameter& p : result.parameters) {
+        const int row = table_->rowCount();
+        table_->insertRow(row);
+        const QuantityUnits& units = UnitsOf(p.spec->quantity);
+        const auto si = [&](double value) { return number(value / units.siToProgram); };
+        QString interval;
+        if (!p.fitted)
+            interval = tr("held");
+        else if (std::isnan(p.low))
+            interval = tr("not determined");
+        else
+            interval = si(p.low) + QStringLiteral(" .. ") + si(p.high);
+        QString note = QString::fromStdString(p.note);
+        if (p.atBound)
+            note = tr("at the edge of its range") + (note.isEmpty() ? QString() : "; " + note);
+        if (p.fitted && p.scale == FitScale::Logarithmic) {
+            interval += QStringLiteral(" *");
+            logarithmic = true;
+        }
+        table_->setItem(row, KeyColumn, FixedItem(Text(p.spec->key)));
+        table_->setItem(row, ValueColumn, FixedItem(si(p.value)));
+        table_->setItem(row, IntervalColumn, FixedItem(interval));
+        table_->setItem(row, UnitColumn, FixedItem(Text(units.siUnit)));
+        table_->setItem(row, NoteColumn, FixedItem(note));
+        table_->item(row, KeyColumn)->setToolTip(Text(p.spec->meaning));
+    }
+    table_->resizeColumnsToContents();
+
+    QString summary =
+        tr("RMS relative error %1 % over %2 points at %3 temperatures (%4 degrees of freedom); "
+           "shift referred to %5 \u00B0C; fitted in %6 ms.")
+            .arg(number(100 * result.rmsRelativeError))
+            .arg(result.points)
+            .arg(result.temperatures)
+            .arg(result.degreesOfFreedom)
+            .arg(number(result.tRef))
+            .arg(std::lround(milliseconds));
+    if (logarithmic)
+        summary += tr("\n* fitted by its logarithm: the interval is asymmetric about the value.");
+    summary_->setText(summary);
+    QStringList remarks;
+    for (const std::string& remark : result.remarks)
+        remarks << QStringLiteral("\u2022 ") + QString::fromStdString(remark);
+    remarks_->setText(remarks.isEmpty() ? tr("The data determine every coefficient.")
+                                        : remarks.join(QLatin1Char('\n')));
+    name_->setPlaceholderText(QString::fromStdString(m.name));
+
+    ShowChart(fitView_, NewFitChart(result.curves, QString::fromStdString(m.name)));
+    ShowChart(residualView_, NewResidualChart(result.curves));
+    SetStatus(status_, tr("Fitted the law %1 with the shift %2.").arg(Text(m.law), Text(m.shift)),
+              false);
+    use_->setEnabled(true);
+    save_->setEnabled(true);
+}
+
+std::optional<MaterialSpec> FitDialog::material() const {
+    if (!result_)
+        return std::nullopt;
+    MaterialSpec m = result_->material;
+    const QString name = name_->text().trimmed();
+    if (!name.isEmpty())
+        m.name = name.toStdString();
+    return m;
+}
+
+void FitDialog::askSavePath() {
+    const auto m = material();
+    if (!m)
+        return;
+    const QString path = AskSavePath(this, *m, saveFolder_);
+    if (!path.isEmpty())
+        saveTo(path);
+}
+
+bool FitDialog::saveTo(const QString& path) {
+    const auto m = material();
+    if (!m)
+        return false;
+    try {
+        WriteMaterialFile(QFile::encodeName(path).toStdString(), *m, UnitSystem::SI);
+    } catch (const MaterialFileError& error) {
+        SetStatus(status_, QString::fromStdString(error.what()), true);
+        return false;
+    }
+    SetStatus(status_, tr("Saved as %1.").arg(QDir::toNativeSeparators(path)), false);
+    return true;
+}
+
+} // namespace quorvane

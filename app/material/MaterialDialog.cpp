@@ -1,0 +1,294 @@
+#include "app/material/MaterialDialog.h"
+
+#include "app/material/FitDialog.h"
+#include "app/material/MaterialCurves.h"
+#include "app/material/MaterialEditor.h"
+#include "app/material/MaterialFileChooser.h"
+#include "cli/fit/FitChart.h"
+#include "core/material/MaterialFile.h"
+#include "core/material/MaterialFolders.h"
+#include "core/material/MaterialLibrary.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+namespace {
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString LawAndShift(const MaterialSpec& m) {
+    return m.shift.empty() ? Text(m.law) : Text(m.law) + QStringLiteral(" + ") + Text(m.shift);
+}
+
+void SetProblemText(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->setStyleSheet(QStringLiteral("color: #b00000;"));
+}
+
+void SetPlainText(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->setStyleSheet(QString());
+}
+
+} // namespace
+
+MaterialDialog::MaterialDialog(const MaterialSpec& material,
+                               std::vector<std::filesystem::path> libraryFolders,
+                               const std::array<double, 3>& chartTemperatures,
+                               char decimalSeparator, QWidget* parent)
+    : QDialog(parent), folders_(std::move(libraryFolders)), temperatures_(chartTemperatures),
+      separator_(decimalSeparator), lastFolder_(QDir::currentPath()) {
+    setObjectName(QStringLiteral("MaterialDialog"));
+    setWindowTitle(tr("Material"));
+
+    auto* libraryBox = new QGroupBox(tr("Library"), this);
+    library_ = new QListWidget(libraryBox);
+    library_->setObjectName(QStringLiteral("library"));
+    auto* open = new QPushButton(tr("&Open file..."), libraryBox);
+    open->setObjectName(QStringLiteral("openMaterialFile"));
+    fit_ = new QPushButton(tr("&Fit from measurements..."), libraryBox);
+    fit_->setObjectName(QStringLiteral("fitFromMeasurements"));
+    auto* libraryLayout = new QVBoxLayout(libraryBox);
+    libraryLayout->addWidget(library_, 1);
+    libraryLayout->addWidget(open);
+    libraryLayout->addWidget(fit_);
+
+    auto* middle = new QWidget(this);
+    editor_ = new MaterialEditor(separator_, middle);
+    problem_ = new QLabel(middle);
+    problem_->setObjectName(QStringLiteral("materialProblem"));
+    problem_->setWordWrap(true);
+    file_ = new QLabel(middle);
+    file_->setObjectName(QStringLiteral("materialFile"));
+    file_->setWordWrap(true);
+    file_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* middleLayout = new QVBoxLayout(middle);
+    middleLayout->setContentsMargins(0, 0, 0, 0);
+    middleLayout->addWidget(editor_, 1);
+    middleLayout->addWidget(problem_);
+    middleLayout->addWidget(file_);
+
+    auto* right = new QWidget(this);
+    chart_ = new QChartView(right);
+    chart_->setObjectName(QStringLiteral("materialChart"));
+    chart_->setRenderHint(QPainter::Antialiasing);
+    chart_->setMinimumSize(360, 300);
+    auto* caption =
+        new QLabel(tr("Viscosity against shear rate at the lowest, middle and highest of the run's "
+                      "temperatures, as a run computes it."),
+                   right);
+    caption->setWordWrap(true);
+    gaps_ = new QLabel(right);
+    gaps_->setObjectName(QStringLiteral("chartGaps"));
+    gaps_->setWordWrap(true);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->addWidget(chart_, 1);
+    rightLayout->addWidget(caption);
+    rightLayout->addWidget(gaps_);
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(libraryBox);
+    split->addWidget(middle);
+    split->addWidget(right);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setStretchFactor(2, 1);
+    split->setSizes({210, 440, 420});
+
+    auto* buttons = new QDialogButtonBox(this);
+    save_ = buttons->addButton(tr("&Save as..."), QDialogButtonBox::ActionRole);
+    save_->setObjectName(QStringLiteral("saveMaterial"));
+    use_ = buttons->addButton(tr("&Use this material"), QDialogButtonBox::AcceptRole);
+    use_->setObjectName(QStringLiteral("useMaterial"));
+    use_->setDefault(true);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(split, 1);
+    layout->addWidget(buttons);
+    resize(1090, 600);
+
+    connect(library_, &QListWidget::currentItemChanged, this,
+            [this](QListWidgetItem* item) { entryChosen(item); });
+    connect(open, &QPushButton::clicked, this, &MaterialDialog::askFile);
+    connect(fit_, &QPushButton::clicked, this, &MaterialDialog::fitMaterial);
+    connect(save_, &QPushButton::clicked, this, &MaterialDialog::askSavePath);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (problem().isEmpty())
+            accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(editor_, &MaterialEditor::changed, this, &MaterialDialog::materialChanged);
+
+    editor_->setMaterial(material);
+    fillLibrary();
+}
+
+const MaterialSpec& MaterialDialog::material() const {
+    return editor_->material();
+}
+
+QString MaterialDialog::problem() const {
+    return editor_->problem();
+}
+
+void MaterialDialog::fillLibrary() {
+    const QSignalBlocker quiet(library_);
+    library_->clear();
+    for (const LibraryEntry& entry : ListLibrary(folders_)) {
+        const QString id = Text(entry.id);
+        const QString path = QString::fromStdString(entry.path.string());
+        auto* item = new QListWidgetItem(library_);
+        item->setData(IdRole, id);
+        item->setData(PathRole, path);
+        if (!entry.material) {
+            item->setText(tr("%1 (cannot be used)").arg(id));
+            item->setToolTip(Text(entry.problem));
+            item->setFlags(Qt::NoItemFlags);
+            continue;
+        }
+        const MaterialSpec& m = *entry.material;
+        item->setText(Text(m.name));
+        QString tip = id + QStringLiteral(": ") + LawAndShift(m) + QLatin1Char('\n') + path;
+        if (!m.source.empty())
+            tip += QLatin1Char('\n') + Text(m.source);
+        item->setToolTip(tip);
+        if (m == editor_->material())
+            library_->setCurrentItem(item);
+    }
+}
+
+void MaterialDialog::entryChosen(QListWidgetItem* item) {
+    if (item == nullptr)
+        return;
+    loadFile(item->data(PathRole).toString());
+}
+
+bool MaterialDialog::chooseLibraryEntry(const QString& id) {
+    for (int i = 0; i < library_->count(); ++i) {
+        QListWidgetItem* item = library_->item(i);
+        if (item->data(IdRole).toString() == id && (item->flags() & Qt::ItemIsEnabled)) {
+            library_->setCurrentItem(item);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MaterialDialog::focusLibrary() {
+    library_->setFocus();
+    if (library_->currentItem() == nullptr && library_->count() > 0) {
+        const QSignalBlocker quiet(library_);
+        library_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+    }
+}
+
+bool MaterialDialog::loadFile(const QString& path) {
+    try {
+        editor_->setMaterial(ReadMaterialFile(QFile::encodeName(path).toStdString()));
+    } catch (const MaterialFileError& error) {
+        SetProblemText(
+            file_,
+            tr("This material file cannot be used: %1").arg(QString::fromLocal8Bit(error.what())));
+        return false;
+    }
+    lastFolder_ = QFileInfo(path).absolutePath();
+    SetPlainText(file_, tr("From %1").arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
+void MaterialDialog::askFile() {
+    const QString path = AskMaterialFile(this, lastFolder_);
+    if (path.isEmpty())
+        return;
+    const QSignalBlocker quiet(library_);
+    library_->setCurrentItem(nullptr);
+    loadFile(path);
+}
+
+void MaterialDialog::askSavePath() {
+    if (!problem().isEmpty())
+        return;
+    const QString path = AskSavePath(this, material(), UserMaterialFolder());
+    if (!path.isEmpty())
+        saveTo(path);
+}
+
+bool MaterialDialog::saveTo(const QString& path) {
+    if (!problem().isEmpty())
+        return false;
+    const UnitSystem units = editor_->units() == MaterialEditor::Units::SI
+                                 ? UnitSystem::SI
+                                 : UnitSystem::GramForceCentimetre;
+    try {
+        WriteMaterialFile(QFile::encodeName(path).toStdString(), material(), units);
+    } catch (const MaterialFileError& error) {
+        SetProblemText(file_, QString::fromLocal8Bit(error.what()));
+        return false;
+    }
+    SetPlainText(file_, tr("Saved as %1").arg(QDir::toNativeSeparators(path)));
+    lastFolder_ = QFileInfo(path).absolutePath();
+    // A file saved into a library folder joins the list.
+    fillLibrary();
+    return true;
+}
+
+void MaterialDialog::fitMaterial() {
+    FitDialog fit(separator_, UserMaterialFolder(), this);
+    if (fit.exec() != QDialog::Accepted)
+        return;
+    if (const auto fitted = fit.material()) {
+        editor_->setMaterial(*fitted);
+        if (problem().isEmpty())
+            accept();
+    }
+}
+
+void MaterialDialog::materialChanged() {
+    const QString problem = editor_->problem();
+    SetProblemText(problem_, problem);
+    problem_->setVisible(!problem.isEmpty());
+    use_->setEnabled(problem.isEmpty());
+    save_->setEnabled(problem.isEmpty());
+    drawChart();
+}
+
+void MaterialDialog::drawChart() {
+    QChart* chart = nullptr;
+    QStringList gaps;
+    if (editor_->problem().isEmpty()) {
+        const MaterialCurves curves = ComputeMaterialCurves(material(), temperatures_);
+        for (const std::string& gap : curves.gaps)
+            gaps << Text(gap);
+        if (curves.curves.temperatures.empty()) {
+            chart = new QChart;
+            chart->setTitle(tr("No curve at the run's temperatures"));
+        } else {
+            chart = NewFitChart(curves.curves, Text(material().name));
+        }
+    } else {
+        chart = new QChart;
+        chart->setTitle(tr("No chart until the material can be used"));
+    }
+    QChart* previous = chart_->chart();
+    chart_->setChart(chart);
+    delete previous;
+    gaps_->setText(gaps.join(QLatin1Char('\n')));
+    gaps_->setVisible(!gaps.isEmpty());
+}
+
+} // namespace quorvane

@@ -1,0 +1,81 @@
+#include "app/material/MaterialFields.h"
+
+#include "core/InputFields.h"
+#include "core/NumberText.h"
+#include "core/ResultLayout.h"
+#include "core/material/MaterialFile.h"
+#include "core/material/MaterialInputs.h"
+#include "core/material/MaterialLibrary.h"
+#include "core/material/Models.h"
+
+namespace quorvane {
+
+namespace {
+
+double DefaultValue(Field field) {
+    // The default texts are written with "." and always convert.
+    return *ParseReal(InputFieldOf(field).defaultText, '.');
+}
+
+} // namespace
+
+MaterialSpec DefaultMaterial(const std::vector<std::filesystem::path>& libraryFolders) {
+    MaterialSpec builtIn = BuiltInMaterial(
+        DefaultValue(Field::SutterbyEta0), DefaultValue(Field::SutterbyA),
+        DefaultValue(Field::SutterbyB), DefaultValue(Field::ShiftAA), DefaultValue(Field::ShiftBB));
+    builtIn.density = DefaultValue(Field::Density);
+    builtIn.specificHeat = DefaultValue(Field::SpecificHeat);
+    builtIn.conductivity = DefaultValue(Field::ThermalConductivity);
+
+    const auto file = FindLibraryMaterial(std::string(kBuiltInLibraryId), libraryFolders);
+    if (!file)
+        return builtIn;
+    try {
+        MaterialSpec entry = ReadMaterialFile(*file);
+        // The entry lends its words only: a library edited by hand must not change the
+        // numbers every default run is made with.
+        MaterialSpec described = builtIn;
+        described.name = entry.name;
+        described.source = entry.source;
+        return entry == described ? entry : builtIn;
+    } catch (const MaterialFileError&) {
+        return builtIn;
+    }
+}
+
+std::string FieldTextOf(Field field, double value, char decimalSeparator) {
+    const std::string original = DefaultFieldText(field, decimalSeparator);
+    const auto read = ParseReal(original, decimalSeparator);
+    if (read && *read == value)
+        return original;
+    return FormatShortest(value, decimalSeparator);
+}
+
+void ShowChosenMaterial(const MaterialSpec& material, FieldTexts& texts, char decimalSeparator) {
+    const FieldTexts before = texts;
+    ApplyMaterial(material, texts, decimalSeparator);
+    for (const InputField& field : kInputFields) {
+        const auto k = static_cast<std::size_t>(field.field);
+        if (texts[k] == before[k])
+            continue;
+        // ApplyMaterial writes the shortest text, which reads back as the value.
+        texts[k] =
+            FieldTextOf(field.field, *ParseReal(texts[k], decimalSeparator), decimalSeparator);
+    }
+}
+
+std::array<UnusedFieldDisplay, 5> UnusedFieldsShowing(const MaterialSpec& material) {
+    const std::string shift = material.shift.empty() ? "in the law" : material.shift;
+    std::string whole = material.name;
+    if (!material.source.empty())
+        whole += "\n" + material.source;
+    return {{
+        {std::string(layout::kMaterialNameLabel), material.name, whole},
+        {std::string(layout::kLawLabel), material.law, material.law},
+        {std::string(layout::kShiftLabel), shift, shift},
+        {"Coefficients", "see material", "The material dialog (Ctrl+M) shows them."},
+        {"Ctrl+M: material dialog", "", ""},
+    }};
+}
+
+} // namespace quorvane

@@ -1,0 +1,741 @@
+// Materials in the desktop program, on the offscreen platform: the main window with a
+// material other than the built-in one in force, the material dialog, the fit dialog and the
+// notes a run leaves. Modal dialogs are driven from a timer once they are shown.
+
+#include "app/Main_S.h"
+#include "app/RunNotesMessage.h"
+#include "app/SessionMemory.h"
+#include "app/material/FitDialog.h"
+#include "app/material/FitRunner.h"
+#include "app/material/MaterialCurves.h"
+#include "app/material/MaterialDialog.h"
+#include "app/material/MaterialEditor.h"
+#include "app/material/MaterialFields.h"
+#include "app/material/MaterialFileChooser.h"
+#include "tests/app/RecordingPresenter.h"
+#include "tests/fit/SyntheticMeasurements.h"
+
+#include "core/InputFields.h"
+#include "core/NumberText.h"
+#include "core/ResultReader.h"
+#include "core/material/MaterialFile.h"
+#include "core/material/Models.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QXYSeries>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using quorvane::Field;
+using quorvane::MaterialSpec;
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void WriteText(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+MaterialSpec Shipped(const char* id) {
+    return quorvane::ReadMaterialFile(std::string(QUORVANE_SHIPPED_MATERIALS) + "/" + id + ".toml");
+}
+
+// Runs `act` on the next modal dialog of kind D once it is shown; a dialog that never comes
+// fails the test that waited for it.
+template <typename D> void WhenShown(QObject* context, std::function<void(D*)> act) {
+    auto* poll = new QTimer(context);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, act] {
+        if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            act(dialog);
+        }
+    });
+    poll->start(10);
+}
+
+// The value of a chart's line series `id` nearest to the rate `rate`.
+QPointF PointNear(QChart* chart, const QString& id, double rate) {
+    for (QAbstractSeries* series : chart->series()) {
+        if (series->objectName() != id)
+            continue;
+        QPointF best;
+        for (const QPointF& p : static_cast<QXYSeries*>(series)->points())
+            if (best.isNull() ||
+                std::abs(std::log(p.x() / rate)) < std::abs(std::log(best.x() / rate)))
+                best = p;
+        return best;
+    }
+    return {};
+}
+
+QStringList SeriesIds(QChart* chart) {
+    QStringList ids;
+    for (QAbstractSeries* series : chart->series())
+        ids << series->objectName();
+    return ids;
+}
+
+// Measurements of a Cross melt with an Arrhenius shift referred to 200 degC, without scatter.
+MaterialSpec CrossArrheniusMelt() {
+    MaterialSpec m;
+    m.name = "Cross-Arrhenius melt";
+    m.law = "cross";
+    const double pa = quorvane::UnitsOf(quorvane::Quantity::Stress).siToProgram;
+    m.lawValues = {2000 * pa, 0.3, 40000 * pa};
+    m.shift = "arrhenius";
+    m.shiftValues = {45000, 200};
+    return m;
+}
+
+QString MeasurementCsv(const QString& folder) {
+    quorvane::testing::SyntheticPlan plan;
+    plan.material = CrossArrheniusMelt();
+    plan.temperatures = {180, 200, 220};
+    plan.lowestRate = 0.1;
+    plan.highestRate = 3000;
+    plan.perTemperature = 8;
+    const QString path = folder + QStringLiteral("/melt.csv");
+    WriteText(path, QByteArray::fromStdString(
+                        quorvane::testing::ToCsv(quorvane::testing::Synthesize(plan))));
+    return path;
+}
+
+} // namespace
+
+class MaterialWindowTests : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> openWindow() {
+        auto window = std::make_unique<TForm1>(presenter_, [] { return separator_; });
+        window->setMaterialFolders(folders());
+        window->show();
+        return window;
+    }
+    std::vector<std::filesystem::path> folders() const {
+        return {library().toStdString(), QUORVANE_SHIPPED_MATERIALS};
+    }
+    QString library() const { return temp_->path() + QStringLiteral("/library"); }
+    QString tempPath() const { return temp_->path(); }
+    std::unique_ptr<quorvane::MaterialDialog> openDialog(const MaterialSpec& material) {
+        return std::make_unique<quorvane::MaterialDialog>(
+            material, folders(), std::array<double, 3>{275, 285, 295}, '.');
+    }
+    QStringList shownTexts(TForm1& window) const {
+        QStringList texts;
+        for (int number = 1; number <= 18; ++number)
+            texts << window.Edit(number)->text();
+        return texts;
+    }
+
+    RecordingPresenter presenter_;
+    inline static char separator_ = '.';
+    QString savedDirectory_;
+    std::unique_ptr<QTemporaryDir> temp_;
+
+private slots:
+    void init() {
+        presenter_ = RecordingPresenter();
+        separator_ = '.';
+        savedDirectory_ = QDir::currentPath();
+        temp_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(temp_->isValid());
+        QVERIFY(QDir().mkpath(library()));
+        QVERIFY(QDir::setCurrent(temp_->path()));
+    }
+
+    void cleanup() {
+        QVERIFY(QDir::setCurrent(savedDirectory_));
+        temp_.reset();
+    }
+
+    // --- the main window ---------------------------------------------------------------------
+
+    void aLibraryMaterialSaysInTheLawFieldsWhatTheRunUses() {
+        auto window = openWindow();
+        const QStringList before = shownTexts(*window);
+        QVERIFY(!window->ownMaterial());
+        window->useMaterial(Shipped("ldpe-carreau-wlf"));
+        QVERIFY(window->ownMaterial());
+
+        const QStringList captions{"Material", "Viscosity Law", "Temperature Shift", "Coefficients",
+                                   "Ctrl+M: material dialog"};
+        const QStringList texts{"LDPE (Carreau-WLF)", "carreau-yasuda", "wlf", "see material", ""};
+        for (int k = 0; k < 5; ++k) {
+            QCOMPARE(window->Label(7 + k)->text(), captions[k]);
+            QCOMPARE(window->Edit(7 + k)->text(), texts[k]);
+            QVERIFY(!window->Edit(7 + k)->isEnabled());
+        }
+        // The same places and sizes as the numbers they stand in for.
+        QCOMPARE(window->Edit(7)->geometry(), QRect(247, 173, 80, 23));
+        QCOMPARE(window->Edit(11)->geometry(), QRect(247, 275, 80, 23));
+        QCOMPARE(window->Label(7)->pos(), QPoint(15, 176));
+        QVERIFY(window->Edit(7)->toolTip().contains(QLatin1String("Rao")));
+        QVERIFY(window->GroupBox1->toolTip().contains(QLatin1String("LDPE (Carreau-WLF)")));
+        // The material gives no thermal properties: the thermal fields keep their texts.
+        for (const int number : {1, 2, 3, 4, 5, 6, 12, 13, 14, 15, 16, 17, 18})
+            QCOMPARE(window->Edit(number)->text(), before[number - 1]);
+
+        window->BitBtn2->click();
+        QCOMPARE(presenter_.events, QStringList{"finished"});
+        const quorvane::ResultContents result = quorvane::ReadResultFile("result.txt");
+        QVERIFY(result.inputs.Material.has_value());
+        QCOMPARE(result.inputs.Material->name, std::string("LDPE (Carreau-WLF)"));
+        QCOMPARE(result.inputs.Material->law, std::string("carreau-yasuda"));
+        QCOMPARE(result.inputs.Material->shift, std::string("wlf"));
+        QCOMPARE(window->calculationInputs().Material->lawValues,
+                 Shipped("ldpe-carreau-wlf").lawValues);
+        // The unused fields were read as their defaults, not as the words they show.
+        QCOMPARE(window->calculationInputs().SutterbyEta0, 13.8);
+    }
+
+    void theBuiltInMaterialRestoresTheOriginalTextsAndRuns() {
+        auto window = openWindow();
+        const QStringList original = shownTexts(*window);
+        QStringList captions;
+        for (int number = 7; number <= 11; ++number)
+            captions << window->Label(number)->text();
+        MaterialSpec warm = Shipped("ldpe-power-law");
+        warm.density = 0.75;
+        warm.specificHeat = 0.5;
+        window->useMaterial(warm);
+        QCOMPARE(window->Edit(12)->text(), QStringLiteral("0.75"));
+        QCOMPARE(window->Edit(13)->text(), QStringLiteral("0.5"));
+        QCOMPARE(window->Edit(14)->text(), QStringLiteral(".00052"));
+
+        window->useBuiltInMaterial();
+        QVERIFY(!window->ownMaterial());
+        QCOMPARE(shownTexts(*window), original);
+        for (int number = 7; number <= 11; ++number) {
+            QCOMPARE(window->Label(number)->text(), captions[number - 7]);
+            QVERIFY(window->Edit(number)->toolTip().isEmpty());
+        }
+        window->BitBtn2->click();
+        QCOMPARE(presenter_.events, QStringList{"finished"});
+        QVERIFY(!window->calculationInputs().Material.has_value());
+        QCOMPARE(ReadAll(QStringLiteral("result.txt")),
+                 ReadAll(QStringLiteral(QUORVANE_GOLDEN_DIR "/default.txt")));
+    }
+
+    // Edited coefficients of the built-in law go into its five fields, where the run reads
+    // them as the original program would; unchanged ones keep their original texts.
+    void anEditedBuiltInSetFillsTheFiveFields() {
+        auto window = openWindow();
+        MaterialSpec edited = window->builtInMaterial();
+        edited.lawValues[0] = 15.25;
+        edited.shiftValues[0] = 9000;
+        window->useMaterial(edited);
+        QVERIFY(!window->ownMaterial());
+        const QStringList expected{"15.25", ".42", "0.3", "9000", "-18.58"};
+        for (int k = 0; k < 5; ++k)
+            QCOMPARE(window->Edit(7 + k)->text(), expected[k]);
+        QCOMPARE(window->Label(7)->text(), QStringLiteral("Sutterby Model Para. (gf.s/cm2)"));
+        window->BitBtn2->click();
+        QCOMPARE(presenter_.events, QStringList{"finished"});
+        QCOMPARE(window->calculationInputs().SutterbyEta0, 15.25);
+        QCOMPARE(window->calculationInputs().ShiftAA, 9000.0);
+        QVERIFY(!window->calculationInputs().Material.has_value());
+
+        // Under a comma the five fields follow the separator; the words of another material
+        // stay as they are.
+        separator_ = ',';
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(window.get(), &change);
+        QCOMPARE(window->Edit(7)->text(), QStringLiteral("15,25"));
+        QCOMPARE(window->Edit(8)->text(), QStringLiteral(",42"));
+        window->useMaterial(Shipped("ldpe-power-law"));
+        QCoreApplication::sendEvent(window.get(), &change);
+        QCOMPARE(window->Edit(7)->text(), QStringLiteral("LDPE (power law)"));
+    }
+
+    // A library whose built-in entry was edited by hand lends the built-in material neither
+    // its numbers nor its words: default runs stay the original program's.
+    void anEditedLibraryEntryDoesNotChangeTheBuiltInNumbers() {
+        const MaterialSpec shipped = Shipped("builtin-sutterby");
+        QCOMPARE(quorvane::DefaultMaterial(folders()), shipped);
+        MaterialSpec changed = shipped;
+        changed.lawValues[0] = 20;
+        quorvane::WriteMaterialFile(
+            (library() + QStringLiteral("/builtin-sutterby.toml")).toStdString(), changed,
+            quorvane::UnitSystem::GramForceCentimetre);
+        const MaterialSpec builtIn = quorvane::DefaultMaterial(folders());
+        QCOMPARE(builtIn.lawValues, shipped.lawValues);
+        QCOMPARE(builtIn.density, shipped.density);
+        QVERIFY(builtIn.source.empty());
+        auto window = openWindow();
+        QCOMPARE(window->Edit(7)->text(), QStringLiteral("13.8"));
+    }
+
+    void theMaterialMenuNamesTheMaterialInForce() {
+        auto window = openWindow();
+        std::unique_ptr<QMenu> menu(window->materialMenu());
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text();
+        QCOMPARE(texts, (QStringList{"Material: Built-in Sutterby melt", "Choose from &library...",
+                                     "&Open material file...", "&Edit material...",
+                                     "&Fit from measurements...", "Use the &built-in material"}));
+        QVERIFY(!menu->findChild<QAction*>(QStringLiteral("useBuiltInMaterial"))->isEnabled());
+        QCOMPARE(menu->findChild<QAction*>(QStringLiteral("editMaterial"))->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::Key_M));
+        QVERIFY(window->GroupBox1->toolTip().contains(QLatin1String("Ctrl+M")));
+
+        window->useMaterial(Shipped("ldpe-power-law"));
+        menu.reset(window->materialMenu());
+        QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("Material: LDPE (power law)"));
+        QAction* builtIn = menu->findChild<QAction*>(QStringLiteral("useBuiltInMaterial"));
+        QVERIFY(builtIn->isEnabled());
+        builtIn->trigger();
+        QVERIFY(!window->ownMaterial());
+        QCOMPARE(window->Edit(7)->text(), QStringLiteral("13.8"));
+    }
+
+    void ctrlMOpensTheDialogAndItsChoiceIsPutInForce() {
+        auto window = openWindow();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        bool shown = false;
+        WhenShown<quorvane::MaterialDialog>(this, [&](quorvane::MaterialDialog* dialog) {
+            shown = true;
+            // It opens on the material in force, the built-in library entry selected.
+            QCOMPARE(dialog->material(), window->builtInMaterial());
+            QCOMPARE(dialog->library()->currentItem()->data(quorvane::MaterialDialog::IdRole),
+                     QVariant(QStringLiteral("builtin-sutterby")));
+            QVERIFY(dialog->chooseLibraryEntry(QStringLiteral("ldpe-power-law")));
+            QCOMPARE(dialog->material().name, std::string("LDPE (power law)"));
+            dialog->useButton()->click();
+        });
+        QTest::keyClick(window.get(), Qt::Key_M, Qt::ControlModifier);
+        QVERIFY(shown);
+        QCOMPARE(window->material(), Shipped("ldpe-power-law"));
+        QCOMPARE(window->Edit(7)->text(), QStringLiteral("LDPE (power law)"));
+        // The window's focus is where it was.
+        QCOMPARE(window->focusWidget(), window->BitBtn2);
+    }
+
+    void aMaterialFileThatCannotBeUsedIsToldInOneMessage() {
+        auto window = openWindow();
+        const QString path = tempPath() + QStringLiteral("/bad.toml");
+        WriteText(path, "name = \"bad\"\nunits = \"SI\"\n[viscosity]\nlaw = \"cross\"\n"
+                        "eta0 = 100\nn = 1.5\ntau_star = 1000\n[shift]\nkind = \"none\"\n");
+        QVERIFY(!window->openMaterialFile(path));
+        QCOMPARE(presenter_.events,
+                 QStringList{QStringLiteral("message:This material file cannot be used: ") + path +
+                             QStringLiteral(":6: n must lie in (0, 1], not 1.5")});
+        QVERIFY(!window->ownMaterial());
+    }
+
+    void theLastMaterialIsRememberedFromOneStartToTheNext() {
+        const QString ini = tempPath() + QStringLiteral("/settings/quorvane.conf");
+        MaterialSpec fitted = Shipped("ldpe-carreau-wlf");
+        fitted.name = "Never saved";
+        fitted.lawValues[0] = 1234.5678901234567;
+        {
+            SessionMemory memory(ini);
+            auto window = openWindow();
+            window->setSessionMemory(&memory);
+            window->useMaterial(fitted);
+        }
+        {
+            SessionMemory memory(ini);
+            auto window = openWindow();
+            QVERIFY(!window->ownMaterial());
+            window->setSessionMemory(&memory);
+            QCOMPARE(window->material(), fitted); // to the last bit
+            QCOMPARE(window->Edit(7)->text(), QStringLiteral("Never saved"));
+            window->useBuiltInMaterial();
+            QVERIFY(memory.lastMaterial().isEmpty());
+        }
+        {
+            SessionMemory memory(ini);
+            memory.setLastMaterial(QStringLiteral("name = \"broken"));
+            auto window = openWindow();
+            window->setSessionMemory(&memory);
+            QVERIFY(!window->ownMaterial());
+            QVERIFY(memory.lastMaterial().isEmpty());
+        }
+    }
+
+    // --- run notes ---------------------------------------------------------------------------
+
+    void aRunWithANoteShowsItAfterTheFinishDialog() {
+        auto window = openWindow();
+        // At this flow rate the first pass at the inlet meets a zero middle velocity, which
+        // the run notes.
+        window->Edit(4)->setText(QStringLiteral("82.48248248248248"));
+        QStringList seenInTheFinishDialog{"not called"};
+        presenter_.onFinished = [&] { seenInTheFinishDialog = presenter_.events; };
+        window->BitBtn2->click();
+        QCOMPARE(seenInTheFinishDialog, QStringList{"finished"});
+        QCOMPARE(
+            presenter_.events,
+            (QStringList{"finished", "message:The result file is complete. A note on this run:\n\n"
+                                     "Wall test scaled by the largest velocity where the middle "
+                                     "velocity was exactly zero, at station 1."}));
+        // A default run has none: the finish dialog alone.
+        presenter_.events.clear();
+        window->Edit(4)->setText(QStringLiteral("103.0"));
+        window->BitBtn2->click();
+        QCOMPARE(presenter_.events, QStringList{"finished"});
+    }
+
+    void severalNotesAreListedInTheOrderMade() {
+        using quorvane::NoteSeverity;
+        const quorvane::RunNotes notes{
+            {NoteSeverity::Warning, 12,
+             "wall stress iteration stopped at its 34-pass limit at "
+             "station 12"},
+            {NoteSeverity::Info, 0,
+             "pressure-dependent viscosity: the march was repeated 2 "
+             "times until the inlet pressure settled."},
+        };
+        QCOMPARE(RunNotesMessage(notes),
+                 QStringLiteral("The result file is complete. Notes on this run:\n\n"
+                                "\u2022 Wall stress iteration stopped at its 34-pass limit at "
+                                "station 12.\n"
+                                "\u2022 Pressure-dependent viscosity: the march was repeated 2 "
+                                "times until the inlet pressure settled."));
+        QVERIFY(RunNotesMessage({}).isEmpty());
+    }
+
+    // --- the material dialog -----------------------------------------------------------------
+
+    void theDialogShowsEveryCoefficientWithItsUnit() {
+        auto dialog = openDialog(Shipped("ldpe-carreau-wlf"));
+        quorvane::MaterialEditor* editor = dialog->editor();
+        QTableWidget* table = editor->table();
+        struct Row {
+            const char* key;
+            std::string program;
+            const char* programUnit;
+            const char* si;
+            const char* siUnit;
+        };
+        const Row rows[] = {
+            {"eta0", quorvane::FormatShortest(32400 / 98.0665, '.'), "gf.s/cm2", "32400", "Pa.s"},
+            {"lambda", "3.1", "s", "3.1", "s"},
+            {"n", "0.38", "", "0.38", ""},
+            {"c2", "424.6", "K", "424.6", "K"},
+            {"t_ref", "190", "degC", "190", "degC"},
+            {"density", "", "g/cm3", "", "kg/m3"},
+        };
+        for (const bool si : {false, true}) {
+            editor->siButton()->setChecked(si);
+            for (const Row& r : rows) {
+                const int row = editor->rowOf(r.key);
+                QVERIFY2(row >= 0, r.key);
+                QCOMPARE(table->item(row, quorvane::MaterialEditor::ValueColumn)->text(),
+                         si ? QString::fromLatin1(r.si) : QString::fromStdString(r.program));
+                QCOMPARE(table->item(row, quorvane::MaterialEditor::UnitColumn)->text(),
+                         QString::fromLatin1(si ? r.siUnit : r.programUnit));
+            }
+        }
+        QCOMPARE(editor->lawBox()->currentData().toString(), QStringLiteral("carreau-yasuda"));
+        QCOMPARE(editor->shiftBox()->currentData().toString(), QStringLiteral("wlf"));
+        // Switching the units back and forth changes no value, not even in its last bit.
+        QCOMPARE(dialog->material(), Shipped("ldpe-carreau-wlf"));
+        QVERIFY(dialog->problem().isEmpty());
+        QVERIFY(dialog->useButton()->isEnabled());
+    }
+
+    void theDialogRejectsAValueAsAMaterialFileWould_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("index above 1") << "n"
+                                       << "1.5"
+                                       << "n must lie in (0, 1]";
+        QTest::newRow("negative viscosity") << "eta0"
+                                            << "-3"
+                                            << "eta0 must be above 0";
+        QTest::newRow("not a number") << "lambda"
+                                      << "3,1"
+                                      << "lambda must be a number";
+        QTest::newRow("missing") << "lambda"
+                                 << ""
+                                 << "the law carreau-yasuda needs lambda";
+        QTest::newRow("shift") << "c2"
+                               << "0"
+                               << "c2 must be above 0";
+        QTest::newRow("thermal") << "conductivity"
+                                 << "0"
+                                 << "conductivity must be above 0";
+    }
+    void theDialogRejectsAValueAsAMaterialFileWould() {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QFETCH(QString, problem);
+        auto dialog = openDialog(Shipped("ldpe-carreau-wlf"));
+        QVERIFY(dialog->editor()->typeValue(key.toStdString(), text));
+        QCOMPARE(dialog->problem(), problem);
+        QCOMPARE(dialog->problemLabel()->text(), problem);
+        QVERIFY(!dialog->useButton()->isEnabled());
+        QVERIFY(!dialog->saveButton()->isEnabled());
+        QVERIFY(!dialog->saveTo(tempPath() + QStringLiteral("/refused.toml")));
+        QVERIFY(!QFile::exists(tempPath() + QStringLiteral("/refused.toml")));
+        // Mended, it can be used again.
+        QVERIFY(dialog->editor()->typeValue(key.toStdString(), key == QLatin1String("conductivity")
+                                                                   ? QStringLiteral("")
+                                                                   : QStringLiteral("0.5")));
+        QCOMPARE(dialog->problem(), QString());
+        QVERIFY(dialog->useButton()->isEnabled());
+    }
+
+    void anEditedCopyIsNamedSoAndSavesToAFileThatReadsBackEqual() {
+        auto dialog = openDialog(Shipped("ldpe-power-law"));
+        QVERIFY(dialog->editor()->typeValue("n", QStringLiteral("0.35")));
+        QVERIFY(dialog->editor()->typeValue("density", QStringLiteral("0.78")));
+        const MaterialSpec edited = dialog->material();
+        QCOMPARE(edited.name, std::string("LDPE (power law) (edited)"));
+        QCOMPARE(edited.lawValues[1], 0.35);
+        QCOMPARE(edited.density, std::optional<double>(0.78));
+
+        // In the program's units the file holds every bit.
+        const QString program = library() + QStringLiteral("/mine.toml");
+        QVERIFY(dialog->saveTo(program));
+        QCOMPARE(quorvane::ReadMaterialFile(program.toStdString()), edited);
+        QVERIFY(ReadAll(program).contains("units = \"gf-cm\""));
+        // Saved into a library folder, it joins the list.
+        QVERIFY(dialog->chooseLibraryEntry(QStringLiteral("mine")));
+        QCOMPARE(dialog->material(), edited);
+
+        // In SI, to the rounding of the conversion.
+        dialog->editor()->setUnits(quorvane::MaterialEditor::Units::SI);
+        const QString si = tempPath() + QStringLiteral("/mine-si.toml");
+        QVERIFY(dialog->saveTo(si));
+        QVERIFY(ReadAll(si).contains("units = \"SI\""));
+        const MaterialSpec back = quorvane::ReadMaterialFile(si.toStdString());
+        QCOMPARE(back.law, edited.law);
+        for (std::size_t i = 0; i < edited.lawValues.size(); ++i) {
+            if (!quorvane::IsGiven(edited.lawValues[i])) // an optional coefficient left out
+                QVERIFY(!quorvane::IsGiven(back.lawValues[i]));
+            else
+                QVERIFY(std::abs(back.lawValues[i] / edited.lawValues[i] - 1) < 1e-15);
+        }
+        QVERIFY(std::abs(*back.density / 0.78 - 1) < 1e-15);
+
+        // A file that cannot be written is told in the dialog.
+        QVERIFY(!dialog->saveTo(tempPath() + QStringLiteral("/no/such/folder/x.toml")));
+        QVERIFY(dialog->fileLabel()->text().contains(QLatin1String("cannot be written")));
+    }
+
+    void changingTheLawKeepsTheCoefficientsItShares() {
+        auto dialog = openDialog(Shipped("ldpe-carreau-wlf"));
+        quorvane::MaterialEditor* editor = dialog->editor();
+        editor->lawBox()->setCurrentIndex(editor->lawBox()->findData(QStringLiteral("cross")));
+        emit editor->lawBox()->activated(editor->lawBox()->currentIndex());
+        const MaterialSpec m = dialog->material();
+        QCOMPARE(m.law, std::string("cross"));
+        QCOMPARE(m.lawValues[0], Shipped("ldpe-carreau-wlf").lawValues[0]); // eta0
+        QCOMPARE(m.lawValues[1], 0.38);                                     // n
+        QCOMPARE(dialog->problem(), QStringLiteral("the law cross needs tau_star"));
+        QVERIFY(editor->typeValue("tau_star", QStringLiteral("300")));
+        QVERIFY(dialog->problem().isEmpty());
+
+        // A combined model holds its own shift.
+        editor->lawBox()->setCurrentIndex(editor->lawBox()->findData(QStringLiteral("cross-wlf")));
+        emit editor->lawBox()->activated(editor->lawBox()->currentIndex());
+        QVERIFY(!editor->shiftBox()->isEnabled());
+        QVERIFY(dialog->material().shift.empty());
+        QCOMPARE(editor->rowOf("c1"), -1);
+        QVERIFY(editor->rowOf("d3") >= 0);
+    }
+
+    // The chart is the solver's own viscosity: a power law with an exponential shift has it
+    // in closed form, eta = k exp(-b (T - t_ref))^n g^(n - 1).
+    void theChartShowsTheViscosityARunComputes() {
+        auto dialog = openDialog(Shipped("ldpe-power-law"));
+        QChart* chart = dialog->chartView()->chart();
+        QCOMPARE(SeriesIds(chart), (QStringList{"fitted 275", "fitted 285", "fitted 295"}));
+        const double k = 135990, n = 0.3286, b = 0.02626293365794279;
+        for (const double t : {275.0, 295.0}) {
+            for (const double rate : {0.01, 1.0, 10000.0}) {
+                const QPointF p = PointNear(chart, QStringLiteral("fitted %1").arg(t), rate);
+                const double expected = k * std::pow(std::exp(-b * t), n) * std::pow(p.x(), n - 1);
+                QVERIFY2(std::abs(p.y() / expected - 1) < 1e-12,
+                         qPrintable(QStringLiteral("%1 degC, %2 1/s: %3, not %4")
+                                        .arg(t)
+                                        .arg(p.x())
+                                        .arg(p.y())
+                                        .arg(expected)));
+            }
+        }
+        // Edited, the chart follows.
+        QVERIFY(dialog->editor()->typeValue("n", QStringLiteral("1")));
+        const QPointF flat =
+            PointNear(dialog->chartView()->chart(), QStringLiteral("fitted 275"), 100.0);
+        QVERIFY(std::abs(flat.y() / (k * std::exp(-b * 275)) - 1) < 1e-12);
+    }
+
+    void chartTemperaturesSpreadAroundTheRun_data() {
+        QTest::addColumn<QList<double>>("run");
+        QTest::addColumn<QList<double>>("charted");
+        QTest::newRow("defaults, spread to 20 K")
+            << QList<double>{290, 280, 285} << QList<double>{275, 285, 295};
+        QTest::newRow("wide") << QList<double>{200, 260, 240} << QList<double>{200, 230, 260};
+        QTest::newRow("isothermal") << QList<double>{240, 240, 240} << QList<double>{230, 240, 250};
+    }
+    void chartTemperaturesSpreadAroundTheRun() {
+        QFETCH(QList<double>, run);
+        QFETCH(QList<double>, charted);
+        const auto t = quorvane::ChartTemperatures(run[0], run[1], run[2]);
+        QCOMPARE((QList<double>{t[0], t[1], t[2]}), charted);
+    }
+
+    void aTemperatureWhereTheShiftFailsHasNoCurveAndSaysWhy() {
+        // The WLF shift of this material is singular at 190 - 424.6 = -234.6 degC.
+        quorvane::MaterialDialog dialog(Shipped("ldpe-carreau-wlf"), folders(), {-250, -200, -150},
+                                        '.');
+        QCOMPARE(SeriesIds(dialog.chartView()->chart()),
+                 (QStringList{"fitted -200", "fitted -150"}));
+        const QString gaps = dialog.findChild<QLabel*>(QStringLiteral("chartGaps"))->text();
+        QVERIFY2(gaps.startsWith(QLatin1String("no curve at -250 degC: ")), qPrintable(gaps));
+        QVERIFY2(gaps.contains(QLatin1String("not defined")), qPrintable(gaps));
+    }
+
+    void suggestedFileNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("words and brackets") << "LDPE (Carreau-WLF)"
+                                            << "ldpe-carreau-wlf.toml";
+        QTest::newRow("edited") << "LDPE (power law) (edited)"
+                                << "ldpe-power-law-edited.toml";
+        QTest::newRow("nothing usable") << " ()"
+                                        << "material.toml";
+    }
+    void suggestedFileNames() {
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        QCOMPARE(quorvane::SuggestedFileName(name.toStdString()), file);
+    }
+
+    // --- fitting -----------------------------------------------------------------------------
+
+    void theFitDialogFitsMeasurementsAndTellsHowWell() {
+        quorvane::FitDialog dialog('.', library().toStdString());
+        QSignalSpy shown(&dialog, &quorvane::FitDialog::fitShown);
+        QVERIFY(!dialog.useButton()->isEnabled());
+        QVERIFY(dialog.openMeasurements(MeasurementCsv(tempPath())));
+        QVERIFY(dialog.fitting());
+        QVERIFY(shown.wait(30000));
+        QVERIFY2(dialog.useButton()->isEnabled(), qPrintable(dialog.statusLabel()->text()));
+        const MaterialSpec fitted = *dialog.material();
+        const MaterialSpec truth = CrossArrheniusMelt();
+        QCOMPARE(fitted.law, truth.law);
+        QCOMPARE(fitted.shift, truth.shift);
+        for (std::size_t i = 0; i < truth.lawValues.size(); ++i)
+            QVERIFY(std::abs(fitted.lawValues[i] / truth.lawValues[i] - 1) < 1e-5);
+        QVERIFY(std::abs(fitted.shiftValues[0] / 45000 - 1) < 1e-5);
+
+        // Every coefficient in SI, with its interval.
+        QTableWidget* table = dialog.table();
+        QCOMPARE(table->rowCount(), 5);
+        QCOMPARE(table->item(0, quorvane::FitDialog::KeyColumn)->text(), QStringLiteral("eta0"));
+        QCOMPARE(table->item(0, quorvane::FitDialog::ValueColumn)->text(), QStringLiteral("2000"));
+        QCOMPARE(table->item(0, quorvane::FitDialog::UnitColumn)->text(), QStringLiteral("Pa.s"));
+        QVERIFY(table->item(0, quorvane::FitDialog::IntervalColumn)->text().contains(" .. "));
+        QCOMPARE(table->item(4, quorvane::FitDialog::KeyColumn)->text(), QStringLiteral("t_ref"));
+        QCOMPARE(table->item(4, quorvane::FitDialog::IntervalColumn)->text(),
+                 QStringLiteral("held"));
+        QCOMPARE(SeriesIds(dialog.fitChart()->chart()).count(QStringLiteral("fitted 200")), 1);
+        QVERIFY(!dialog.remarksLabel()->text().isEmpty());
+
+        // Another law fits again; the name given is the material's.
+        dialog.nameEdit()->setText(QStringLiteral("My melt"));
+        dialog.lawBox()->setCurrentIndex(dialog.lawBox()->findData(QStringLiteral("sutterby")));
+        emit dialog.lawBox()->activated(dialog.lawBox()->currentIndex());
+        QVERIFY(shown.wait(30000));
+        QCOMPARE(dialog.material()->law, std::string("sutterby"));
+        QCOMPARE(dialog.material()->name, std::string("My melt"));
+
+        const QString path = tempPath() + QStringLiteral("/fitted.toml");
+        QVERIFY(dialog.saveTo(path));
+        MaterialSpec read = quorvane::ReadMaterialFile(path.toStdString());
+        QCOMPARE(read.name, std::string("My melt"));
+        QCOMPARE(read.law, std::string("sutterby"));
+    }
+
+    void measurementsThatCannotBeReadAreToldInTheDialog() {
+        quorvane::FitDialog dialog('.', library().toStdString());
+        const QString path = tempPath() + QStringLiteral("/bad.csv");
+        WriteText(path, "temperature,shear_rate,viscosity\n200,10,-3\n");
+        QVERIFY(!dialog.openMeasurements(path));
+        QCOMPARE(dialog.statusLabel()->text(),
+                 path + QStringLiteral(":2: viscosity must be above 0, not -3"));
+        QVERIFY(!dialog.useButton()->isEnabled());
+        QVERIFY(!dialog.material().has_value());
+    }
+
+    // A law changed while a fit runs: only the fit of the law chosen last is reported.
+    void onlyTheLatestFitAskedForIsReported() {
+        const quorvane::MeasurementSet data =
+            quorvane::ReadMeasurements(MeasurementCsv(tempPath()).toStdString());
+        quorvane::FitRunner runner;
+        QSignalSpy finished(&runner, &quorvane::FitRunner::finished);
+        quorvane::FitOptions options;
+        options.shift = "arrhenius";
+        for (const char* law : {"cross", "power-law", "carreau-yasuda"}) {
+            options.law = law;
+            runner.start(data, options);
+        }
+        QVERIFY(finished.wait(60000));
+        QTest::qWait(100);
+        QCOMPARE(finished.count(), 1);
+        const auto outcome = finished.at(0).at(0).value<quorvane::FitOutcome>();
+        QVERIFY(outcome.result.has_value());
+        QCOMPARE(outcome.result->material.law, std::string("carreau-yasuda"));
+        QVERIFY(!runner.busy());
+    }
+
+    void aFitUsedFromTheWindowIsPutInForce() {
+        auto window = openWindow();
+        const QString csv = MeasurementCsv(tempPath());
+        bool shown = false;
+        WhenShown<quorvane::FitDialog>(this, [&](quorvane::FitDialog* dialog) {
+            shown = true;
+            QSignalSpy fitted(dialog, &quorvane::FitDialog::fitShown);
+            QVERIFY(dialog->openMeasurements(csv));
+            QVERIFY(fitted.wait(30000));
+            dialog->useButton()->click();
+        });
+        window->fitFromMeasurements();
+        QVERIFY(shown);
+        QVERIFY(window->ownMaterial());
+        QCOMPARE(window->material().law, std::string("cross"));
+        QCOMPARE(window->Edit(8)->text(), QStringLiteral("cross"));
+        QCOMPARE(window->Edit(9)->text(), QStringLiteral("arrhenius"));
+        QCOMPARE(window->Edit(7)->text(), QString::fromStdString(window->material().name));
+    }
+};
+
+QTEST_MAIN(MaterialWindowTests)
+#include "MaterialWindowTests.moc"
