@@ -342,6 +342,25 @@ private slots:
         QCOMPARE(window->focusWidget(), window->BitBtn2);
     }
 
+    void aMaterialFileOpensInTheDialogAndIsUsedFromThere() {
+        auto window = openWindow();
+        const QString path = tempPath() + QStringLiteral("/melt.toml");
+        quorvane::WriteMaterialFile(path.toStdString(), CrossArrheniusMelt(),
+                                    quorvane::UnitSystem::SI);
+        bool shown = false;
+        WhenShown<quorvane::MaterialDialog>(this, [&](quorvane::MaterialDialog* dialog) {
+            shown = true;
+            QCOMPARE(dialog->fileLabel()->text(), QStringLiteral("From ") + path);
+            QCOMPARE(dialog->material().name, std::string("Cross-Arrhenius melt"));
+            dialog->useButton()->click();
+        });
+        QVERIFY(window->openMaterialFile(path));
+        QVERIFY(shown);
+        QCOMPARE(window->material().law, std::string("cross"));
+        QCOMPARE(window->Edit(7)->text(), QStringLiteral("Cross-Arrhenius melt"));
+        QVERIFY(presenter_.events.isEmpty());
+    }
+
     void aMaterialFileThatCannotBeUsedIsToldInOneMessage() {
         auto window = openWindow();
         const QString path = tempPath() + QStringLiteral("/bad.toml");
@@ -714,6 +733,29 @@ private slots:
         QVERIFY(outcome.result.has_value());
         QCOMPARE(outcome.result->material.law, std::string("carreau-yasuda"));
         QVERIFY(!runner.busy());
+    }
+
+    // From the material dialog: the fit used there closes both dialogs and is in force.
+    void aFitMadeFromTheMaterialDialogIsPutInForce() {
+        auto window = openWindow();
+        const QString csv = MeasurementCsv(tempPath());
+        bool fitShown = false;
+        WhenShown<quorvane::MaterialDialog>(this, [&](quorvane::MaterialDialog* material) {
+            WhenShown<quorvane::FitDialog>(this, [&](quorvane::FitDialog* fit) {
+                fitShown = true;
+                QSignalSpy fitted(fit, &quorvane::FitDialog::fitShown);
+                QVERIFY(fit->openMeasurements(csv));
+                QVERIFY(fitted.wait(30000));
+                fit->nameEdit()->setText(QStringLiteral("Rheometer melt"));
+                fit->useButton()->click();
+            });
+            material->fitButton()->click();
+        });
+        window->editMaterial();
+        QVERIFY(fitShown);
+        QCOMPARE(window->material().name, std::string("Rheometer melt"));
+        QCOMPARE(window->material().shift, std::string("arrhenius"));
+        QCOMPARE(window->Edit(7)->text(), QStringLiteral("Rheometer melt"));
     }
 
     void aFitUsedFromTheWindowIsPutInForce() {
