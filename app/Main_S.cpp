@@ -66,6 +66,9 @@ constexpr Field kLawFields[] = {Field::SutterbyEta0, Field::SutterbyA, Field::Su
 constexpr Field kThermalFields[] = {Field::Density, Field::SpecificHeat,
                                     Field::ThermalConductivity};
 
+// Pixels kept free between a label and the field to its right.
+constexpr int kLabelGap = 6;
+
 // The built-in combination's coefficients in the order of the five fields.
 double LawFieldValue(const quorvane::MaterialSpec& material, std::size_t k) {
     return k < 3 ? material.lawValues[k] : material.shiftValues[k - 3];
@@ -333,17 +336,21 @@ void TForm1::showMaterial() {
         const auto shown = quorvane::UnusedFieldsShowing(material_);
         for (std::size_t k = 0; k < std::size(kLawFields); ++k) {
             const auto i = static_cast<std::size_t>(kLawFields[k]);
-            labels_[i]->setText(FieldText(shown[k].caption));
+            // A long name is cut short before the field it stands beside; its tooltip has it all.
+            const int room = edits_[i]->x() - labels_[i]->x() - kLabelGap;
+            labels_[i]->setText(labels_[i]->fontMetrics().elidedText(FieldText(shown[k].caption),
+                                                                     Qt::ElideRight, room));
             labels_[i]->adjustSize();
-            edits_[i]->setText(FieldText(shown[k].text));
+            labels_[i]->setToolTip(FieldText(shown[k].toolTip));
+            edits_[i]->clear();
             edits_[i]->setToolTip(FieldText(shown[k].toolTip));
-            edits_[i]->setCursorPosition(0);
         }
     } else {
         for (std::size_t k = 0; k < std::size(kLawFields); ++k) {
             const auto i = static_cast<std::size_t>(kLawFields[k]);
             labels_[i]->setText(Caption(kLawFields[k]));
             labels_[i]->adjustSize();
+            labels_[i]->setToolTip(QString());
             edits_[i]->setText(FieldText(
                 quorvane::FieldTextOf(kLawFields[k], LawFieldValue(material_, k), separator_)));
             edits_[i]->setToolTip(QString());

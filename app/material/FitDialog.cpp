@@ -6,6 +6,7 @@
 #include "core/fit/FitErrors.h"
 #include "core/fit/FitNumberText.h"
 #include "core/material/MaterialFile.h"
+#include "core/material/Models.h"
 
 #include <QChart>
 #include <QChartView>
@@ -70,13 +71,14 @@ FitDialog::FitDialog(char decimalSeparator, std::filesystem::path saveFolder, QW
     law_ = new QComboBox(this);
     law_->setObjectName(QStringLiteral("fitLaw"));
     for (const LawDefinition* law : FittableLaws())
-        law_->addItem(Text(law->name) + QStringLiteral(":  ") + Text(law->formula),
-                      Text(law->name));
+        law_->addItem(Text(law->name), Text(law->name));
     shift_ = new QComboBox(this);
     shift_->setObjectName(QStringLiteral("fitShift"));
     for (const ShiftDefinition* shift : FittableShifts())
-        shift_->addItem(Text(shift->name) + QStringLiteral(":  aT = ") + Text(shift->formula),
-                        Text(shift->name));
+        shift_->addItem(Text(shift->name), Text(shift->name));
+    formulas_ = new QLabel(this);
+    formulas_->setWordWrap(true);
+    formulas_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     reference_ = new QLineEdit(this);
     reference_->setObjectName(QStringLiteral("referenceTemperature"));
     reference_->setPlaceholderText(tr("the middle measured temperature"));
@@ -91,6 +93,7 @@ FitDialog::FitDialog(char decimalSeparator, std::filesystem::path saveFolder, QW
     form->addRow(tr("Measurements"), fileRow);
     form->addRow(tr("&Law"), law_);
     form->addRow(tr("S&hift"), shift_);
+    form->addRow(QString(), formulas_);
     form->addRow(tr("&Reference temperature (\u00B0C)"), reference_);
     form->addRow(tr("&Name"), name_);
 
@@ -104,6 +107,7 @@ FitDialog::FitDialog(char decimalSeparator, std::filesystem::path saveFolder, QW
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setSectionResizeMode(NoteColumn, QHeaderView::Stretch);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
     summary_ = new QLabel(this);
     summary_->setWordWrap(true);
     remarks_ = new QLabel(this);
@@ -131,11 +135,15 @@ FitDialog::FitDialog(char decimalSeparator, std::filesystem::path saveFolder, QW
     right->addWidget(residualView_);
     right->setStretchFactor(0, 2);
     right->setStretchFactor(1, 1);
+    right->setSizes({370, 230});
     auto* split = new QSplitter(Qt::Horizontal, this);
     split->addWidget(left);
     split->addWidget(right);
-    split->setStretchFactor(0, 1);
+    split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
+    split->setSizes({460, 620});
+    fitView_->setMinimumSize(420, 300);
+    residualView_->setMinimumSize(420, 200);
 
     auto* buttons = new QDialogButtonBox(this);
     save_ = buttons->addButton(tr("&Save as..."), QDialogButtonBox::ActionRole);
@@ -151,6 +159,9 @@ FitDialog::FitDialog(char decimalSeparator, std::filesystem::path saveFolder, QW
     connect(open, &QPushButton::clicked, this, &FitDialog::askMeasurements);
     connect(law_, &QComboBox::activated, this, &FitDialog::refit);
     connect(shift_, &QComboBox::activated, this, &FitDialog::refit);
+    connect(law_, &QComboBox::currentIndexChanged, this, &FitDialog::showFormulas);
+    connect(shift_, &QComboBox::currentIndexChanged, this, &FitDialog::showFormulas);
+    showFormulas();
     connect(reference_, &QLineEdit::editingFinished, this, [this] {
         if (reference_->text() != lastReference_)
             refit();
@@ -160,6 +171,15 @@ FitDialog::FitDialog(char decimalSeparator, std::filesystem::path saveFolder, QW
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(&runner_, &FitRunner::finished, this, &FitDialog::fitEnded);
     clearResult();
+}
+
+void FitDialog::showFormulas() {
+    const LawDefinition* law = FindLaw(law_->currentData().toString().toStdString());
+    const ShiftDefinition* shift = FindShift(shift_->currentData().toString().toStdString());
+    if (law == nullptr || shift == nullptr)
+        return;
+    formulas_->setText(tr("eta = aT eta_ref(aT g),  eta_ref(g) = %1,  aT = %2")
+                           .arg(Text(law->formula), Text(shift->formula)));
 }
 
 void FitDialog::askMeasurements() {

@@ -59,6 +59,7 @@ signals:
     void fitShown();
 
 private:
+    void showFormulas();
     void askMeasurements();
     void askSavePath();
     void refit();
@@ -78,6 +79,7 @@ private:
     QLineEdit* file_ = nullptr;
     QComboBox* law_ = nullptr;
     QComboBox* shift_ = nullptr;
+    QLabel* formulas_ = nullptr;
     QLineEdit* reference_ = nullptr;
     QLineEdit* name_ = nullptr;
     QLabel* status_ = nullptr;

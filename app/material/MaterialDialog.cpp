@@ -108,7 +108,7 @@ MaterialDialog::MaterialDialog(const MaterialSpec& material,
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
     split->setStretchFactor(2, 1);
-    split->setSizes({210, 440, 420});
+    split->setSizes({190, 500, 400});
 
     auto* buttons = new QDialogButtonBox(this);
     save_ = buttons->addButton(tr("&Save as..."), QDialogButtonBox::ActionRole);
@@ -120,7 +120,7 @@ MaterialDialog::MaterialDialog(const MaterialSpec& material,
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split, 1);
     layout->addWidget(buttons);
-    resize(1090, 600);
+    resize(1110, 620);
 
     connect(library_, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem* item) { entryChosen(item); });

@@ -97,6 +97,7 @@ MaterialEditor::MaterialEditor(char decimalSeparator, QWidget* parent)
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::AllEditTriggers);
     table_->setWordWrap(false);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
 
     auto* form = new QFormLayout;
     form->addRow(tr("&Name"), name_);
@@ -245,6 +246,7 @@ void MaterialEditor::fillTable() {
                     thermal_[i]);
     }
     table_->resizeColumnToContents(KeyColumn);
+    table_->resizeColumnToContents(ValueColumn);
     table_->resizeColumnToContents(UnitColumn);
     table_->setColumnWidth(ValueColumn, std::max(table_->columnWidth(ValueColumn), 110));
     filling_ = false;
@@ -273,7 +275,9 @@ void MaterialEditor::addValueRow(Part part, std::size_t index, std::string_view 
     table_->setItem(row, ValueColumn, cell);
     table_->setItem(row, UnitColumn,
                     FixedItem(Text(units_ == Units::SI ? units.siUnit : units.programUnit)));
-    table_->setItem(row, MeaningColumn, FixedItem(Text(meaning)));
+    QTableWidgetItem* meaningItem = FixedItem(Text(meaning));
+    meaningItem->setToolTip(Text(meaning));
+    table_->setItem(row, MeaningColumn, meaningItem);
     rows_.push_back({part, index});
 }
 

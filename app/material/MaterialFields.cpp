@@ -65,16 +65,22 @@ void ShowChosenMaterial(const MaterialSpec& material, FieldTexts& texts, char de
 }
 
 std::array<UnusedFieldDisplay, 5> UnusedFieldsShowing(const MaterialSpec& material) {
-    const std::string shift = material.shift.empty() ? "in the law" : material.shift;
+    const auto labelled = [](std::string_view label, const std::string& value) {
+        return std::string(label) + ": " + value;
+    };
+    const std::string shift = material.shift.empty() ? "held by the law" : material.shift;
     std::string whole = material.name;
     if (!material.source.empty())
         whole += "\n" + material.source;
+    const std::string notUsed = "The Sutterby set of these five fields is not used: the runs use "
+                                "the material " +
+                                material.name + ".";
     return {{
-        {std::string(layout::kMaterialNameLabel), material.name, whole},
-        {std::string(layout::kLawLabel), material.law, material.law},
-        {std::string(layout::kShiftLabel), shift, shift},
-        {"Coefficients", "see material", "The material dialog (Ctrl+M) shows them."},
-        {"Ctrl+M: material dialog", "", ""},
+        {labelled(layout::kMaterialNameLabel, material.name), whole},
+        {labelled(layout::kLawLabel, material.law), notUsed},
+        {labelled(layout::kShiftLabel, shift), notUsed},
+        {"Coefficients: Ctrl+M shows them", "The material dialog shows and edits them."},
+        {"(the Sutterby set is not used)", notUsed},
     }};
 }
 

@@ -34,15 +34,16 @@ std::string FieldTextOf(Field field, double value, char decimalSeparator);
 // written by FieldTextOf. Other texts are left as they are.
 void ShowChosenMaterial(const MaterialSpec& material, FieldTexts& texts, char decimalSeparator);
 
-// What one of the five law fields shows while another material is in force.
+// What one of the five law fields shows while another material is in force. The words go in
+// the label, which has room for them; the field, 80 pixels wide, stays empty and greyed: it is
+// not used.
 struct UnusedFieldDisplay {
     std::string caption; // in place of the field's label
-    std::string text;    // in place of its number
-    std::string toolTip; // the whole of what the text may cut short
+    std::string toolTip; // the whole of what the caption may have to cut short
 };
 
 // The five law fields, in field order, for a material that is not the built-in combination:
-// its name, law and shift, where its coefficients are, and how to reach the material dialog.
+// its name, law and shift, where its coefficients are, and that the built-in set is not used.
 std::array<UnusedFieldDisplay, 5> UnusedFieldsShowing(const MaterialSpec& material);
 
 } // namespace quorvane

@@ -186,19 +186,19 @@ private slots:
         window->useMaterial(Shipped("ldpe-carreau-wlf"));
         QVERIFY(window->ownMaterial());
 
-        const QStringList captions{"Material", "Viscosity Law", "Temperature Shift", "Coefficients",
-                                   "Ctrl+M: material dialog"};
-        const QStringList texts{"LDPE (Carreau-WLF)", "carreau-yasuda", "wlf", "see material", ""};
+        const QStringList captions{"Material: LDPE (Carreau-WLF)", "Viscosity Law: carreau-yasuda",
+                                   "Temperature Shift: wlf", "Coefficients: Ctrl+M shows them",
+                                   "(the Sutterby set is not used)"};
         for (int k = 0; k < 5; ++k) {
             QCOMPARE(window->Label(7 + k)->text(), captions[k]);
-            QCOMPARE(window->Edit(7 + k)->text(), texts[k]);
+            QCOMPARE(window->Edit(7 + k)->text(), QString());
             QVERIFY(!window->Edit(7 + k)->isEnabled());
         }
         // The same places and sizes as the numbers they stand in for.
         QCOMPARE(window->Edit(7)->geometry(), QRect(247, 173, 80, 23));
         QCOMPARE(window->Edit(11)->geometry(), QRect(247, 275, 80, 23));
         QCOMPARE(window->Label(7)->pos(), QPoint(15, 176));
-        QVERIFY(window->Edit(7)->toolTip().contains(QLatin1String("Rao")));
+        QVERIFY(window->Label(7)->toolTip().contains(QLatin1String("Rao")));
         QVERIFY(window->GroupBox1->toolTip().contains(QLatin1String("LDPE (Carreau-WLF)")));
         // The material gives no thermal properties: the thermal fields keep their texts.
         for (const int number : {1, 2, 3, 4, 5, 6, 12, 13, 14, 15, 16, 17, 18})
@@ -237,6 +237,7 @@ private slots:
         for (int number = 7; number <= 11; ++number) {
             QCOMPARE(window->Label(number)->text(), captions[number - 7]);
             QVERIFY(window->Edit(number)->toolTip().isEmpty());
+            QVERIFY(window->Label(number)->toolTip().isEmpty());
         }
         window->BitBtn2->click();
         QCOMPARE(presenter_.events, QStringList{"finished"});
@@ -273,7 +274,22 @@ private slots:
         QCOMPARE(window->Edit(8)->text(), QStringLiteral(",42"));
         window->useMaterial(Shipped("ldpe-power-law"));
         QCoreApplication::sendEvent(window.get(), &change);
-        QCOMPARE(window->Edit(7)->text(), QStringLiteral("LDPE (power law)"));
+        QCOMPARE(window->Label(7)->text(), QStringLiteral("Material: LDPE (power law)"));
+        QCOMPARE(window->Edit(7)->text(), QString());
+    }
+
+    // A name longer than the room before the field is cut short there, never under it.
+    void aLongNameEndsBeforeTheFieldBesideIt() {
+        auto window = openWindow();
+        MaterialSpec named = Shipped("ldpe-power-law");
+        named.name =
+            "Low-density polyethylene, film grade, lot 2024-117, from the supplier's sheet";
+        window->useMaterial(named);
+        QLabel* label = window->Label(7);
+        QVERIFY(label->text().startsWith(QLatin1String("Material: Low-density")));
+        QVERIFY(label->text().endsWith(QChar(0x2026)));
+        QVERIFY(label->geometry().right() < window->Edit(7)->x());
+        QVERIFY(label->toolTip().startsWith(QString::fromStdString(named.name)));
     }
 
     // A library whose built-in entry was edited by hand lends the built-in material neither
@@ -337,7 +353,7 @@ private slots:
         QTest::keyClick(window.get(), Qt::Key_M, Qt::ControlModifier);
         QVERIFY(shown);
         QCOMPARE(window->material(), Shipped("ldpe-power-law"));
-        QCOMPARE(window->Edit(7)->text(), QStringLiteral("LDPE (power law)"));
+        QCOMPARE(window->Label(7)->text(), QStringLiteral("Material: LDPE (power law)"));
         // The window's focus is where it was.
         QCOMPARE(window->focusWidget(), window->BitBtn2);
     }
@@ -357,7 +373,7 @@ private slots:
         QVERIFY(window->openMaterialFile(path));
         QVERIFY(shown);
         QCOMPARE(window->material().law, std::string("cross"));
-        QCOMPARE(window->Edit(7)->text(), QStringLiteral("Cross-Arrhenius melt"));
+        QCOMPARE(window->Label(7)->text(), QStringLiteral("Material: Cross-Arrhenius melt"));
         QVERIFY(presenter_.events.isEmpty());
     }
 
@@ -390,7 +406,7 @@ private slots:
             QVERIFY(!window->ownMaterial());
             window->setSessionMemory(&memory);
             QCOMPARE(window->material(), fitted); // to the last bit
-            QCOMPARE(window->Edit(7)->text(), QStringLiteral("Never saved"));
+            QCOMPARE(window->Label(7)->text(), QStringLiteral("Material: Never saved"));
             window->useBuiltInMaterial();
             QVERIFY(memory.lastMaterial().isEmpty());
         }
@@ -755,7 +771,7 @@ private slots:
         QVERIFY(fitShown);
         QCOMPARE(window->material().name, std::string("Rheometer melt"));
         QCOMPARE(window->material().shift, std::string("arrhenius"));
-        QCOMPARE(window->Edit(7)->text(), QStringLiteral("Rheometer melt"));
+        QCOMPARE(window->Label(7)->text(), QStringLiteral("Material: Rheometer melt"));
     }
 
     void aFitUsedFromTheWindowIsPutInForce() {
@@ -773,9 +789,11 @@ private slots:
         QVERIFY(shown);
         QVERIFY(window->ownMaterial());
         QCOMPARE(window->material().law, std::string("cross"));
-        QCOMPARE(window->Edit(8)->text(), QStringLiteral("cross"));
-        QCOMPARE(window->Edit(9)->text(), QStringLiteral("arrhenius"));
-        QCOMPARE(window->Edit(7)->text(), QString::fromStdString(window->material().name));
+        QCOMPARE(window->Label(8)->text(), QStringLiteral("Viscosity Law: cross"));
+        QCOMPARE(window->Label(9)->text(), QStringLiteral("Temperature Shift: arrhenius"));
+        QCOMPARE(window->material().name, std::string("cross with arrhenius, fitted to melt.csv"));
+        QVERIFY(window->Label(7)->text().startsWith(QLatin1String("Material: cross with")));
+        QVERIFY(window->Label(7)->toolTip().startsWith(QLatin1String("cross with arrhenius")));
     }
 };
 
