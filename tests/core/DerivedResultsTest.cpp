@@ -4,6 +4,7 @@
 #include "core/DerivedResults.h"
 #include "core/FlowSolver.h"
 #include "core/ResultFile.h"
+#include "core/RunReproduction.h"
 #include "tests/support/Inputs.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,34 @@ TEST(DerivedResults, FromAFileAsRoundedThere) {
     EXPECT_FALSE(d.maximumTemperature);
     EXPECT_FALSE(d.wallShearStress1Inlet);
     EXPECT_FALSE(d.wallHeatFlow1);
+}
+
+// A file's run made again from its echo: exact when the echo holds the inputs as they were,
+// and then the derived results are those of the original run.
+TEST(ReproduceRun, RunMadeAgainFromTheEchoIsCheckedAgainstTheFile) {
+    for (const char sep : {'.', ','}) {
+        const CalculationInputs in = testing::DefaultInputs();
+        const MarchResult run = SolveSlitFlow(in);
+        const double average = FlowAveragedTemperature(*run.table);
+        const std::string bytes =
+            FormatInputEcho(in, sep) + FormatResultTables(*run.table, average, sep);
+        const auto again = ReproduceRun(ParseResultFile(bytes), bytes);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->exact) << sep;
+        const DerivedResults original = ComputeDerivedResults(in, *run.table, run.flow, average);
+        for (const DerivedQuantity& q : kDerivedQuantities)
+            EXPECT_EQ(original.*q.member, again->results.*q.member) << q.name;
+    }
+    // A flow rate the echo rounds (103.004 is written 103.00) runs again close but not exact.
+    CalculationInputs in = testing::DefaultInputs();
+    in.FlowRate = 103.004;
+    const MarchResult run = SolveSlitFlow(in);
+    const double average = FlowAveragedTemperature(*run.table);
+    const std::string bytes =
+        FormatInputEcho(in, '.') + FormatResultTables(*run.table, average, '.');
+    const auto again = ReproduceRun(ParseResultFile(bytes), bytes);
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->exact);
 }
 
 TEST(DerivedResults, EveryNameIsSnakeCaseWithItsUnitLastAndFound) {
