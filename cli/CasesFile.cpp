@@ -1,7 +1,7 @@
 #include "cli/CasesFile.h"
 
-#include "cli/Csv.h"
 #include "cli/InputFile.h"
+#include "core/Csv.h"
 #include "core/InputFields.h"
 
 #include <algorithm>

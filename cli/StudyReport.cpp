@@ -1,8 +1,9 @@
 #include "cli/StudyReport.h"
 
-#include "cli/Csv.h"
+#include "core/Csv.h"
 #include "core/InputFields.h"
 #include "core/NumberText.h"
+#include "core/SummaryColumns.h"
 
 #include <algorithm>
 
@@ -28,7 +29,7 @@ int ExitStatusOf(RunStatus status) {
 std::string_view StatusName(RunStatus status) {
     switch (status) {
     case RunStatus::Finished:
-        return "finished";
+        return kFinishedStatus;
     case RunStatus::Rejected:
         return "rejected";
     case RunStatus::FileNotCreated:
@@ -99,11 +100,11 @@ std::string FinishedLine(const CaseReport& report) {
 }
 
 std::vector<std::string> SummaryColumnNames() {
-    std::vector<std::string> names = {"row", "output", "status", "message"};
+    std::vector<std::string> names(kSummaryLeadingColumns.begin(), kSummaryLeadingColumns.end());
     for (const InputField& field : kInputFields)
         if (IsInputColumn(field))
             names.emplace_back(field.option);
-    names.emplace_back("material");
+    names.emplace_back(kSummaryMaterialColumn);
     for (const ResultColumn& column : kResultColumns)
         names.emplace_back(column.name);
     names.emplace_back(kRunTimeColumn);

@@ -1,10 +1,11 @@
 #include "cli/SummaryMerge.h"
 
-#include "cli/Csv.h"
 #include "cli/FileClash.h"
 #include "cli/InputFile.h"
+#include "core/Csv.h"
 #include "core/Errors.h"
 #include "core/OutputFile.h"
+#include "core/SummaryColumns.h"
 
 #include <charconv>
 #include <cstdio>
@@ -103,7 +104,7 @@ std::size_t MergeSummaries(const std::string& out, const std::vector<std::string
         else if (part->record.fields != header.fields)
             Reject(part->path + ": its columns differ from those of " + parts.front()->path);
     }
-    if (header.fields.empty() || header.fields.front() != "row")
+    if (header.fields.empty() || header.fields.front() != kSummaryRowColumn)
         Reject(parts.front()->path + ": the first column is not \"row\"");
     const std::size_t columns = header.fields.size();
 

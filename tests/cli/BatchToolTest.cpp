@@ -1,8 +1,8 @@
 // The built executable, run from a shell as scripts run it.
 
 #include "tests/support/BatchTool.h"
-#include "cli/Csv.h"
 #include "cli/StudyReport.h"
+#include "core/Csv.h"
 #include "core/NumberText.h"
 #include "core/ResultReader.h"
 #include "core/RunSequence.h"

@@ -1,8 +1,8 @@
 // A study shared out to several processes with GNU parallel, as it would be to several
 // machines, and its summaries merged: the same files and the same summary as one process.
 
-#include "cli/Csv.h"
 #include "cli/StudyReport.h"
+#include "core/Csv.h"
 #include "tests/support/BatchTool.h"
 #include "tests/support/TempDir.h"
 

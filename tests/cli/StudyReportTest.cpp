@@ -1,7 +1,7 @@
 #include "cli/StudyReport.h"
 
-#include "cli/Csv.h"
 #include "cli/Study.h"
+#include "core/Csv.h"
 #include "core/RunSequence.h"
 #include "tests/support/StudyCases.h"
 #include "tests/support/TempDir.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quorvane::batch {
+namespace quorvane {
 
 // A CSV text that cannot be split; the message starts with the line ("line 3: ...").
 class CsvError : public std::runtime_error {
@@ -67,8 +67,12 @@ bool ReadCsvRecord(std::istream& in, CsvRecord& record, int& line, std::size_t m
 // a field read back from a summary gives the same bytes).
 std::string CsvField(std::string_view text);
 
+// The text of a field read from a CSV that CsvField wrote: the apostrophe put before a
+// formula-like text taken off again ("'=1" gives "=1"); any other field as it is ("'kept").
+std::string TextOfCsvField(std::string_view field);
+
 // True for a plain decimal number: optional sign, digits with an optional fraction, optional
 // exponent ("-18.58", "1e-07", ".5").
 bool IsPlainNumber(std::string_view text);
 
-} // namespace quorvane::batch
+} // namespace quorvane

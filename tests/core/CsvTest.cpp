@@ -1,4 +1,4 @@
-#include "cli/Csv.h"
+#include "core/Csv.h"
 
 #include "tests/support/CaseNames.h"
 
@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace quorvane::batch {
+namespace quorvane {
 namespace {
 
 using Fields = std::vector<std::string>;
@@ -134,6 +134,8 @@ TEST(CsvField, FormulaCellsAreNeutralisedAndQuoted) {
         // Writing back a cell read from a summary gives the same bytes.
         const std::string cell = ParseCsv(field + "\n").at(0).fields.at(0);
         EXPECT_EQ(CsvField(cell), field) << text;
+        // And the text itself comes back for a reader that shows it.
+        EXPECT_EQ(TextOfCsvField(cell), text) << text;
     }
 }
 
@@ -194,4 +196,4 @@ TEST(ReadCsvRecord, RefusesEndlessRecordsAndHiddenOnes) {
 }
 
 } // namespace
-} // namespace quorvane::batch
+} // namespace quorvane

@@ -1,8 +1,8 @@
-#include "cli/Csv.h"
+#include "core/Csv.h"
 
 #include <istream>
 
-namespace quorvane::batch {
+namespace quorvane {
 
 namespace {
 
@@ -12,6 +12,14 @@ std::string LineText(int line) {
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// What a spreadsheet would run: a text starting with "=", "+", "-", "@", a tab or a carriage
+// return that is not a plain number.
+bool LooksLikeFormula(std::string_view text) {
+    return !text.empty() &&
+           std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos &&
+           !IsPlainNumber(text);
 }
 
 } // namespace
@@ -184,11 +192,7 @@ bool IsPlainNumber(std::string_view text) {
 
 std::string CsvField(std::string_view text) {
     std::string cell;
-    const bool formula =
-        !text.empty() &&
-        std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos &&
-        !IsPlainNumber(text);
-    if (formula)
+    if (LooksLikeFormula(text))
         cell = "'";
     cell += text;
     if (cell.find_first_of(",\"\r\n") == std::string::npos && (cell.empty() || cell[0] != '\''))
@@ -202,4 +206,10 @@ std::string CsvField(std::string_view text) {
     return quoted + '"';
 }
 
-} // namespace quorvane::batch
+std::string TextOfCsvField(std::string_view field) {
+    if (!field.empty() && field.front() == '\'' && LooksLikeFormula(field.substr(1)))
+        field.remove_prefix(1);
+    return std::string(field);
+}
+
+} // namespace quorvane
