@@ -3,6 +3,7 @@
 #include <QChart>
 #include <QFont>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
 #include <QPalette>
@@ -50,6 +51,19 @@ ChartLook ChartLookFor(const QPalette& palette) {
         look.pressure = QColor(0x00, 0x69, 0x5C);
     }
     return look;
+}
+
+QColor SeriesColour(const ChartLook& look, int index) {
+    // The profile colours first, most different from each other first; then the pressure's,
+    // the average's and the ink.
+    const std::array<QColor, kSeriesColourCount> colours = {
+        look.columns[4], look.columns[0], look.columns[2], look.columns[1],
+        look.columns[3], look.pressure,   look.average,    look.ink};
+    return colours[std::size_t(std::max(index, 0) % kSeriesColourCount)];
+}
+
+Qt::PenStyle SeriesStyle(int index) {
+    return index < kSeriesColourCount ? Qt::SolidLine : Qt::DashLine;
 }
 
 QChart* NewChart(const QString& title, char separator, const ChartLook& look) {
@@ -154,6 +168,22 @@ void Attach(QChart* chart, QAbstractSeries* series, QValueAxis* x, QValueAxis* y
     chart->addSeries(series);
     series->attachAxis(x);
     series->attachAxis(y);
+}
+
+namespace {
+
+constexpr char kOffLegend[] = "offLegend";
+
+} // namespace
+
+void HideFromLegend(QChart* chart, QAbstractSeries* series) {
+    series->setProperty(kOffLegend, true);
+    for (QLegendMarker* marker : chart->legend()->markers(series))
+        marker->setVisible(false);
+}
+
+bool IsInLegend(const QAbstractSeries* series) {
+    return !series->property(kOffLegend).toBool();
 }
 
 } // namespace quorvane

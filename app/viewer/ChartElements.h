@@ -37,6 +37,14 @@ struct ChartLook {
     QColor pressure;
 };
 
+// How many series are told apart by colour alone: the files of a results window, the groups
+// of a study chart. Beyond that the colours come again, dashed.
+inline constexpr int kSeriesColourCount = 8;
+
+// The colour and the dash pattern of the `index`th (from 0) of several such series.
+QColor SeriesColour(const ChartLook& look, int index);
+Qt::PenStyle SeriesStyle(int index);
+
 // The look for a desktop whose window colour is `palette`'s: dark when that colour is dark.
 ChartLook ChartLookFor(const QPalette& palette);
 
@@ -76,5 +84,10 @@ void SetValueRange(QValueAxis* axis, Span span, bool fromZero = false);
 
 // Adds `series` to `chart` on the axes `x` and `y`.
 void Attach(QChart* chart, QAbstractSeries* series, QValueAxis* x, QValueAxis* y);
+
+// Leaves an attached series out of its chart's legend (a key names it instead), and whether
+// a series is left out: a marker hidden on a chart not yet shown cannot tell.
+void HideFromLegend(QChart* chart, QAbstractSeries* series);
+bool IsInLegend(const QAbstractSeries* series);
 
 } // namespace quorvane

@@ -1,5 +1,6 @@
 #include "app/viewer/ChartGrid.h"
 
+#include "app/viewer/ChartElements.h"
 #include "app/viewer/ResultChartView.h"
 
 #include <QAbstractAxis>
@@ -43,8 +44,9 @@ QSize ChartGrid::readableSize(ResultChartView* view) {
     if (chart->legend()->isVisible()) {
         // The widest name, its marker (a short piece of line) and the space around them.
         const QFontMetrics metrics(chart->legend()->font());
-        for (QAbstractSeries* series : chart->series())
-            legendWidth = std::max(legendWidth, metrics.horizontalAdvance(series->name()));
+        for (const QAbstractSeries* series : chart->series())
+            if (IsInLegend(series))
+                legendWidth = std::max(legendWidth, metrics.horizontalAdvance(series->name()));
         legendWidth += 2 * metrics.height() + 24;
     }
     // The plot at least as wide as the title under it, the numbers and title of the vertical

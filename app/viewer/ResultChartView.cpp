@@ -18,6 +18,9 @@ ResultChartView::ResultChartView(QChart* chart, QWidget* parent) : QChartView(ch
     setRenderHint(QPainter::Antialiasing);
     setRubberBand(QChartView::RectangleRubberBand);
     setMouseTracking(true);
+    // Files dropped on a chart go to the window (to be added), not to the chart's scene.
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
 }
 
 QString ResultChartView::number(double value) const {
@@ -32,13 +35,15 @@ QString ResultChartView::pointTextAt(const QPoint& viewPosition) const {
         return {};
     const QXYSeries* nearestSeries = nullptr;
     QPointF nearestPoint;
+    qsizetype nearestIndex = 0;
     qreal nearest = kReach * kReach;
     for (QAbstractSeries* abstract : chart()->series()) {
         const auto* series = qobject_cast<const QXYSeries*>(abstract);
         if (series == nullptr || !series->isVisible())
             continue;
-        for (const QPointF& point : series->points()) {
-            const QPointF drawn = chart()->mapToPosition(point, abstract);
+        const QList<QPointF> points = series->points();
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            const QPointF drawn = chart()->mapToPosition(points[i], abstract);
             if (!chart()->plotArea().adjusted(-1, -1, 1, 1).contains(drawn))
                 continue;
             const QPointF d = drawn - where;
@@ -46,12 +51,16 @@ QString ResultChartView::pointTextAt(const QPoint& viewPosition) const {
             if (distance < nearest) {
                 nearest = distance;
                 nearestSeries = series;
-                nearestPoint = point;
+                nearestPoint = points[i];
+                nearestIndex = i;
             }
         }
     }
     if (nearestSeries == nullptr)
         return {};
+    const QStringList own = nearestSeries->property(kPointTextsProperty).toStringList();
+    if (nearestIndex < own.size())
+        return own[nearestIndex];
     const auto titleOf = [&](Qt::Orientation orientation) {
         const auto axes = chart()->axes(orientation, const_cast<QXYSeries*>(nearestSeries));
         return axes.isEmpty() ? QString() : axes.first()->titleText();

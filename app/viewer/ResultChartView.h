@@ -8,6 +8,11 @@
 
 namespace quorvane {
 
+// The name of a series' property, a QStringList, that gives for each of its points the text
+// shown when the pointer is near it, in place of the series name and the two values: a case
+// of a study, the edges and count of a histogram's bin.
+inline constexpr char kPointTextsProperty[] = "pointTexts";
+
 class ResultChartView : public QChartView {
     Q_OBJECT
 
@@ -18,7 +23,8 @@ public:
     static constexpr qreal kReach = 14;
 
     // The series name and both values of the drawn point nearest `viewPosition` within kReach,
-    // one per line, each value under its axis title; empty when no point is that close.
+    // one per line, each value under its axis title (or the point's own text, see
+    // kPointTextsProperty); empty when no point is that close.
     QString pointTextAt(const QPoint& viewPosition) const;
 
     bool isZoomed() const;

@@ -13,25 +13,6 @@
 
 namespace quorvane {
 
-namespace {
-
-// The column header's headings of the five temperatures ("T0" to "T100") and of the five
-// velocities that follow them.
-constexpr std::size_t kFirstTemperatureHeading = 1;
-constexpr std::size_t kFirstVelocityHeading = 1 + layout::kProfileColumns;
-
-// One dash pattern per place across the gap, solid for wall 1 only: small grids show one node
-// in two columns, and equal wall or inlet temperatures make lines coincide; drawn over a solid
-// line, a dashed one lets the line beneath show through its gaps.
-const Qt::PenStyle kColumnStyles[5] = {Qt::SolidLine, Qt::DashLine, Qt::DashDotLine,
-                                       Qt::DashDotDotLine, Qt::DotLine};
-
-// Subdivisions of the axes along a length: four across the gap, five down the height.
-constexpr int kGapIntervals = 4;
-constexpr int kHeightIntervals = 5;
-
-} // namespace
-
 QChart* ResultCharts::build(ResultPlot plot) const {
     switch (plot) {
     case ResultPlot::OutletTemperature:
@@ -48,25 +29,25 @@ QChart* ResultCharts::build(ResultPlot plot) const {
     return nullptr;
 }
 
-double ResultCharts::nodeY(int node) const {
-    const int layers = contents_.nodeCount() - 1;
-    return (node - 1) * contents_.inputs.SlitOpening / layers;
+double NodeY(const ResultContents& contents, int node) {
+    const int layers = contents.nodeCount() - 1;
+    return (node - 1) * contents.inputs.SlitOpening / layers;
 }
 
-QString ResultCharts::columnName(std::size_t firstHeading, int column) const {
+QString ProfileColumnName(const ResultContents& contents, std::size_t firstHeading, int column) {
     const auto k = static_cast<std::size_t>(column);
     const std::string_view text = layout::kColumnHeadings[firstHeading + k];
     const QLatin1String heading(text.data(), qsizetype(text.size()));
-    const int node = ProfileColumnNodes(contents_.nodeCount())[k];
+    const int node = ProfileColumnNodes(contents.nodeCount())[k];
     if (node == 1)
-        return tr("%1 wall 1").arg(heading);
-    if (node == contents_.nodeCount())
-        return tr("%1 wall 2").arg(heading);
-    QString y = QString::number(nodeY(node), 'g', 4).toUpper();
-    const char sep = contents_.decimalSeparator;
+        return ResultCharts::tr("%1 wall 1").arg(heading);
+    if (node == contents.nodeCount())
+        return ResultCharts::tr("%1 wall 2").arg(heading);
+    QString y = QString::number(NodeY(contents, node), 'g', 4).toUpper();
+    const char sep = contents.decimalSeparator;
     if (sep != '.')
         y.replace(QLatin1Char('.'), QLatin1Char(sep));
-    return tr("%1 y=%2 cm").arg(heading, y);
+    return ResultCharts::tr("%1 y=%2 cm").arg(heading, y);
 }
 
 // Outlet temperature across the gap, with both walls and the flow average marked.

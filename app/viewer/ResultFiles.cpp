@@ -1,9 +1,11 @@
 #include "app/viewer/ResultFiles.h"
 
+#include "app/viewer/StudySummary.h"
 #include "core/ResultLayout.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
@@ -18,6 +20,22 @@ namespace {
 constexpr std::string_view ResultHeadSignature() {
     const std::string_view label = layout::kEchoLines[0].label;
     return label.substr(0, label.rfind('=') + 1);
+}
+
+// The first `size` bytes of the file at `nativePath`, fewer when it is shorter; nothing when
+// it cannot be read or is not a regular file.
+QByteArray FileHead(const QByteArray& nativePath, int size) {
+    struct stat status {};
+    if (::stat(nativePath.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    QByteArray head(size, '\0');
+    const ssize_t got = ::read(fd, head.data(), std::size_t(size));
+    ::close(fd);
+    head.truncate(got > 0 ? qsizetype(got) : 0);
+    return head;
 }
 
 } // namespace
@@ -46,6 +64,35 @@ QString EscapedName(const QByteArray& nativeName) {
         }
     }
     return text;
+}
+
+QStringList DistinctNames(const QList<QByteArray>& nativePaths) {
+    QList<QList<QByteArray>> parts;
+    for (const QByteArray& path : nativePaths) {
+        QList<QByteArray> split = path.split('/');
+        split.removeAll(QByteArray());
+        parts.append(split);
+    }
+    QList<int> depth(nativePaths.size(), 1);
+    const auto nameOf = [&](qsizetype i) {
+        const QList<QByteArray>& p = parts[i];
+        const qsizetype d = std::min<qsizetype>(depth[i], p.size());
+        return DisplayName(p.mid(p.size() - d).join('/'));
+    };
+    for (;;) {
+        QStringList names;
+        for (qsizetype i = 0; i < nativePaths.size(); ++i)
+            names.append(nameOf(i));
+        // Every name shared by two files takes one folder more, in each of them.
+        bool lengthened = false;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            if (names.count(names[i]) > 1 && depth[i] < parts[i].size()) {
+                ++depth[i];
+                lengthened = true;
+            }
+        if (!lengthened)
+            return names;
+    }
 }
 
 bool IsDecodable(const QByteArray& nativeName) {
@@ -86,16 +133,12 @@ bool LooksLikeResultHead(const QByteArray& head) {
 }
 
 bool LooksLikeResultFile(const QByteArray& nativePath) {
-    struct stat status {};
-    if (::stat(nativePath.constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    char buffer[64];
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    ::close(fd);
-    return got > 0 && LooksLikeResultHead(QByteArray(buffer, got));
+    return LooksLikeResultHead(FileHead(nativePath, 64));
+}
+
+bool LooksLikeStudyFile(const QByteArray& nativePath) {
+    const QByteArray head = FileHead(nativePath, 64);
+    return LooksLikeStudyHead(std::string_view(head.constData(), std::size_t(head.size())));
 }
 
 } // namespace quorvane

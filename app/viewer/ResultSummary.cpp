@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace quorvane {
 
 namespace {
@@ -92,6 +94,25 @@ std::vector<SummaryRow> SummaryRows(const ResultContents& c) {
             continue;
         }
         rows.push_back({FieldQuantity(InputFieldOf(line.field)), EchoValue(c, line)});
+    }
+    return rows;
+}
+
+std::vector<SideBySideRow> SideBySide(const std::vector<std::vector<SummaryRow>>& files) {
+    std::vector<SideBySideRow> rows;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        // A quantity new to the table goes after the one this file showed before it.
+        std::size_t next = 0;
+        for (const SummaryRow& row : files[f]) {
+            auto it = std::find_if(rows.begin(), rows.end(), [&](const SideBySideRow& r) {
+                return r.quantity == row.quantity;
+            });
+            if (it == rows.end())
+                it = rows.insert(rows.begin() + std::ptrdiff_t(next),
+                                 {row.quantity, std::vector<QString>(files.size())});
+            it->values[f] = row.value;
+            next = std::size_t(it - rows.begin()) + 1;
+        }
     }
     return rows;
 }

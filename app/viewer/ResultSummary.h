@@ -19,6 +19,15 @@ struct SummaryRow {
 
 std::vector<SummaryRow> SummaryRows(const ResultContents& contents);
 
+// The rows of several files side by side: each quantity once, with one value per file (empty
+// where a file has no such row, as the coefficients of a material another file does not use).
+// Quantities come in each file's order, the first file's first.
+struct SideBySideRow {
+    QString quantity;
+    std::vector<QString> values; // one per file
+};
+std::vector<SideBySideRow> SideBySide(const std::vector<std::vector<SummaryRow>>& files);
+
 // The flow-averaged outlet temperature as the file's last line writes it.
 QString AverageTemperatureText(const ResultContents& contents);
 

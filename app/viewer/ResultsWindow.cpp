@@ -1,35 +1,38 @@
 #include "app/viewer/ResultsWindow.h"
 
-#include "app/viewer/CaptionedBox.h"
 #include "app/viewer/ChartElements.h"
 #include "app/viewer/ChartGrid.h"
+#include "app/viewer/FollowedResult.h"
+#include "app/viewer/OverlayCharts.h"
 #include "app/viewer/ResultChartView.h"
 #include "app/viewer/ResultCsv.h"
-#include "app/viewer/ResultFileWatch.h"
 #include "app/viewer/ResultFiles.h"
 #include "app/viewer/ResultSummary.h"
 #include "app/viewer/SummaryTable.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QChart>
-#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QImage>
+#include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
+#include <QMimeData>
+#include <QPixmap>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
-#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QSvgGenerator>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -38,11 +41,22 @@ namespace quorvane {
 
 namespace {
 
-// The scales offered for PNG export; the default is the first.
-constexpr qreal kPngScales[] = {ResultsWindow::kDefaultPngScale, 1.0, 3.0, 4.0};
+// The local files among dropped URLs, in the file system's bytes.
+QList<QByteArray> DroppedFiles(const QMimeData* mime) {
+    QList<QByteArray> files;
+    if (mime == nullptr || !mime->hasUrls())
+        return files;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile())
+            files.append(QFile::encodeName(url.toLocalFile()));
+    return files;
+}
 
-ResultContents Read(const QByteArray& nativePath) {
-    return ReadResultFile(nativePath.toStdString());
+// A small square of `colour`, the file's mark in the list of files.
+QIcon Swatch(const QColor& colour) {
+    QPixmap pixmap(12, 12);
+    pixmap.fill(colour);
+    return QIcon(pixmap);
 }
 
 } // namespace
@@ -53,26 +67,14 @@ ResultsWindow* ResultsWindow::open(const QString& path, QWidget* parent, QString
 
 ResultsWindow* ResultsWindow::openNative(const QByteArray& nativePath, QWidget* parent,
                                          QString* error) {
-    const QByteArray absolute = AbsoluteNativePath(nativePath);
-    try {
-        ResultContents contents = Read(absolute);
-        return new ResultsWindow(absolute, std::move(contents), parent);
-    } catch (const ResultReadError& e) {
-        if (error)
-            *error = QString::fromStdString(e.what());
-        return nullptr;
-    }
+    FollowedResult* file = FollowedResult::read(AbsoluteNativePath(nativePath), nullptr, error);
+    return file == nullptr ? nullptr : new ResultsWindow(file, parent);
 }
 
-ResultsWindow::ResultsWindow(const QByteArray& nativePath, ResultContents contents, QWidget* parent)
-    : QMainWindow(parent), nativePath_(nativePath), contents_(std::move(contents)),
-      readAt_(QDateTime::currentDateTime()) {
-    setWindowFlag(Qt::Window);
-    setAttribute(Qt::WA_DeleteOnClose);
+ResultsWindow::ResultsWindow(FollowedResult* file, QWidget* parent)
+    : ViewerWindow(file->nativePath(), tr("Results"), parent) {
     setObjectName(QStringLiteral("resultsWindow"));
-    const QByteArray name = nativePath_.mid(nativePath_.lastIndexOf('/') + 1);
-    setWindowTitle(tr("%1 - Results").arg(DisplayName(name)));
-    setWindowFilePath(DisplayName(nativePath_));
+    setAcceptDrops(true);
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -102,9 +104,30 @@ ResultsWindow::ResultsWindow(const QByteArray& nativePath, ResultContents conten
     headlineFont.setPointSizeF(headlineFont.pointSizeF() * 1.25);
     headline_->setFont(headlineFont);
     sideLayout->addWidget(headline_);
+
+    // The files compared, each in its colour; shown once there are two.
+    fileBox_ = new QWidget(side);
+    auto* fileLayout = new QVBoxLayout(fileBox_);
+    fileLayout->setContentsMargins(0, 0, 0, 0);
+    fileList_ = new QListWidget(fileBox_);
+    fileList_->setObjectName(QStringLiteral("files"));
+    fileList_->setMaximumHeight(fontMetrics().height() * 5);
+    fileLayout->addWidget(fileList_);
+    removeButton_ = new QPushButton(tr("&Remove File"), fileBox_);
+    removeButton_->setObjectName(QStringLiteral("removeFile"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(removeButton_);
+    fileLayout->addLayout(buttons);
+    connect(removeButton_, &QPushButton::clicked, this, &ResultsWindow::removeChosenFile);
+    connect(fileList_, &QListWidget::currentRowChanged, this,
+            [this](int row) { removeButton_->setEnabled(row > 0); });
+    fileBox_->hide();
+    sideLayout->addWidget(fileBox_);
+
     summary_ = new SummaryTable(side);
     sideLayout->addWidget(summary_, 1);
-    auto* path = new QLabel(EscapedName(nativePath_), side);
+    auto* path = new QLabel(EscapedName(nativePath()), side);
     path->setObjectName(QStringLiteral("path"));
     path->setWordWrap(true);
     path->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -127,10 +150,8 @@ ResultsWindow::ResultsWindow(const QByteArray& nativePath, ResultContents conten
     statusBar()->setSizeGripEnabled(true);
 
     buildMenus();
+    follow(file);
     showContents();
-
-    watch_ = new ResultFileWatch(nativePath_, this);
-    connect(watch_, &ResultFileWatch::changed, this, &ResultsWindow::fileChanged);
 
     // Large enough to read two charts side by side, never larger than the screen (smaller
     // screens scroll the charts and keep the summary in view), and a little lower than it, so
@@ -150,27 +171,18 @@ ResultsWindow::ResultsWindow(const QByteArray& nativePath, ResultContents conten
 
 void ResultsWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
-    QAction* openAction = file->addAction(tr("&Open..."), this, &ResultsWindow::askAndOpen);
-    openAction->setShortcut(QKeySequence::Open);
-    recentMenu_ = file->addMenu(tr("Open &Recent"));
-    recentMenu_->setObjectName(QStringLiteral("recentMenu"));
-    connect(recentMenu_, &QMenu::aboutToShow, this, &ResultsWindow::fillRecentMenu);
+    addOpenActions(file);
+    QAction* add = file->addAction(tr("&Add File..."), this, &ResultsWindow::askAndAddFiles);
+    add->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     file->addSeparator();
 
-    QMenu* png = file->addMenu(tr("Export &PNG"));
-    for (qreal scale : kPngScales) {
-        QAction* action = png->addAction(tr("At %1 times the screen size...").arg(scale), this,
-                                         [this, scale] { askAndExportPng(scale); });
-        if (scale == kDefaultPngScale)
-            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    }
-    file->addAction(tr("Export &SVG..."), this, &ResultsWindow::askAndExportSvg);
+    QMenu* png = addExportActions(file);
     QAction* stations = file->addAction(tr("Export Station &Table as CSV..."), this,
                                         [this] { askAndExportCsv(true); });
     QAction* outlet = file->addAction(tr("Export &Outlet Profile as CSV..."), this,
                                       [this] { askAndExportCsv(false); });
     file->addSeparator();
-    QAction* reloadAction = file->addAction(tr("Re&load"), this, &ResultsWindow::reload);
+    QAction* reloadAction = file->addAction(tr("Re&load"), this, &ResultsWindow::reloadAll);
     reloadAction->setShortcut(QKeySequence::Refresh);
     QAction* closeAction = file->addAction(tr("&Close"), this, &QWidget::close);
     closeAction->setShortcut(QKeySequence::Close);
@@ -189,12 +201,7 @@ void ResultsWindow::buildMenus() {
     tools->setMovable(false);
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     tools->addAction(copy);
-    auto* pngButton = new QToolButton(tools);
-    pngButton->setText(tr("Export PNG"));
-    pngButton->setMenu(png);
-    pngButton->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(pngButton, &QToolButton::clicked, this, [this] { askAndExportPng(kDefaultPngScale); });
-    tools->addWidget(pngButton);
+    tools->addWidget(newPngButton(png, tools));
     auto* csvButton = new QToolButton(tools);
     csvButton->setText(tr("Export CSV"));
     auto* csvMenu = new QMenu(csvButton);
@@ -204,13 +211,11 @@ void ResultsWindow::buildMenus() {
     csvButton->setPopupMode(QToolButton::InstantPopup);
     tools->addWidget(csvButton);
     tools->addAction(reset);
-
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
+    tools->addAction(add);
 }
 
-QString ResultsWindow::filePath() const {
-    return DisplayName(nativePath_);
+const ResultContents& ResultsWindow::contents() const {
+    return files_.front()->contents();
 }
 
 QChart* ResultsWindow::chart(Plot plot) const {
@@ -218,53 +223,172 @@ QChart* ResultsWindow::chart(Plot plot) const {
     return k < charts_.size() ? charts_[k] : nullptr;
 }
 
+QList<QByteArray> ResultsWindow::files() const {
+    QList<QByteArray> paths;
+    for (const FollowedResult* file : files_)
+        paths.append(file->nativePath());
+    return paths;
+}
+
+QStringList ResultsWindow::fileNames() const {
+    return DistinctNames(files());
+}
+
+void ResultsWindow::follow(FollowedResult* file) {
+    file->setParent(this);
+    // The lowest colour no other file has, so that a file keeps its colour while others come
+    // and go.
+    int slot = 0;
+    while (std::any_of(files_.begin(), files_.end(),
+                       [slot](const FollowedResult* f) { return f->colourSlot() == slot; }))
+        ++slot;
+    file->setColourSlot(slot);
+    files_.push_back(file);
+    connect(file, &FollowedResult::changed, this, [this, file] { reloadFile(file); });
+}
+
+bool ResultsWindow::addFile(const QByteArray& nativePath, QString* error) {
+    const QByteArray absolute = AbsoluteNativePath(nativePath);
+    const QByteArray key = FileKey(absolute);
+    const QString name = EscapedName(absolute.mid(absolute.lastIndexOf('/') + 1));
+    for (const FollowedResult* file : files_) {
+        if (FileKey(file->nativePath()) == key) {
+            if (error)
+                *error = tr("%1 is shown in this window already.").arg(name);
+            return false;
+        }
+    }
+    if (int(files_.size()) >= kMostFiles) {
+        if (error)
+            *error = tr("%1 cannot be added: a window compares up to %2 files.")
+                         .arg(name)
+                         .arg(kMostFiles);
+        return false;
+    }
+    QString reason;
+    FollowedResult* file = FollowedResult::read(absolute, this, &reason);
+    if (file == nullptr) {
+        if (error)
+            *error = tr("%1 cannot be added. %2").arg(name, reason);
+        return false;
+    }
+    follow(file);
+    showContents();
+    showNotes();
+    return true;
+}
+
+bool ResultsWindow::removeFile(const QByteArray& nativePath) {
+    const QByteArray key = FileKey(AbsoluteNativePath(nativePath));
+    for (std::size_t i = 1; i < files_.size(); ++i) {
+        if (FileKey(files_[i]->nativePath()) != key)
+            continue;
+        delete files_[i];
+        files_.erase(files_.begin() + std::ptrdiff_t(i));
+        showContents();
+        showNotes();
+        return true;
+    }
+    return false;
+}
+
+void ResultsWindow::removeChosenFile() {
+    const int row = fileList_->currentRow();
+    if (row > 0 && std::size_t(row) < files_.size())
+        removeFile(files_[std::size_t(row)]->nativePath());
+}
+
 void ResultsWindow::showContents() {
-    headline_->setText(tr("Flow-averaged outlet temperature<br><b>%1&nbsp;%2</b>")
-                           .arg(AverageTemperatureText(contents_), DegreesCelsius()));
-    summary_->setRows(SummaryRows(contents_));
+    const QStringList names = fileNames();
+    const QString average = AverageTemperatureText(contents());
+    if (files_.size() == 1)
+        headline_->setText(tr("Flow-averaged outlet temperature<br><b>%1&nbsp;%2</b>")
+                               .arg(average, DegreesCelsius()));
+    else
+        headline_->setText(tr("Flow-averaged outlet temperature of %1<br><b>%2&nbsp;%3</b>")
+                               .arg(names.front().toHtmlEscaped(), average, DegreesCelsius()));
+    if (files_.size() == 1) {
+        summary_->setRows(SummaryRows(contents()));
+    } else {
+        std::vector<std::vector<SummaryRow>> rows;
+        for (const FollowedResult* file : files_)
+            rows.push_back(SummaryRows(file->contents()));
+        summary_->setSideBySide(names, SideBySide(rows));
+    }
+    showFileList();
     buildCharts();
+}
+
+void ResultsWindow::showFileList() {
+    const QStringList names = fileNames();
+    const ChartLook look = ChartLookFor(palette());
+    fileList_->clear();
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        auto* item = new QListWidgetItem(Swatch(SeriesColour(look, files_[i]->colourSlot())),
+                                         names[qsizetype(i)], fileList_);
+        item->setToolTip(EscapedName(files_[i]->nativePath()));
+    }
+    removeButton_->setEnabled(false);
+    fileBox_->setVisible(files_.size() > 1);
 }
 
 void ResultsWindow::buildCharts() {
     grid_->clearCharts();
     charts_.clear();
-    const ResultCharts builder(contents_, ChartLookFor(palette()));
-    for (int i = 0; i < kResultPlotCount; ++i) {
-        QChart* chart = builder.build(static_cast<ResultPlot>(i));
+    const ChartLook look = ChartLookFor(palette());
+    const auto add = [this](QChart* chart) {
         grid_->addChart(chart);
         charts_.push_back(chart);
+    };
+    if (files_.size() == 1) {
+        const ResultCharts builder(contents(), look);
+        for (int i = 0; i < kResultPlotCount; ++i)
+            add(builder.build(static_cast<ResultPlot>(i)));
+    } else {
+        const QStringList names = fileNames();
+        std::vector<OverlayRun> runs;
+        for (std::size_t i = 0; i < files_.size(); ++i)
+            runs.push_back({names[qsizetype(i)], &files_[i]->contents(),
+                            SeriesColour(look, files_[i]->colourSlot())});
+        const OverlayCharts builder(std::move(runs), look);
+        for (int i = 0; i < kResultPlotCount; ++i)
+            add(builder.build(static_cast<ResultPlot>(i)));
     }
     grid_->arrangeFor(grid_->viewport()->width());
 }
 
-void ResultsWindow::setNote(const QString& note) {
-    note_ = note;
-    noteLabel_->setText(note);
-    noteLabel_->setVisible(!note.isEmpty());
+void ResultsWindow::showNotes() {
+    QStringList notes;
+    const QStringList names = fileNames();
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        const QString note = files_[i]->note();
+        if (note.isEmpty())
+            continue;
+        // One file needs no name; of several, each note says whose it is.
+        notes.append(files_.size() == 1 ? note : tr("%1: %2").arg(names[qsizetype(i)], note));
+    }
+    note_ = notes.join(QLatin1Char('\n'));
+    noteLabel_->setText(note_);
+    noteLabel_->setVisible(!note_.isEmpty());
 }
 
-bool ResultsWindow::reload() {
-    // Whatever happens to the file from here on is news.
-    if (watch_ != nullptr)
-        watch_->markSeen();
-    try {
-        contents_ = Read(nativePath_);
-    } catch (const ResultReadError& e) {
-        setNote(tr("The file cannot be read as it is now: %1 Shown are the results read at "
-                   "%2; they are shown again as soon as the file is whole.")
-                    .arg(QString::fromStdString(e.what()),
-                         QLocale().toString(readAt_.time(), QLocale::LongFormat)));
+bool ResultsWindow::reloadFile(FollowedResult* file) {
+    const bool read = file->reload();
+    showNotes();
+    if (!read)
         return false;
-    }
-    readAt_ = QDateTime::currentDateTime();
-    setNote(QString());
     showContents();
     emit reloaded();
     return true;
 }
 
-void ResultsWindow::fileChanged() {
-    reload();
+bool ResultsWindow::reload() {
+    return reloadFile(files_.front());
+}
+
+void ResultsWindow::reloadAll() {
+    for (FollowedResult* file : files_)
+        reloadFile(file);
 }
 
 void ResultsWindow::resetZoom() {
@@ -273,74 +397,62 @@ void ResultsWindow::resetZoom() {
 }
 
 void ResultsWindow::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
+    ViewerWindow::changeEvent(event);
     // A theme switched between light and dark: the charts take the new theme's colours.
     if (event->type() == QEvent::PaletteChange && !charts_.empty() &&
-        ChartLookFor(palette()).dark != (charts_.front()->theme() == QChart::ChartThemeDark))
+        ChartLookFor(palette()).dark != (charts_.front()->theme() == QChart::ChartThemeDark)) {
+        showFileList();
         buildCharts();
+    }
 }
 
-void ResultsWindow::closeEvent(QCloseEvent* event) {
-    QMainWindow::closeEvent(event);
-    if (event->isAccepted())
-        emit closed();
+void ResultsWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
 }
 
-void ResultsWindow::ensureLaidOut() {
-    if (isVisible())
+void ResultsWindow::dropEvent(QDropEvent* event) {
+    const QList<QByteArray> files = DroppedFiles(event->mimeData());
+    if (files.isEmpty())
         return;
-    // A window never shown has its size but not its layout; showing it off the screen lays
-    // it out exactly as on the screen.
-    const bool offScreen = testAttribute(Qt::WA_DontShowOnScreen);
-    setAttribute(Qt::WA_DontShowOnScreen, true);
-    show();
+    event->acceptProposedAction();
+    addFiles(files);
+}
+
+void ResultsWindow::askAndAddFiles() {
+    const QStringList chosen = QFileDialog::getOpenFileNames(
+        this, tr("Add result files"), QFileInfo(filePath()).absolutePath(),
+        tr("Result files (*.txt);;All files (*)"));
+    QList<QByteArray> files;
+    for (const QString& path : chosen)
+        files.append(QFile::encodeName(path));
+    addFiles(files);
+}
+
+void ResultsWindow::addFiles(const QList<QByteArray>& nativePaths) {
+    QStringList errors;
+    for (const QByteArray& path : nativePaths) {
+        QString error;
+        if (!addFile(path, &error))
+            errors.append(error);
+    }
+    // One box for all the files that could not be added.
+    if (!errors.isEmpty())
+        warn(errors.join(QLatin1Char('\n')));
+}
+
+QWidget* ResultsWindow::exportCanvas() const {
+    return grid_->canvas();
+}
+
+QString ResultsWindow::exportDescription() const {
+    return tr("Charts of the result file %1").arg(filePath());
+}
+
+void ResultsWindow::arrangeForExport() {
     grid_->arrangeFor(grid_->viewport()->width());
     if (QLayout* l = grid_->canvas()->layout())
         l->activate();
-    hide();
-    setAttribute(Qt::WA_DontShowOnScreen, offScreen);
-}
-
-bool ResultsWindow::exportPng(const QString& path, QString* error, qreal scale) {
-    ensureLaidOut();
-    QWidget* canvas = grid_->canvas();
-    QImage image(canvas->size() * scale, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
-    image.fill(canvas->palette().color(QPalette::Window));
-    QPainter painter(&image);
-    canvas->render(&painter);
-    painter.end();
-    if (image.isNull() || !image.save(path, "PNG")) {
-        if (error)
-            *error = tr("The image could not be written to %1.").arg(path);
-        return false;
-    }
-    return true;
-}
-
-bool ResultsWindow::exportSvg(const QString& path, QString* error) {
-    ensureLaidOut();
-    QWidget* canvas = grid_->canvas();
-    QSvgGenerator generator;
-    generator.setFileName(path);
-    generator.setSize(canvas->size());
-    generator.setViewBox(QRect(QPoint(0, 0), canvas->size()));
-    generator.setTitle(windowTitle());
-    generator.setDescription(tr("Charts of the result file %1").arg(filePath()));
-    QPainter painter;
-    if (!painter.begin(&generator)) {
-        if (error)
-            *error = tr("The drawing could not be written to %1.").arg(path);
-        return false;
-    }
-    canvas->render(&painter);
-    painter.end();
-    if (QFileInfo(path).size() <= 0) {
-        if (error)
-            *error = tr("The drawing could not be written to %1.").arg(path);
-        return false;
-    }
-    return true;
 }
 
 bool ResultsWindow::writeText(const QString& path, const std::string& text, QString* error) {
@@ -356,33 +468,11 @@ bool ResultsWindow::writeText(const QString& path, const std::string& text, QStr
 }
 
 bool ResultsWindow::exportStationCsv(const QString& path, QString* error) {
-    return writeText(path, StationTableCsv(contents_), error);
+    return writeText(path, StationTableCsv(contents()), error);
 }
 
 bool ResultsWindow::exportOutletCsv(const QString& path, QString* error) {
-    return writeText(path, OutletProfileCsv(contents_), error);
-}
-
-QString ResultsWindow::askTarget(const QString& suffix, const QString& filter,
-                                 const QString& tail) {
-    const QFileInfo source(filePath());
-    const QString suggestion =
-        source.absoluteDir().filePath(source.completeBaseName() + tail + QLatin1Char('.') + suffix);
-    return QFileDialog::getSaveFileName(this, tr("Export"), suggestion, filter);
-}
-
-void ResultsWindow::askAndExportPng(qreal scale) {
-    const QString target = askTarget(QStringLiteral("png"), tr("PNG image (*.png)"));
-    QString error;
-    if (!target.isEmpty() && !exportPng(target, &error, scale))
-        warn(error);
-}
-
-void ResultsWindow::askAndExportSvg() {
-    const QString target = askTarget(QStringLiteral("svg"), tr("SVG drawing (*.svg)"));
-    QString error;
-    if (!target.isEmpty() && !exportSvg(target, &error))
-        warn(error);
+    return writeText(path, OutletProfileCsv(contents()), error);
 }
 
 void ResultsWindow::askAndExportCsv(bool stations) {
@@ -394,45 +484,6 @@ void ResultsWindow::askAndExportCsv(bool stations) {
         return;
     if (!(stations ? exportStationCsv(target, &error) : exportOutletCsv(target, &error)))
         warn(error);
-}
-
-void ResultsWindow::setOpener(Opener opener, RecentFiles recent) {
-    opener_ = std::move(opener);
-    recent_ = std::move(recent);
-}
-
-void ResultsWindow::askAndOpen() {
-    const QString chosen = QFileDialog::getOpenFileName(this, tr("Open result file"),
-                                                        QFileInfo(filePath()).absolutePath(),
-                                                        tr("Result files (*.txt);;All files (*)"));
-    if (chosen.isEmpty())
-        return;
-    if (opener_) {
-        opener_(QFile::encodeName(chosen));
-        return;
-    }
-    QString error;
-    if (ResultsWindow* window = open(chosen, parentWidget(), &error))
-        window->show();
-    else
-        warn(error);
-}
-
-void ResultsWindow::fillRecentMenu() {
-    recentMenu_->clear();
-    const QList<QByteArray> files = recent_ ? recent_() : QList<QByteArray>{};
-    for (const QByteArray& file : files) {
-        recentMenu_->addAction(EscapedName(file), this, [this, file] {
-            if (opener_)
-                opener_(file);
-        });
-    }
-    if (files.isEmpty())
-        recentMenu_->addAction(tr("(none)"))->setEnabled(false);
-}
-
-void ResultsWindow::warn(const QString& text) {
-    ShowCaptionedBox(this, QMessageBox::Warning, text);
 }
 
 } // namespace quorvane

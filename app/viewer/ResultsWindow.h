@@ -1,40 +1,42 @@
 #pragma once
-// A window that shows one result file: a summary of what the run gives and of its inputs, the
+// A window that shows a result file: a summary of what the run gives and of its inputs, the
 // charts (ResultCharts) in a grid that scrolls and reflows to fit any screen, and the exports
-// (PNG at a chosen scale, SVG, CSV of the station table and the outlet profile). It follows
-// the file: when the file changes on disk it is read again, and while it cannot be read whole
-// (caught half-written, removed) the window keeps what it showed and says so in a note. It
-// follows the desktop's light or dark theme, charts included.
+// (PNG at a chosen scale, SVG, CSV of the station table and the outlet profile). Other result
+// files can be added (Add File, or dropped on the window) to compare runs: the charts then
+// draw every file in its own colour (OverlayCharts) and the summary shows the files' values
+// side by side. It follows its files: when one changes on disk it is read again, and while it
+// cannot be read whole (caught half-written, removed) the window keeps what it showed and says
+// so in a note. It follows the desktop's light or dark theme, charts included.
 
 #include "app/viewer/ResultCharts.h"
+#include "app/viewer/ViewerWindow.h"
 #include "core/ResultReader.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QList>
-#include <QMainWindow>
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 class QChart;
 class QLabel;
-class QMenu;
+class QListWidget;
+class QPushButton;
 
 namespace quorvane {
 
 class ChartGrid;
-class ResultFileWatch;
+class FollowedResult;
 class SummaryTable;
 
-class ResultsWindow : public QMainWindow {
+class ResultsWindow : public ViewerWindow {
     Q_OBJECT
 
 public:
     using Plot = ResultPlot;
 
-    static constexpr qreal kDefaultPngScale = 2.0;
+    // The most files one window compares: each has a colour of its own.
+    static constexpr int kMostFiles = kSeriesColourCount;
 
     // Reads the file and builds a window for it (not yet shown; it deletes itself when
     // closed). When the file cannot be read, gives nullptr and, if `error` is given, the
@@ -43,77 +45,74 @@ public:
     // The same for a path in the file system's bytes, valid in the locale's encoding or not.
     static ResultsWindow* openNative(const QByteArray& nativePath, QWidget* parent, QString* error);
 
-    QByteArray nativePath() const { return nativePath_; }
-    QString filePath() const;
-    const ResultContents& contents() const { return contents_; }
+    // The contents of the window's own file (the first).
+    const ResultContents& contents() const;
     QChart* chart(Plot plot) const;
     ChartGrid* charts() const { return grid_; }
     SummaryTable* summary() const { return summary_; }
-    // Why the window shows what it read before rather than the file as it is now; empty when
-    // it shows the file as it is.
+    // Why the window shows what it read before rather than its files as they are now; empty
+    // when it shows them as they are.
     QString note() const { return note_; }
 
-    // Reads the file again. True when its contents replaced those shown; otherwise what was
-    // shown stays and note() says why.
+    // The files shown, the window's own first, and the names the legends give them.
+    QList<QByteArray> files() const;
+    QStringList fileNames() const;
+    // Adds a result file to compare. False, with the reason in `error`, when it cannot be
+    // read, is shown already, or the window shows kMostFiles.
+    bool addFile(const QByteArray& nativePath, QString* error = nullptr);
+    // Takes an added file away; the window's own file stays. False when it is not shown.
+    bool removeFile(const QByteArray& nativePath);
+
+    // Reads the window's own file again. True when its contents replaced those shown;
+    // otherwise what was shown stays and note() says why.
     bool reload();
+    // Reads every file again.
+    void reloadAll();
     // Resets the zoom of every chart.
     void resetZoom();
 
-    // Save what the charts show, the PNG at `scale` times the size on the screen, or the
-    // numbers as CSV. False with the reason in `error` when the file cannot be written.
-    bool exportPng(const QString& path, QString* error = nullptr, qreal scale = kDefaultPngScale);
-    bool exportSvg(const QString& path, QString* error = nullptr);
     bool exportStationCsv(const QString& path, QString* error = nullptr);
     bool exportOutletCsv(const QString& path, QString* error = nullptr);
 
-    // What File > Open and Open Recent do: set by whoever keeps the windows, so that a file
-    // already shown is raised rather than opened twice.
-    using Opener = std::function<void(const QByteArray& nativePath)>;
-    using RecentFiles = std::function<QList<QByteArray>()>;
-    void setOpener(Opener opener, RecentFiles recent);
-
 signals:
-    // The file was read again and the window now shows its new contents.
+    // A file was read again and the window now shows its new contents.
     void reloaded();
-    // The window was closed and is about to be deleted.
-    void closed();
 
 protected:
     void changeEvent(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    QWidget* exportCanvas() const override;
+    QString exportDescription() const override;
+    void arrangeForExport() override;
 
 private:
-    ResultsWindow(const QByteArray& nativePath, ResultContents contents, QWidget* parent);
+    explicit ResultsWindow(FollowedResult* file, QWidget* parent);
 
     void buildMenus();
+    void follow(FollowedResult* file);
     void showContents();
     void buildCharts();
-    void setNote(const QString& note);
-    void fileChanged();
-    // Lays the window out as showing it would, for exports from a window never shown.
-    void ensureLaidOut();
+    void showFileList();
+    void showNotes();
+    // Reads `file` again; true when it now shows new contents.
+    bool reloadFile(FollowedResult* file);
     bool writeText(const QString& path, const std::string& text, QString* error);
-    void askAndExportPng(qreal scale);
-    void askAndExportSvg();
     void askAndExportCsv(bool stations);
-    QString askTarget(const QString& suffix, const QString& filter, const QString& tail = {});
-    void askAndOpen();
-    void fillRecentMenu();
-    void warn(const QString& text);
+    void askAndAddFiles();
+    void addFiles(const QList<QByteArray>& nativePaths);
+    void removeChosenFile();
 
-    QByteArray nativePath_;
-    ResultContents contents_;
-    QDateTime readAt_;
+    std::vector<FollowedResult*> files_;
     QString note_;
     std::vector<QChart*> charts_;
     ChartGrid* grid_ = nullptr;
     SummaryTable* summary_ = nullptr;
     QLabel* headline_ = nullptr;
     QLabel* noteLabel_ = nullptr;
-    QMenu* recentMenu_ = nullptr;
-    ResultFileWatch* watch_ = nullptr;
-    Opener opener_;
-    RecentFiles recent_;
+    QWidget* fileBox_ = nullptr;
+    QListWidget* fileList_ = nullptr;
+    QPushButton* removeButton_ = nullptr;
 };
 
 } // namespace quorvane

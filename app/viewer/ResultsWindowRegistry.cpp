@@ -2,49 +2,57 @@
 
 #include "app/viewer/ResultFiles.h"
 #include "app/viewer/ResultsWindow.h"
+#include "app/viewer/StudyWindow.h"
+#include "app/viewer/ViewerWindows.h"
 
 namespace quorvane {
 
 ResultsWindowRegistry::ResultsWindowRegistry(QWidget* owner) : QObject(owner), owner_(owner) {}
 
 ResultsWindow* ResultsWindowRegistry::find(const QByteArray& nativePath) const {
-    const auto it = windows_.constFind(FileKey(nativePath));
-    return it == windows_.constEnd() ? nullptr : it->data();
+    return qobject_cast<ResultsWindow*>(windows_.value(FileKey(nativePath)).data());
 }
 
-QList<ResultsWindow*> ResultsWindowRegistry::windows() const {
-    QList<ResultsWindow*> open;
-    for (const QPointer<ResultsWindow>& window : windows_) {
-        if (window)
-            open.append(window.data());
+StudyWindow* ResultsWindowRegistry::findStudy(const QByteArray& nativePath) const {
+    return qobject_cast<StudyWindow*>(windows_.value(FileKey(nativePath)).data());
+}
+
+template <typename Window> QList<Window*> ResultsWindowRegistry::open() const {
+    QList<Window*> open;
+    for (const QPointer<ViewerWindow>& window : windows_) {
+        if (auto* w = qobject_cast<Window*>(window.data()))
+            open.append(w);
     }
     return open;
 }
 
-ResultsWindow* ResultsWindowRegistry::show(const QByteArray& nativePath, QString* error) {
+QList<ResultsWindow*> ResultsWindowRegistry::windows() const {
+    return open<ResultsWindow>();
+}
+
+QList<StudyWindow*> ResultsWindowRegistry::studies() const {
+    return open<StudyWindow>();
+}
+
+ViewerWindow* ResultsWindowRegistry::show(const QByteArray& nativePath, QString* error) {
     const QByteArray key = FileKey(nativePath);
-    ResultsWindow* window = find(nativePath);
+    ViewerWindow* window = windows_.value(key).data();
     if (window == nullptr) {
-        window = ResultsWindow::openNative(nativePath, owner_, error);
+        window = OpenViewerWindow(nativePath, owner_, error);
         if (window == nullptr)
             return nullptr;
         windows_.insert(key, window);
         // Forgotten when closed, not when deleted later: a file opened again in between gets
         // a new window rather than the one on its way out.
-        const QPointer<ResultsWindow> entry(window);
+        const QPointer<ViewerWindow> entry(window);
         const auto forget = [this, key, entry] {
             if (windows_.value(key) == entry)
                 windows_.remove(key);
         };
-        connect(window, &ResultsWindow::closed, this, forget);
+        connect(window, &ViewerWindow::closed, this, forget);
         connect(window, &QObject::destroyed, this, forget);
-        window->setOpener(
-            [this](const QByteArray& path) {
-                QString reason;
-                if (show(path, &reason) == nullptr)
-                    emit failed(path, reason);
-            },
-            [this] { return recent_ ? recent_() : QList<QByteArray>{}; });
+        window->setOpener([this](const QByteArray& path) { showOrReport(path); },
+                          [this] { return recent_ ? recent_() : QList<QByteArray>{}; });
     }
     if (window->isMinimized())
         window->showNormal();
@@ -54,6 +62,12 @@ ResultsWindow* ResultsWindowRegistry::show(const QByteArray& nativePath, QString
     window->activateWindow();
     emit shown(window->nativePath());
     return window;
+}
+
+void ResultsWindowRegistry::showOrReport(const QByteArray& nativePath) {
+    QString reason;
+    if (show(nativePath, &reason) == nullptr)
+        emit failed(nativePath, reason);
 }
 
 } // namespace quorvane

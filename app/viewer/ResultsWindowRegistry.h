@@ -1,8 +1,10 @@
 #pragma once
-// The results windows open in the program, one per file: opening a file that a window already
-// shows raises that window instead of making a second one with the same title. Two names of
-// one file (a symbolic link, a relative and an absolute path) count as one. The program's main
-// window owns the registry; the registry owns no window (each deletes itself when closed).
+// The viewer's windows open in the program, one per file: a results window for a result file,
+// a study window for a study's summary, told apart by what the file holds. Opening a file
+// that a window already shows raises that window instead of making a second one with the same
+// title. Two names of one file (a symbolic link, a relative and an absolute path) count as
+// one. The program's main window owns the registry; the registry owns no window (each deletes
+// itself when closed).
 
 #include <QByteArray>
 #include <QList>
@@ -18,6 +20,8 @@ class QWidget;
 namespace quorvane {
 
 class ResultsWindow;
+class StudyWindow;
+class ViewerWindow;
 
 class ResultsWindowRegistry : public QObject {
     Q_OBJECT
@@ -29,11 +33,15 @@ public:
     // Shows the window of the file at `nativePath`, raised and active: the one already open
     // or a new one. nullptr, with the reason in `error`, when no window shows the file and it
     // cannot be read.
-    ResultsWindow* show(const QByteArray& nativePath, QString* error);
+    ViewerWindow* show(const QByteArray& nativePath, QString* error);
+    // The same, telling through `failed` why a file cannot be shown (for menus and dialogs).
+    void showOrReport(const QByteArray& nativePath);
 
-    // The open window of that file, if any.
+    // The open results window, or study window, of that file, if any.
     ResultsWindow* find(const QByteArray& nativePath) const;
+    StudyWindow* findStudy(const QByteArray& nativePath) const;
     QList<ResultsWindow*> windows() const;
+    QList<StudyWindow*> studies() const;
 
     // Where the windows' Open Recent menus find the recent files.
     void setRecentFiles(std::function<QList<QByteArray>()> recent) { recent_ = std::move(recent); }
@@ -45,8 +53,10 @@ signals:
     void failed(const QByteArray& nativePath, const QString& error);
 
 private:
+    template <typename Window> QList<Window*> open() const;
+
     QWidget* owner_;
-    QMap<QByteArray, QPointer<ResultsWindow>> windows_;
+    QMap<QByteArray, QPointer<ViewerWindow>> windows_;
     std::function<QList<QByteArray>()> recent_;
 };
 

@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QScrollBar>
 
+#include <algorithm>
+#include <functional>
 #include <set>
 
 namespace quorvane {
@@ -27,29 +29,59 @@ SummaryTable::SummaryTable(QWidget* parent) : QTableWidget(0, 2, parent) {
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 }
 
-void SummaryTable::setRows(const std::vector<SummaryRow>& rows) {
+void SummaryTable::setValueColumns(const QStringList& names) {
     clearContents();
     setRowCount(0);
+    setColumnCount(1 + int(names.size()));
+    setHorizontalHeaderLabels(QStringList{tr("Quantity")} + names);
+    horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < columnCount(); ++c)
+        horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+}
+
+void SummaryTable::setRows(const std::vector<SummaryRow>& rows) {
+    setValueColumns({tr("Value")});
     for (const SummaryRow& row : rows)
         addRow(row);
 }
 
 void SummaryTable::addRow(const SummaryRow& row) {
+    appendRow(row.quantity, {row.value});
+}
+
+void SummaryTable::setSideBySide(const QStringList& names, const std::vector<SideBySideRow>& rows) {
+    setValueColumns(names);
+    for (const SideBySideRow& row : rows)
+        appendRow(row.quantity, row.values);
+}
+
+void SummaryTable::appendRow(const QString& quantity, const std::vector<QString>& values) {
     const int r = rowCount();
     insertRow(r);
-    auto* quantity = new QTableWidgetItem(row.quantity);
-    quantity->setToolTip(row.quantity);
-    auto* value = new QTableWidgetItem(row.value);
-    value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    value->setToolTip(row.value);
-    setItem(r, 0, quantity);
-    setItem(r, 1, value);
+    auto* name = new QTableWidgetItem(quantity);
+    name->setToolTip(quantity);
+    const bool differ =
+        std::adjacent_find(values.begin(), values.end(), std::not_equal_to<>()) != values.end();
+    if (differ) {
+        QFont bold = name->font();
+        bold.setBold(true);
+        name->setFont(bold);
+    }
+    setItem(r, 0, name);
+    for (std::size_t c = 0; c < values.size(); ++c) {
+        auto* value = new QTableWidgetItem(values[c]);
+        value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        value->setToolTip(values[c]);
+        setItem(r, int(c) + 1, value);
+    }
     resizeRowToContents(r);
 }
 
 int SummaryTable::wholeWidth() const {
-    return sizeHintForColumn(0) + sizeHintForColumn(1) + 2 * frameWidth() +
-           verticalScrollBar()->sizeHint().width() + 4;
+    int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width() + 4;
+    for (int c = 0; c < columnCount(); ++c)
+        width += sizeHintForColumn(c);
+    return width;
 }
 
 QString SummaryTable::text(bool all) const {
@@ -63,8 +95,21 @@ QString SummaryTable::text(bool all) const {
             rows.insert(r);
     }
     QString result;
-    for (int r : rows)
-        result += item(r, 0)->text() + QLatin1Char('\t') + item(r, 1)->text() + QLatin1Char('\n');
+    // Side by side, the files' names head the values they belong to.
+    if (columnCount() > 2) {
+        for (int c = 0; c < columnCount(); ++c)
+            result += (c > 0 ? QStringLiteral("\t") : QString()) + horizontalHeaderItem(c)->text();
+        result += QLatin1Char('\n');
+    }
+    for (int r : rows) {
+        for (int c = 0; c < columnCount(); ++c) {
+            if (c > 0)
+                result += QLatin1Char('\t');
+            if (const QTableWidgetItem* cell = item(r, c))
+                result += cell->text();
+        }
+        result += QLatin1Char('\n');
+    }
     return result;
 }
 

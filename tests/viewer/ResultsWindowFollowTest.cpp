@@ -185,7 +185,7 @@ private slots:
         QSignalSpy shown(&registry, &ResultsWindowRegistry::shown);
         QString error;
         const QByteArray one = QFile::encodeName(dir_.filePath(QStringLiteral("one.txt")));
-        ResultsWindow* first = registry.show(one, &error);
+        auto* first = qobject_cast<ResultsWindow*>(registry.show(one, &error));
         QVERIFY2(first, qPrintable(error));
         QVERIFY(first->isVisible());
 
@@ -195,13 +195,13 @@ private slots:
         for (const QByteArray& name :
              {one, QFile::encodeName(dir_.filePath(QStringLiteral("link.txt"))),
               QByteArray("one.txt"), QByteArray("./sub/../one.txt")})
-            QCOMPARE(registry.show(name, &error), first);
+            QCOMPARE(registry.show(name, &error), static_cast<quorvane::ViewerWindow*>(first));
         QVERIFY(QDir::setCurrent(saved));
         QCOMPARE(registry.windows().size(), 1);
         QCOMPARE(owner.findChildren<ResultsWindow*>().size(), 1);
 
-        ResultsWindow* second =
-            registry.show(QFile::encodeName(dir_.filePath(QStringLiteral("two.txt"))), &error);
+        auto* second = qobject_cast<ResultsWindow*>(
+            registry.show(QFile::encodeName(dir_.filePath(QStringLiteral("two.txt"))), &error));
         QVERIFY(second && second != first);
         QCOMPARE(registry.windows().size(), 2);
         QCOMPARE(shown.count(), 6);
@@ -212,7 +212,7 @@ private slots:
         QPointer<ResultsWindow> closing = first;
         first->close();
         QCOMPARE(registry.find(one), nullptr);
-        ResultsWindow* again = registry.show(one, &error);
+        auto* again = qobject_cast<ResultsWindow*>(registry.show(one, &error));
         QVERIFY(again);
         QTRY_VERIFY(closing.isNull());
         QCOMPARE(registry.find(one), again);

@@ -1,0 +1,54 @@
+#pragma once
+// One result file a results window shows: its contents as last read whole, and, while the file
+// cannot be read whole (caught half-written, removed), why the window still shows those. The
+// file is watched; `changed` tells when it should be read again.
+
+#include "core/ResultReader.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+namespace quorvane {
+
+class ResultFileWatch;
+
+class FollowedResult : public QObject {
+    Q_OBJECT
+
+public:
+    // Reads the file at `nativePath` (absolute) and starts watching it. nullptr, with the
+    // reason in `error` in words a user can act on, when it cannot be read.
+    static FollowedResult* read(const QByteArray& nativePath, QObject* parent, QString* error);
+
+    QByteArray nativePath() const { return nativePath_; }
+    const ResultContents& contents() const { return contents_; }
+    // Why the contents are those read before rather than the file as it is now; empty when
+    // they are the file as it is.
+    QString note() const { return note_; }
+
+    // The place of the file's colour among the series colours, kept while the file is shown.
+    int colourSlot() const { return colourSlot_; }
+    void setColourSlot(int slot) { colourSlot_ = slot; }
+
+    // Reads the file again. True when its contents replaced those kept; otherwise they stay
+    // and note() says why.
+    bool reload();
+
+signals:
+    // The file is no longer as last read.
+    void changed();
+
+private:
+    FollowedResult(const QByteArray& nativePath, ResultContents contents, QObject* parent);
+
+    QByteArray nativePath_;
+    ResultContents contents_;
+    QDateTime readAt_;
+    QString note_;
+    int colourSlot_ = 0;
+    ResultFileWatch* watch_ = nullptr;
+};
+
+} // namespace quorvane

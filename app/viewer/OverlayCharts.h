@@ -1,0 +1,53 @@
+#pragma once
+// The charts of several result files drawn over each other, to compare runs: each file's
+// curves in its own colour, the legend naming the files. Down the height, where each file has
+// five curves, the legend names each file once (in its colour) and each place across the gap
+// once (by its dash pattern, in the ink colour).
+
+#include "app/viewer/ChartElements.h"
+#include "app/viewer/ResultCharts.h"
+#include "core/ResultReader.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <vector>
+
+class QChart;
+
+namespace quorvane {
+
+// One file of the overlay; its contents must outlive the builder.
+struct OverlayRun {
+    QString name; // as the legend names it
+    const ResultContents* contents = nullptr;
+    QColor colour;
+};
+
+// Builds the charts of the runs (two or more) in the look's theme. Series are named by
+// objectName as in ResultCharts with "@" and the run's index added ("outletVelocity@1"); the
+// legend's keys down the height are "file@K" and "column@C". Every chart is new and owned by
+// the caller.
+class OverlayCharts {
+    Q_DECLARE_TR_FUNCTIONS(OverlayCharts)
+
+public:
+    OverlayCharts(std::vector<OverlayRun> runs, const ChartLook& look)
+        : runs_(std::move(runs)), look_(look) {}
+
+    QChart* build(ResultPlot plot) const;
+
+private:
+    QChart* outletTemperature() const;
+    QChart* outletVelocity() const;
+    QChart* heightColumns(ResultPlot plot) const;
+    QChart* heightPressure() const;
+    // The chart with the gap or the height as its horizontal axis.
+    double widestOpening() const;
+    double tallestHeight() const;
+
+    std::vector<OverlayRun> runs_;
+    ChartLook look_;
+};
+
+} // namespace quorvane

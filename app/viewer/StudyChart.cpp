@@ -1,0 +1,219 @@
+#include "app/viewer/StudyChart.h"
+
+#include "app/viewer/ResultChartView.h"
+#include "app/viewer/StudyHistogram.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QCoreApplication>
+#include <QLegend>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace quorvane {
+
+namespace {
+
+QString Tr(const char* text) {
+    return QCoreApplication::translate("StudyChart", text);
+}
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The numbers of a summary are written with a full stop, and so are the chart's.
+constexpr char kSeparator = '.';
+
+// One case drawn: its values and what the pointer shows near it.
+struct Point {
+    double x = 0;
+    double y = 0;
+    QString text;
+};
+
+QString CasesText(int count) {
+    return count == 1 ? Tr("1 case") : Tr("%1 cases").arg(count);
+}
+
+QString GroupName(const std::string& column, const std::string& value) {
+    return Tr("%1 = %2").arg(Text(column), value.empty() ? Tr("(empty)") : Text(value));
+}
+
+// "Row 12: runs/r_012.txt", then each value charted on a line of its own.
+QString CaseText(const StudySummary& summary, const StudyCase& c, const QStringList& lines) {
+    const std::vector<std::size_t> leading = summary.columnsOf(StudyColumnRole::Leading);
+    QString text = Tr("Row %1: %2").arg(Text(c.cells[leading[0]]), Text(c.cells[leading[1]]));
+    for (const QString& line : lines)
+        text += QLatin1Char('\n') + line;
+    return text;
+}
+
+QString ValueLine(const StudySummary& summary, const StudyCase& c, std::size_t column) {
+    return Tr("%1: %2").arg(Text(summary.columns()[column].name), Text(summary.text(c, column)));
+}
+
+void LinesOrPoints(const StudySummary& summary, const StudyChartChoice& choice,
+                   const ChartLook& look, StudyPlot& plot) {
+    QChart* chart = plot.chart;
+    const std::optional<std::size_t> xColumn = summary.column(choice.x);
+    const std::optional<std::size_t> yColumn = summary.column(choice.y);
+    const std::optional<std::size_t> found =
+        choice.group.empty() ? std::nullopt : summary.column(choice.group);
+    const bool grouped = found.has_value();
+    const std::size_t groupColumn = found.value_or(0);
+    if (!xColumn || !yColumn) {
+        plot.missing = int(summary.finished().size());
+        chart->legend()->hide();
+        return;
+    }
+    chart->setTitle(Tr("%1 against %2").arg(Text(choice.y), Text(choice.x)));
+    QValueAxis* x = NewAxis(chart, Qt::AlignBottom, Text(choice.x));
+    QValueAxis* y = NewAxis(chart, Qt::AlignLeft, Text(choice.y));
+
+    const std::vector<std::string> groups =
+        grouped ? summary.distinctValues(groupColumn) : std::vector<std::string>{std::string()};
+    Span xSpan;
+    Span ySpan;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        std::vector<Point> points;
+        for (const StudyCase* c : summary.finished()) {
+            if (grouped && summary.text(*c, groupColumn) != groups[g])
+                continue;
+            const std::optional<double> xv = summary.number(*c, *xColumn);
+            const std::optional<double> yv = summary.number(*c, *yColumn);
+            if (!xv || !yv) {
+                ++plot.missing;
+                continue;
+            }
+            QStringList lines{ValueLine(summary, *c, *xColumn), ValueLine(summary, *c, *yColumn)};
+            if (grouped)
+                lines.prepend(ValueLine(summary, *c, groupColumn));
+            points.push_back({*xv, *yv, CaseText(summary, *c, lines)});
+            xSpan.add(*xv);
+            ySpan.add(*yv);
+        }
+        const int index = int(g);
+        const QColor colour = SeriesColour(look, index);
+        const QString name = grouped ? GroupName(choice.group, groups[g]) : Text(choice.y);
+        const QString id = QStringLiteral("study%1").arg(index);
+        QXYSeries* series = nullptr;
+        if (choice.kind == StudyChartKind::Points) {
+            auto* scatter = new QScatterSeries;
+            scatter->setName(name);
+            scatter->setObjectName(id);
+            scatter->setMarkerSize(7);
+            scatter->setColor(colour);
+            scatter->setBorderColor(colour);
+            series = scatter;
+        } else {
+            // Through the cases from the smallest input up, each case marked.
+            std::stable_sort(points.begin(), points.end(),
+                             [](const Point& a, const Point& b) { return a.x < b.x; });
+            QLineSeries* line = NewLine(name, id, colour, SeriesStyle(index));
+            line->setPointsVisible(true);
+            series = line;
+        }
+        QStringList texts;
+        for (const Point& p : points) {
+            series->append(p.x, p.y);
+            texts.append(p.text);
+        }
+        series->setProperty(kPointTextsProperty, texts);
+        plot.shown += int(points.size());
+        Attach(chart, series, x, y);
+    }
+    if (!grouped)
+        chart->legend()->hide();
+    SetValueRange(x, xSpan);
+    SetValueRange(y, ySpan);
+}
+
+void HistogramOf(const StudySummary& summary, const StudyChartChoice& choice, const ChartLook& look,
+                 StudyPlot& plot) {
+    QChart* chart = plot.chart;
+    chart->legend()->hide();
+    const std::optional<std::size_t> column = summary.column(choice.y);
+    if (!column) {
+        plot.missing = int(summary.finished().size());
+        return;
+    }
+    std::vector<double> values;
+    for (const StudyCase* c : summary.finished()) {
+        if (const std::optional<double> v = summary.number(*c, *column))
+            values.push_back(*v);
+        else
+            ++plot.missing;
+    }
+    plot.shown = int(values.size());
+    const int bins = choice.bins > 0 ? choice.bins : DefaultBinCount(values.size());
+    const Histogram histogram = MakeHistogram(values, bins);
+
+    chart->setTitle(Tr("%1 over %2").arg(Text(choice.y), CasesText(int(values.size()))));
+    QValueAxis* x = NewAxis(chart, Qt::AlignBottom, Text(choice.y));
+    QValueAxis* y = NewAxis(chart, Qt::AlignLeft, Tr("Cases"));
+    const QColor colour = SeriesColour(look, 0);
+    auto* outline = new QLineSeries;
+    auto* tops = new QScatterSeries;
+    tops->setObjectName(QStringLiteral("bins"));
+    tops->setName(Tr("Bins"));
+    tops->setMarkerSize(6);
+    tops->setColor(look.ink);
+    tops->setBorderColor(look.ink);
+    QStringList texts;
+    Span counts;
+    counts.add(0);
+    const int n = int(histogram.counts.size());
+    outline->append(histogram.lowerEdge(0), 0);
+    for (int b = 0; b < n; ++b) {
+        const double count = histogram.counts[std::size_t(b)];
+        outline->append(histogram.lowerEdge(b), count);
+        outline->append(histogram.upperEdge(b), count);
+        const double lower = histogram.lowerEdge(b);
+        const double upper = histogram.upperEdge(b);
+        tops->append((lower + upper) / 2, count);
+        texts.append(Tr("%1 from %2 to %3")
+                         .arg(Text(choice.y), CompactNumber(lower, 4, kSeparator),
+                              CompactNumber(upper, 4, kSeparator)) +
+                     QLatin1Char('\n') + CasesText(int(count)));
+        counts.add(count);
+    }
+    outline->append(histogram.upperEdge(n - 1), 0);
+    tops->setProperty(kPointTextsProperty, texts);
+    auto* bars = new QAreaSeries(outline);
+    bars->setObjectName(QStringLiteral("histogram"));
+    bars->setName(Text(choice.y));
+    QColor fill = colour;
+    fill.setAlphaF(0.45f);
+    bars->setBrush(fill);
+    QPen pen(colour);
+    pen.setWidthF(1.5);
+    bars->setPen(pen);
+    Attach(chart, bars, x, y);
+    Attach(chart, tops, x, y);
+    Span edges;
+    edges.add(histogram.lowerEdge(0));
+    edges.add(histogram.upperEdge(n - 1));
+    SetValueRange(x, edges);
+    SetValueRange(y, counts, true);
+}
+
+} // namespace
+
+StudyPlot BuildStudyChart(const StudySummary& summary, const StudyChartChoice& choice,
+                          const ChartLook& look) {
+    StudyPlot plot;
+    plot.chart = NewChart(QString(), kSeparator, look);
+    if (choice.kind == StudyChartKind::Histogram)
+        HistogramOf(summary, choice, look, plot);
+    else
+        LinesOrPoints(summary, choice, look, plot);
+    return plot;
+}
+
+} // namespace quorvane

@@ -1,0 +1,42 @@
+#pragma once
+// The chart of a study: a result against an input, as lines through the cases (a sweep, a
+// grid) or as points (cases drawn at random), one series for each value of a second input if
+// one is chosen; or a histogram of a result over the cases. Only finished cases are drawn.
+
+#include "app/viewer/ChartElements.h"
+#include "app/viewer/StudySummary.h"
+
+#include <string>
+
+class QChart;
+
+namespace quorvane {
+
+enum class StudyChartKind {
+    Lines,     // each series through its cases in increasing order of the input
+    Points,    // each case a point
+    Histogram, // how the cases' values of the result spread
+};
+
+struct StudyChartChoice {
+    StudyChartKind kind = StudyChartKind::Lines;
+    std::string x;     // the input column along the horizontal axis (lines and points)
+    std::string y;     // the result column charted, or counted by the histogram
+    std::string group; // the input column with one series for each value; empty for one
+    int bins = 0;      // of the histogram; 0 for DefaultBinCount of the values
+};
+
+// The chart and what it draws.
+struct StudyPlot {
+    QChart* chart = nullptr; // new, owned by the caller (a QChartView takes it over)
+    int shown = 0;           // finished cases drawn
+    int missing = 0;         // finished cases without a number in a column the chart needs
+};
+
+// The chart of `choice` over the finished cases of `summary`, in the colours of `look`. Its
+// series are named by objectName "study0", "study1", ... in the order of the group's values;
+// a histogram's are "histogram" (its bars) and "bins" (the top of each bar, for reading).
+StudyPlot BuildStudyChart(const StudySummary& summary, const StudyChartChoice& choice,
+                          const ChartLook& look);
+
+} // namespace quorvane

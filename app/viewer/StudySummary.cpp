@@ -1,0 +1,245 @@
+#include "app/viewer/StudySummary.h"
+
+#include "core/Csv.h"
+#include "core/InputFields.h"
+#include "core/SummaryColumns.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace quorvane {
+
+namespace {
+
+// A million cases of a few hundred bytes each, with room: anything larger is not a summary
+// the batch tool wrote.
+constexpr std::uintmax_t kLargestPlausibleSummary = std::uintmax_t(1) << 30;
+
+// Fewer draws than this do not tell a random study from a short list of cases.
+constexpr std::size_t kFewestDraws = 10;
+
+// The leading column names joined as the header line begins.
+std::string LeadingHeader() {
+    std::string header;
+    for (std::string_view name : kSummaryLeadingColumns) {
+        if (!header.empty())
+            header += ',';
+        header += name;
+    }
+    return header;
+}
+
+bool StartsWithLeadingColumns(const std::vector<std::string>& fields) {
+    if (fields.size() < kSummaryLeadingColumns.size())
+        return false;
+    return std::equal(kSummaryLeadingColumns.begin(), kSummaryLeadingColumns.end(), fields.begin());
+}
+
+StudyColumnRole RoleOf(std::size_t index, std::string_view name) {
+    if (index < kSummaryLeadingColumns.size())
+        return StudyColumnRole::Leading;
+    if (name == kSummaryMaterialColumn || FieldFromOptionName(name))
+        return StudyColumnRole::Input;
+    return StudyColumnRole::Result;
+}
+
+// Sorted values stepping evenly from the first to the last, as a sweep sets them.
+bool EvenlySpaced(const std::vector<double>& sorted) {
+    const double first = sorted.front();
+    const double range = sorted.back() - first;
+    const double step = range / double(sorted.size() - 1);
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        if (std::abs(sorted[i] - (first + double(i) * step)) > 1e-9 * range)
+            return false;
+    return true;
+}
+
+} // namespace
+
+std::optional<double> SummaryNumber(std::string_view cell) {
+    if (!IsPlainNumber(cell))
+        return std::nullopt;
+    // from_chars takes no leading "+".
+    if (cell.front() == '+')
+        cell.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
+    if (error != std::errc() || end != cell.data() + cell.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+bool LooksLikeStudyHead(std::string_view head) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (head.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        head.remove_prefix(kByteOrderMark.size());
+    const std::string leading = LeadingHeader();
+    if (head.substr(0, leading.size()) != leading)
+        return false;
+    // The column name ends there: a comma to the next, or the line's end.
+    const std::string_view rest = head.substr(leading.size());
+    return rest.empty() || rest.front() == ',' || rest.front() == '\r' || rest.front() == '\n';
+}
+
+StudySummary StudySummary::Parse(std::string_view text) {
+    // A last line without its line end is still being written.
+    const std::size_t lastEnd = text.rfind('\n');
+    text = lastEnd == std::string_view::npos ? std::string_view() : text.substr(0, lastEnd + 1);
+
+    StudySummary summary;
+    try {
+        CsvReader reader(text);
+        const std::optional<CsvRecord> header = reader.Next();
+        if (!header || !StartsWithLeadingColumns(header->fields))
+            throw StudyReadError("This is not a study summary: its first line does not begin "
+                                 "with the columns " +
+                                 LeadingHeader() + ".");
+        for (std::size_t i = 0; i < header->fields.size(); ++i)
+            summary.columns_.push_back({header->fields[i], RoleOf(i, header->fields[i])});
+        summary.status_ = *summary.column(kSummaryStatusColumn);
+        while (std::optional<CsvRecord> record = reader.Next()) {
+            if (record->fields.size() != summary.columns_.size())
+                throw StudyReadError("Line " + std::to_string(record->line) + " holds " +
+                                     std::to_string(record->fields.size()) +
+                                     " fields where the header names " +
+                                     std::to_string(summary.columns_.size()) + " columns.");
+            StudyCase c;
+            c.line = record->line;
+            c.cells.reserve(record->fields.size());
+            for (const std::string& field : record->fields)
+                c.cells.push_back(TextOfCsvField(field));
+            summary.cases_.push_back(std::move(c));
+        }
+    } catch (const CsvError& error) {
+        throw StudyReadError(std::string("The summary cannot be read: ") + error.what() + ".");
+    }
+    for (const StudyCase& c : summary.cases_)
+        if (c.cells[summary.status_] == kFinishedStatus)
+            summary.finished_.push_back(&c);
+    return summary;
+}
+
+StudySummary StudySummary::Read(const std::string& nativePath) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(nativePath, ec);
+    if (ec || !fs::exists(status))
+        throw StudyReadError("The file cannot be opened: it does not exist.");
+    if (!fs::is_regular_file(status))
+        throw StudyReadError("The file cannot be opened: it is not a regular file.");
+    const std::uintmax_t size = fs::file_size(nativePath, ec);
+    if (!ec && size > kLargestPlausibleSummary)
+        throw StudyReadError("This is not a study summary: it is far too large for one.");
+    std::ifstream in(nativePath, std::ios::binary);
+    if (!in)
+        throw StudyReadError(std::string("The file cannot be opened: ") + std::strerror(errno) +
+                             ".");
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad())
+        throw StudyReadError("The file cannot be read to its end.");
+    return Parse(bytes.view());
+}
+
+std::optional<std::size_t> StudySummary::column(std::string_view name) const {
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i].name == name)
+            return i;
+    return std::nullopt;
+}
+
+std::vector<std::size_t> StudySummary::columnsOf(StudyColumnRole role) const {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i].role == role)
+            found.push_back(i);
+    return found;
+}
+
+std::vector<LeftOutCount> StudySummary::leftOut() const {
+    std::vector<LeftOutCount> counts;
+    for (const StudyCase& c : cases_) {
+        const std::string& status = c.cells[status_];
+        if (status == kFinishedStatus)
+            continue;
+        auto it = std::find_if(counts.begin(), counts.end(),
+                               [&](const LeftOutCount& n) { return n.status == status; });
+        if (it == counts.end())
+            counts.push_back({status, 1});
+        else
+            ++it->count;
+    }
+    return counts;
+}
+
+std::optional<double> StudySummary::number(const StudyCase& c, std::size_t column) const {
+    return SummaryNumber(c.cells[column]);
+}
+
+bool StudySummary::isNumeric(std::size_t column) const {
+    bool any = false;
+    for (const StudyCase* c : finished_) {
+        const std::string& cell = c->cells[column];
+        if (cell.empty())
+            continue;
+        if (!number(*c, column))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+std::vector<std::string> StudySummary::distinctValues(std::size_t column) const {
+    std::vector<std::string> values;
+    for (const StudyCase* c : finished_)
+        if (std::find(values.begin(), values.end(), c->cells[column]) == values.end())
+            values.push_back(c->cells[column]);
+    if (isNumeric(column)) {
+        // Empty cells last; numbers by value, one text for each value.
+        std::stable_sort(values.begin(), values.end(),
+                         [](const std::string& a, const std::string& b) {
+                             const auto x = SummaryNumber(a);
+                             const auto y = SummaryNumber(b);
+                             if (!x || !y)
+                                 return x.has_value() && !y.has_value();
+                             return *x < *y;
+                         });
+        values.erase(std::unique(values.begin(), values.end(),
+                                 [](const std::string& a, const std::string& b) {
+                                     const auto x = SummaryNumber(a);
+                                     const auto y = SummaryNumber(b);
+                                     return x && y && *x == *y;
+                                 }),
+                     values.end());
+    }
+    return values;
+}
+
+bool StudySummary::looksLikeMonteCarlo() const {
+    if (cases_.size() < kFewestDraws)
+        return false;
+    for (std::size_t column : columnsOf(StudyColumnRole::Input)) {
+        // Every case's value, failed cases included: a sweep with a failed case still steps
+        // evenly.
+        std::vector<double> values;
+        for (const StudyCase& c : cases_)
+            if (const auto v = number(c, column))
+                values.push_back(*v);
+        if (values.size() != cases_.size())
+            continue;
+        std::sort(values.begin(), values.end());
+        if (std::adjacent_find(values.begin(), values.end()) != values.end())
+            continue; // a value repeats: a grid, or an input held
+        if (!EvenlySpaced(values))
+            return true;
+    }
+    return false;
+}
+
+} // namespace quorvane

@@ -1,0 +1,160 @@
+#include "app/viewer/ViewerWindow.h"
+
+#include "app/viewer/CaptionedBox.h"
+#include "app/viewer/ChartExport.h"
+#include "app/viewer/ResultFiles.h"
+#include "app/viewer/ViewerWindows.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QMenu>
+#include <QShortcut>
+#include <QToolButton>
+
+namespace quorvane {
+
+namespace {
+
+// The scales offered for PNG export; the default is the first.
+constexpr qreal kPngScales[] = {ViewerWindow::kDefaultPngScale, 1.0, 3.0, 4.0};
+
+} // namespace
+
+ViewerWindow::ViewerWindow(const QByteArray& nativePath, const QString& kind, QWidget* parent)
+    : QMainWindow(parent), nativePath_(nativePath) {
+    setWindowFlag(Qt::Window);
+    setAttribute(Qt::WA_DeleteOnClose);
+    const QByteArray name = nativePath_.mid(nativePath_.lastIndexOf('/') + 1);
+    setWindowTitle(tr("%1 - %2").arg(DisplayName(name), kind));
+    setWindowFilePath(DisplayName(nativePath_));
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+QString ViewerWindow::filePath() const {
+    return DisplayName(nativePath_);
+}
+
+void ViewerWindow::setOpener(Opener opener, RecentFiles recent) {
+    opener_ = std::move(opener);
+    recent_ = std::move(recent);
+}
+
+void ViewerWindow::addOpenActions(QMenu* file) {
+    QAction* openAction = file->addAction(tr("&Open..."), this, &ViewerWindow::askAndOpen);
+    openAction->setShortcut(QKeySequence::Open);
+    recentMenu_ = file->addMenu(tr("Open &Recent"));
+    recentMenu_->setObjectName(QStringLiteral("recentMenu"));
+    connect(recentMenu_, &QMenu::aboutToShow, this, &ViewerWindow::fillRecentMenu);
+}
+
+void ViewerWindow::askAndOpen() {
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, tr("Open result file or study"), QFileInfo(filePath()).absolutePath(),
+        tr("Result files and study summaries (*.txt *.csv);;All files (*)"));
+    if (!chosen.isEmpty())
+        open(QFile::encodeName(chosen));
+}
+
+void ViewerWindow::open(const QByteArray& nativePath) {
+    if (opener_) {
+        opener_(nativePath);
+        return;
+    }
+    QString error;
+    if (ViewerWindow* window = OpenViewerWindow(nativePath, parentWidget(), &error))
+        window->show();
+    else
+        warn(error);
+}
+
+QMenu* ViewerWindow::addExportActions(QMenu* file) {
+    QMenu* png = file->addMenu(tr("Export &PNG"));
+    for (qreal scale : kPngScales) {
+        QAction* action = png->addAction(tr("At %1 times the screen size...").arg(scale), this,
+                                         [this, scale] { askAndExportPng(scale); });
+        if (scale == kDefaultPngScale)
+            action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    }
+    file->addAction(tr("Export &SVG..."), this, &ViewerWindow::askAndExportSvg);
+    return png;
+}
+
+QToolButton* ViewerWindow::newPngButton(QMenu* scales, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setText(tr("Export PNG"));
+    button->setMenu(scales);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    connect(button, &QToolButton::clicked, this, [this] { askAndExportPng(kDefaultPngScale); });
+    return button;
+}
+
+bool ViewerWindow::exportPng(const QString& path, QString* error, qreal scale) {
+    ensureLaidOut();
+    return WritePng(exportCanvas(), path, scale, error);
+}
+
+bool ViewerWindow::exportSvg(const QString& path, QString* error) {
+    ensureLaidOut();
+    return WriteSvg(exportCanvas(), path, windowTitle(), exportDescription(), error);
+}
+
+void ViewerWindow::askAndExportPng(qreal scale) {
+    const QString target = askTarget(QStringLiteral("png"), tr("PNG image (*.png)"));
+    QString error;
+    if (!target.isEmpty() && !exportPng(target, &error, scale))
+        warn(error);
+}
+
+void ViewerWindow::askAndExportSvg() {
+    const QString target = askTarget(QStringLiteral("svg"), tr("SVG drawing (*.svg)"));
+    QString error;
+    if (!target.isEmpty() && !exportSvg(target, &error))
+        warn(error);
+}
+
+void ViewerWindow::fillRecentMenu() {
+    recentMenu_->clear();
+    const QList<QByteArray> files = recent_ ? recent_() : QList<QByteArray>{};
+    for (const QByteArray& file : files)
+        recentMenu_->addAction(EscapedName(file), this, [this, file] { open(file); });
+    if (files.isEmpty())
+        recentMenu_->addAction(tr("(none)"))->setEnabled(false);
+}
+
+QString ViewerWindow::askTarget(const QString& suffix, const QString& filter, const QString& tail) {
+    const QFileInfo source(filePath());
+    const QString suggestion =
+        source.absoluteDir().filePath(source.completeBaseName() + tail + QLatin1Char('.') + suffix);
+    return QFileDialog::getSaveFileName(this, tr("Export"), suggestion, filter);
+}
+
+void ViewerWindow::warn(const QString& text) {
+    ShowCaptionedBox(this, QMessageBox::Warning, text);
+}
+
+void ViewerWindow::ensureLaidOut() {
+    if (isVisible())
+        return;
+    // A window never shown has its size but not its layout; showing it off the screen lays
+    // it out exactly as on the screen.
+    const bool offScreen = testAttribute(Qt::WA_DontShowOnScreen);
+    setAttribute(Qt::WA_DontShowOnScreen, true);
+    show();
+    arrangeForExport();
+    hide();
+    setAttribute(Qt::WA_DontShowOnScreen, offScreen);
+}
+
+void ViewerWindow::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
+}
+
+} // namespace quorvane
