@@ -29,8 +29,10 @@ StartRequest ReadStartArguments(const std::vector<std::string>& arguments) {
 std::string StartHelpText() {
     return "Usage: quorvane [OPTION]... [FILE]...\n"
            "Calculates the steady, non-isothermal flow of a shear-thinning polymer melt down a\n"
-           "vertical slit. Opens the main window and, for each result FILE given, a window with\n"
-           "its charts and summary.\n"
+           "vertical slit. Opens the main window and, for each FILE given, a window with its\n"
+           "charts: of a result file, its charts and summary; of a study's summary CSV (written\n"
+           "by quorvane-batch --summary), a chart of any result against any input, or a\n"
+           "histogram of a result.\n"
            "\n"
            "  -h, --help     display this help and exit\n"
            "      --version  output version information and exit\n"

@@ -1,14 +1,15 @@
 #pragma once
 // What the command line asks of the desktop program: its help, its version, or the window
-// with a results window for each result file named. Read from the raw arguments, so that help
-// and version work before (and without) a display, and file names keep their own bytes.
+// with a window for each file named (a result file or a study's summary). Read from the raw
+// arguments, so that help and version work before (and without) a display, and file names keep
+// their own bytes.
 
 #include <string>
 #include <vector>
 
 struct StartRequest {
     enum class Action {
-        Run,     // show the main window, and a results window for each file
+        Run,     // show the main window, and a window for each file
         Help,    // print the help and end
         Version, // print the version line and end
         Error,   // print `error` and the hint to use --help, and end with status 2

@@ -1,6 +1,7 @@
-// The desktop program: the main window and the finish dialog, a results window for each result
-// file named on the command line, and the message loop until the main window is closed. Help
-// and version are answered before anything needs a display.
+// The desktop program: the main window and the finish dialog, a window for each file named on
+// the command line (a result file's results, a study summary's chart), and the message loop
+// until the main window is closed. Help and version are answered before anything needs a
+// display.
 
 #include "app/F_Form.h"
 #include "app/FormLook.h"
@@ -80,6 +81,7 @@ int main(int argc, char* argv[]) {
     presenter.setFinishForm(&FinishForm);
 
     Form1.show();
+    // Each file's window is chosen by what the file holds: results, or a study's chart.
     for (const QByteArray& file : files)
         Form1.openResultFile(file);
     return QApplication::exec();

@@ -130,6 +130,13 @@ void LinesOrPoints(const StudySummary& summary, const StudyChartChoice& choice,
     }
     if (!grouped)
         chart->legend()->hide();
+    if (plot.shown == 0) {
+        // Nothing finished yet: axes from 0 to 1 until there is.
+        for (Span* span : {&xSpan, &ySpan}) {
+            span->add(0);
+            span->add(1);
+        }
+    }
     SetValueRange(x, xSpan);
     SetValueRange(y, ySpan);
 }

@@ -49,14 +49,21 @@ StudyColumnRole RoleOf(std::size_t index, std::string_view name) {
     return StudyColumnRole::Result;
 }
 
-// Sorted values stepping evenly from the first to the last, as a sweep sets them.
-bool EvenlySpaced(const std::vector<double>& sorted) {
-    const double first = sorted.front();
-    const double range = sorted.back() - first;
-    const double step = range / double(sorted.size() - 1);
-    for (std::size_t i = 0; i < sorted.size(); ++i)
-        if (std::abs(sorted[i] - (first + double(i) * step)) > 1e-9 * range)
+// Sorted values, all different, on the steps of a sweep: every gap a whole number of the
+// smallest (a sweep seen without some of its cases is still one).
+bool OnEvenSteps(const std::vector<double>& sorted) {
+    const double range = sorted.back() - sorted.front();
+    double step = range;
+    for (std::size_t i = 1; i < sorted.size(); ++i)
+        step = std::min(step, sorted[i] - sorted[i - 1]);
+    // Steps too fine to tell from rounding say nothing.
+    if (!(step > 1e-6 * range))
+        return false;
+    for (std::size_t i = 1; i < sorted.size(); ++i) {
+        const double gap = sorted[i] - sorted[i - 1];
+        if (std::abs(gap - std::round(gap / step) * step) > 1e-9 * range)
             return false;
+    }
     return true;
 }
 
@@ -225,8 +232,7 @@ bool StudySummary::looksLikeMonteCarlo() const {
     if (cases_.size() < kFewestDraws)
         return false;
     for (std::size_t column : columnsOf(StudyColumnRole::Input)) {
-        // Every case's value, failed cases included: a sweep with a failed case still steps
-        // evenly.
+        // Every case's value, failed cases included.
         std::vector<double> values;
         for (const StudyCase& c : cases_)
             if (const auto v = number(c, column))
@@ -236,7 +242,7 @@ bool StudySummary::looksLikeMonteCarlo() const {
         std::sort(values.begin(), values.end());
         if (std::adjacent_find(values.begin(), values.end()) != values.end())
             continue; // a value repeats: a grid, or an input held
-        if (!EvenlySpaced(values))
+        if (!OnEvenSteps(values))
             return true;
     }
     return false;

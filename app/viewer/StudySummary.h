@@ -87,8 +87,8 @@ public:
     std::vector<std::string> distinctValues(std::size_t column) const;
 
     // True when the inputs look drawn at random rather than set on a grid: an input that
-    // differs in every case (ten at least) without the even steps of a sweep. Such a study is
-    // read from histograms of its results first.
+    // differs in every case (ten at least) and whose values are not on the even steps of a
+    // sweep. Such a study is read from histograms of its results first.
     bool looksLikeMonteCarlo() const;
 
 private:

@@ -9,6 +9,7 @@
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/ResultsWindowRegistry.h"
 #include "tests/app/RecordingPresenter.h"
+#include "app/viewer/StudyWindow.h"
 #include "tests/viewer/RunFiles.h"
 
 #include <QDir>
@@ -140,6 +141,30 @@ private slots:
             QVERIFY(results->isVisible());
             QCOMPARE(results->parentWidget(), &window);
         }
+    }
+
+    // `quorvane study.csv` opens the study's chart, told from a result file by its header.
+    void aStudyNamedOnTheCommandLineOpensItsWindow() {
+        const QString study = path(QStringLiteral("study.csv"));
+        QFile file(study);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("row,output,status,message,flow-rate,material,inlet_pressure_kgf_cm2\n"
+                   "1,r_001.txt,finished,,80,,95.03\n"
+                   "2,r_002.txt,finished,,120,,126.81\n");
+        file.close();
+        RecordingPresenter presenter;
+        TForm1 window(presenter, [] { return '.'; });
+        window.show();
+        const QByteArray native = QFile::encodeName(study);
+        QVERIFY(window.openResultFile(native));
+        QVERIFY(window.openResultFile(native)); // named twice: one window
+        QCOMPARE(window.resultsWindows().studies().size(), 1);
+        QCOMPARE(window.resultsWindows().windows().size(), 0);
+        quorvane::StudyWindow* shown = window.resultsWindows().findStudy(native);
+        QVERIFY(shown && shown->isVisible());
+        QCOMPARE(shown->parentWidget(), &window);
+        QCOMPARE(shown->shownCases(), 2);
+        QCOMPARE(presenter.events, QStringList{});
     }
 
     void mainWindowRemembersItsDirectoryAndTheFilesOpened() {
