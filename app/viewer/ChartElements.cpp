@@ -164,6 +164,29 @@ void SetValueRange(QValueAxis* axis, Span span, bool fromZero) {
         axis->setMin(0);
 }
 
+void SetDataRange(QValueAxis* axis, Span span) {
+    if (!(span.hi > span.lo)) {
+        const double pad = std::max(1.0, std::abs(span.lo) * 0.01);
+        span.lo -= pad;
+        span.hi += pad;
+    }
+    const double room = (span.hi - span.lo) * 0.05;
+    const double lo = span.lo - room;
+    const double hi = span.hi + room;
+    // The finest round step that gives at most seven ticks.
+    const double power = std::pow(10.0, std::floor(std::log10((hi - lo) / 10)));
+    double step = 10 * power;
+    for (const double factor : {1.0, 2.0, 5.0})
+        if ((hi - lo) / (factor * power) <= 7) {
+            step = factor * power;
+            break;
+        }
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(std::ceil(lo / step) * step);
+    axis->setTickInterval(step);
+    axis->setRange(lo, hi);
+}
+
 void Attach(QChart* chart, QAbstractSeries* series, QValueAxis* x, QValueAxis* y) {
     chart->addSeries(series);
     series->attachAxis(x);

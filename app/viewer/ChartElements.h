@@ -82,6 +82,11 @@ void SetLengthRange(QValueAxis* axis, double length, int intervals, bool room = 
 // quantities that cannot be negative start at 0 rather than at a padded negative tick.
 void SetValueRange(QValueAxis* axis, Span span, bool fromZero = false);
 
+// An axis for values measured in a study: the values fill the plot, with a twentieth of their
+// spread as room on either side, and ticks at round steps (1, 2 or 5 times a power of ten),
+// three to seven of them.
+void SetDataRange(QValueAxis* axis, Span span);
+
 // Adds `series` to `chart` on the axes `x` and `y`.
 void Attach(QChart* chart, QAbstractSeries* series, QValueAxis* x, QValueAxis* y);
 

@@ -90,7 +90,8 @@ ResultsWindow::ResultsWindow(FollowedResult* file, QWidget* parent)
     noteLabel_->hide();
     layout->addWidget(noteLabel_);
 
-    auto* splitter = new QSplitter(Qt::Horizontal, central);
+    splitter_ = new QSplitter(Qt::Horizontal, central);
+    QSplitter* splitter = splitter_;
     splitter->setChildrenCollapsible(false);
     auto* side = new QWidget(splitter);
     auto* sideLayout = new QVBoxLayout(side);
@@ -162,11 +163,16 @@ ResultsWindow::ResultsWindow(FollowedResult* file, QWidget* parent)
         size = size.boundedTo(QSize(available.width() * 96 / 100, available.height() * 88 / 100));
     }
     resize(size);
+    fitSummary();
+}
+
+void ResultsWindow::fitSummary() {
     // The summary as wide as its longest line, up to two fifths of the window; the charts
     // take the rest.
-    const int sideWidth =
-        std::clamp(summary_->wholeWidth(), side->minimumWidth(), size.width() * 2 / 5);
-    splitter->setSizes({sideWidth, size.width() - sideWidth});
+    const int whole = width();
+    QWidget* side = splitter_->widget(0);
+    const int sideWidth = std::clamp(summary_->wholeWidth(), side->minimumWidth(), whole * 2 / 5);
+    splitter_->setSizes({sideWidth, whole - sideWidth});
 }
 
 void ResultsWindow::buildMenus() {
@@ -275,6 +281,7 @@ bool ResultsWindow::addFile(const QByteArray& nativePath, QString* error) {
     follow(file);
     showContents();
     showNotes();
+    fitSummary();
     return true;
 }
 
@@ -287,6 +294,7 @@ bool ResultsWindow::removeFile(const QByteArray& nativePath) {
         files_.erase(files_.begin() + std::ptrdiff_t(i));
         showContents();
         showNotes();
+        fitSummary();
         return true;
     }
     return false;
@@ -432,6 +440,11 @@ void ResultsWindow::askAndAddFiles() {
 void ResultsWindow::addFiles(const QList<QByteArray>& nativePaths) {
     QStringList errors;
     for (const QByteArray& path : nativePaths) {
+        // A study's summary is no run to compare: it opens in a window of its own.
+        if (LooksLikeStudyFile(path)) {
+            showFile(path);
+            continue;
+        }
         QString error;
         if (!addFile(path, &error))
             errors.append(error);

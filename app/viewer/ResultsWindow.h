@@ -22,6 +22,7 @@ class QChart;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QSplitter;
 
 namespace quorvane {
 
@@ -94,6 +95,8 @@ private:
     void showContents();
     void buildCharts();
     void showFileList();
+    // Gives the summary the width its columns need, up to two fifths of the window.
+    void fitSummary();
     void showNotes();
     // Reads `file` again; true when it now shows new contents.
     bool reloadFile(FollowedResult* file);
@@ -106,6 +109,7 @@ private:
     std::vector<FollowedResult*> files_;
     QString note_;
     std::vector<QChart*> charts_;
+    QSplitter* splitter_ = nullptr;
     ChartGrid* grid_ = nullptr;
     SummaryTable* summary_ = nullptr;
     QLabel* headline_ = nullptr;

@@ -137,8 +137,8 @@ void LinesOrPoints(const StudySummary& summary, const StudyChartChoice& choice,
             span->add(1);
         }
     }
-    SetValueRange(x, xSpan);
-    SetValueRange(y, ySpan);
+    SetDataRange(x, xSpan);
+    SetDataRange(y, ySpan);
 }
 
 void HistogramOf(const StudySummary& summary, const StudyChartChoice& choice, const ChartLook& look,
@@ -176,13 +176,15 @@ void HistogramOf(const StudySummary& summary, const StudyChartChoice& choice, co
     Span counts;
     counts.add(0);
     const int n = int(histogram.counts.size());
-    outline->append(histogram.lowerEdge(0), 0);
     for (int b = 0; b < n; ++b) {
         const double count = histogram.counts[std::size_t(b)];
-        outline->append(histogram.lowerEdge(b), count);
-        outline->append(histogram.upperEdge(b), count);
         const double lower = histogram.lowerEdge(b);
         const double upper = histogram.upperEdge(b);
+        // Each bar down to the axis on both sides: a line between neighbouring bars.
+        outline->append(lower, 0);
+        outline->append(lower, count);
+        outline->append(upper, count);
+        outline->append(upper, 0);
         tops->append((lower + upper) / 2, count);
         texts.append(Tr("%1 from %2 to %3")
                          .arg(Text(choice.y), CompactNumber(lower, 4, kSeparator),
@@ -190,7 +192,6 @@ void HistogramOf(const StudySummary& summary, const StudyChartChoice& choice, co
                      QLatin1Char('\n') + CasesText(int(count)));
         counts.add(count);
     }
-    outline->append(histogram.upperEdge(n - 1), 0);
     tops->setProperty(kPointTextsProperty, texts);
     auto* bars = new QAreaSeries(outline);
     bars->setObjectName(QStringLiteral("histogram"));
@@ -206,7 +207,7 @@ void HistogramOf(const StudySummary& summary, const StudyChartChoice& choice, co
     Span edges;
     edges.add(histogram.lowerEdge(0));
     edges.add(histogram.upperEdge(n - 1));
-    SetValueRange(x, edges);
+    SetDataRange(x, edges);
     SetValueRange(y, counts, true);
 }
 

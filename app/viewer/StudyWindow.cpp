@@ -100,8 +100,8 @@ StudyWindow::StudyWindow(const QByteArray& nativePath, StudySummary summary, QWi
     const auto newBox = [side](const char* id) {
         auto* box = new QComboBox(side);
         box->setObjectName(QLatin1String(id));
-        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        box->setMinimumContentsLength(14);
+        // As wide as the longest column name, so that none is cut.
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         return box;
     };
     kind_ = newBox("chartKind");

@@ -58,10 +58,10 @@ void ViewerWindow::askAndOpen() {
         this, tr("Open result file or study"), QFileInfo(filePath()).absolutePath(),
         tr("Result files and study summaries (*.txt *.csv);;All files (*)"));
     if (!chosen.isEmpty())
-        open(QFile::encodeName(chosen));
+        showFile(QFile::encodeName(chosen));
 }
 
-void ViewerWindow::open(const QByteArray& nativePath) {
+void ViewerWindow::showFile(const QByteArray& nativePath) {
     if (opener_) {
         opener_(nativePath);
         return;
@@ -122,7 +122,7 @@ void ViewerWindow::fillRecentMenu() {
     recentMenu_->clear();
     const QList<QByteArray> files = recent_ ? recent_() : QList<QByteArray>{};
     for (const QByteArray& file : files)
-        recentMenu_->addAction(EscapedName(file), this, [this, file] { open(file); });
+        recentMenu_->addAction(EscapedName(file), this, [this, file] { showFile(file); });
     if (files.isEmpty())
         recentMenu_->addAction(tr("(none)"))->setEnabled(false);
 }

@@ -52,6 +52,8 @@ protected:
     // Called while the window is laid out off the screen for an export.
     virtual void arrangeForExport() {}
 
+    // Shows the file in its own window: through the opener, or a new window without one.
+    void showFile(const QByteArray& nativePath);
     // Adds Open... and Open Recent to `file`.
     void addOpenActions(QMenu* file);
     // Adds Export PNG (a menu of scales, the default on Ctrl+E) and Export SVG to `file`;
@@ -72,7 +74,6 @@ private:
     void askAndExportSvg();
     void askAndOpen();
     void fillRecentMenu();
-    void open(const QByteArray& nativePath);
 
     QByteArray nativePath_;
     QMenu* recentMenu_ = nullptr;

@@ -6,9 +6,11 @@
 #include "app/viewer/ChartGrid.h"
 #include "app/viewer/ResultFiles.h"
 #include "app/viewer/ResultsWindow.h"
+#include "app/viewer/StudyWindow.h"
 #include "app/viewer/SummaryTable.h"
 #include "tests/viewer/RunFiles.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QDir>
 #include <QDropEvent>
@@ -188,6 +190,30 @@ private slots:
         QCOMPARE(window->fileNames(), (QStringList{"dropped-on.txt", "c.txt", "d.txt"}));
         QCOMPARE(SummaryValues(*window, QStringLiteral("Flow Rate")),
                  (QStringList{"103.00", "80.00", "120.00"}));
+        // A study's summary dropped is no run to compare: it opens in its own window.
+        QFile study(dir_.filePath(QStringLiteral("dropped-study.csv")));
+        QVERIFY(study.open(QIODevice::WriteOnly));
+        study.write("row,output,status,message,flow-rate,inlet_pressure_kgf_cm2\n"
+                    "1,r_001.txt,finished,,80,95\n");
+        study.close();
+        QMimeData summary;
+        summary.setUrls({QUrl::fromLocalFile(study.fileName())});
+        QDragEnterEvent enterStudy(QPoint(300, 300), Qt::CopyAction, &summary, Qt::LeftButton,
+                                   Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &enterStudy);
+        QDropEvent dropStudy(QPointF(300, 300), Qt::CopyAction, &summary, Qt::LeftButton,
+                             Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &dropStudy);
+        QCOMPARE(window->files().size(), 3);
+        quorvane::StudyWindow* opened = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<quorvane::StudyWindow*>(w))
+                opened = s;
+        QVERIFY(opened);
+        QVERIFY(opened->isVisible());
+        QCOMPARE(opened->shownCases(), 1);
+        delete opened;
+
         // Text that names no file is refused.
         QMimeData text;
         text.setText(QStringLiteral("hello"));
