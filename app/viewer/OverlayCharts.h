@@ -42,7 +42,7 @@ private:
     QChart* outletVelocity() const;
     QChart* heightColumns(ResultPlot plot) const;
     QChart* heightPressure() const;
-    // The chart with the gap or the height as its horizontal axis.
+    // The lengths of the horizontal axes: the widest gap and the tallest slit of the runs.
     double widestOpening() const;
     double tallestHeight() const;
 

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 namespace quorvane {
 
@@ -203,29 +204,42 @@ bool StudySummary::isNumeric(std::size_t column) const {
 }
 
 std::vector<std::string> StudySummary::distinctValues(std::size_t column) const {
+    // A hundred thousand cases drawn at random have as many values: each looked up once.
+    std::unordered_set<std::string_view> seen;
     std::vector<std::string> values;
     for (const StudyCase* c : finished_)
-        if (std::find(values.begin(), values.end(), c->cells[column]) == values.end())
+        if (seen.insert(c->cells[column]).second)
             values.push_back(c->cells[column]);
-    if (isNumeric(column)) {
-        // Empty cells last; numbers by value, one text for each value.
-        std::stable_sort(values.begin(), values.end(),
-                         [](const std::string& a, const std::string& b) {
-                             const auto x = SummaryNumber(a);
-                             const auto y = SummaryNumber(b);
-                             if (!x || !y)
-                                 return x.has_value() && !y.has_value();
-                             return *x < *y;
-                         });
-        values.erase(std::unique(values.begin(), values.end(),
-                                 [](const std::string& a, const std::string& b) {
-                                     const auto x = SummaryNumber(a);
-                                     const auto y = SummaryNumber(b);
-                                     return x && y && *x == *y;
-                                 }),
-                     values.end());
+    if (!isNumeric(column))
+        return values;
+    // Numbers by value, one text for each value; an empty cell last.
+    std::vector<std::pair<double, std::string>> numbers;
+    bool empty = false;
+    for (std::string& text : values) {
+        if (const std::optional<double> v = SummaryNumber(text))
+            numbers.emplace_back(*v, std::move(text));
+        else
+            empty = true;
     }
+    std::stable_sort(numbers.begin(), numbers.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    numbers.erase(std::unique(numbers.begin(), numbers.end(),
+                              [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  numbers.end());
+    values.clear();
+    for (auto& [number, text] : numbers)
+        values.push_back(std::move(text));
+    if (empty)
+        values.emplace_back();
     return values;
+}
+
+std::size_t StudySummary::distinctCount(std::size_t column, std::size_t enough) const {
+    std::unordered_set<std::string_view> seen;
+    for (const StudyCase* c : finished_)
+        if (seen.insert(c->cells[column]).second && seen.size() >= enough)
+            break;
+    return seen.size();
 }
 
 bool StudySummary::looksLikeMonteCarlo() const {

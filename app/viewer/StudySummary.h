@@ -7,6 +7,7 @@
 // charted; the others are counted.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -85,6 +86,11 @@ public:
     // The different texts of `column` among the finished cases: in increasing order of their
     // numbers for a numeric column, in order of appearance otherwise.
     std::vector<std::string> distinctValues(std::size_t column) const;
+
+    // How many different texts `column` holds among the finished cases, counted up to
+    // `enough` (a study of a hundred thousand draws need not count them all to offer a
+    // column for grouping).
+    std::size_t distinctCount(std::size_t column, std::size_t enough = SIZE_MAX) const;
 
     // True when the inputs look drawn at random rather than set on a grid: an input that
     // differs in every case (ten at least) and whose values are not on the even steps of a

@@ -226,7 +226,7 @@ void StudyWindow::offerColumns() {
             numeric.push_back(c);
     // The inputs the study varies; all of them when it varies none.
     for (std::size_t c : numeric)
-        if (summary_.distinctValues(c).size() > 1)
+        if (summary_.distinctCount(c, 2) > 1)
             input_->addItem(Text(summary_.columns()[c].name), Text(summary_.columns()[c].name));
     if (input_->count() == 0)
         for (std::size_t c : numeric)
@@ -234,7 +234,7 @@ void StudyWindow::offerColumns() {
 
     group_->addItem(tr("(none)"), QString());
     for (std::size_t c : inputs) {
-        const std::size_t values = summary_.distinctValues(c).size();
+        const std::size_t values = summary_.distinctCount(c, kMostGroups + 1);
         if (values > 1 && values <= std::size_t(kMostGroups))
             group_->addItem(Text(summary_.columns()[c].name), Text(summary_.columns()[c].name));
     }
@@ -254,7 +254,7 @@ void StudyWindow::chooseDefaults() {
     std::size_t most = 0;
     for (int i = 0; i < input_->count(); ++i) {
         const auto column = summary_.column(input_->itemData(i).toString().toStdString());
-        const std::size_t values = column ? summary_.distinctValues(*column).size() : 0;
+        const std::size_t values = column ? summary_.distinctCount(*column) : 0;
         if (values > most) {
             most = values;
             input_->setCurrentIndex(i);
@@ -265,7 +265,7 @@ void StudyWindow::chooseDefaults() {
         if (group_->itemData(i) == input_->currentData())
             continue;
         const auto column = summary_.column(group_->itemData(i).toString().toStdString());
-        const std::size_t values = column ? summary_.distinctValues(*column).size() : 0;
+        const std::size_t values = column ? summary_.distinctCount(*column) : 0;
         if (values < fewest) {
             fewest = values;
             group_->setCurrentIndex(i);
