@@ -211,13 +211,18 @@ void StudyWindow::offerColumns() {
     input_->clear();
     group_->clear();
 
+    const auto offer = [this](QComboBox* box, std::size_t column) {
+        const QString name = Text(summary_.columns()[column].name);
+        box->addItem(name, name);
+    };
     const std::vector<std::size_t> results = summary_.columnsOf(StudyColumnRole::Result);
     for (std::size_t c : results)
         if (summary_.isNumeric(c))
-            result_->addItem(Text(summary_.columns()[c].name), Text(summary_.columns()[c].name));
-    if (result_->count() == 0) // nothing finished yet: the columns still
+            offer(result_, c);
+    // Nothing finished yet: every result column, so that the choice can be made already.
+    if (result_->count() == 0)
         for (std::size_t c : results)
-            result_->addItem(Text(summary_.columns()[c].name), Text(summary_.columns()[c].name));
+            offer(result_, c);
 
     const std::vector<std::size_t> inputs = summary_.columnsOf(StudyColumnRole::Input);
     std::vector<std::size_t> numeric;
@@ -227,16 +232,16 @@ void StudyWindow::offerColumns() {
     // The inputs the study varies; all of them when it varies none.
     for (std::size_t c : numeric)
         if (summary_.distinctCount(c, 2) > 1)
-            input_->addItem(Text(summary_.columns()[c].name), Text(summary_.columns()[c].name));
+            offer(input_, c);
     if (input_->count() == 0)
         for (std::size_t c : numeric)
-            input_->addItem(Text(summary_.columns()[c].name), Text(summary_.columns()[c].name));
+            offer(input_, c);
 
     group_->addItem(tr("(none)"), QString());
     for (std::size_t c : inputs) {
         const std::size_t values = summary_.distinctCount(c, kMostGroups + 1);
         if (values > 1 && values <= std::size_t(kMostGroups))
-            group_->addItem(Text(summary_.columns()[c].name), Text(summary_.columns()[c].name));
+            offer(group_, c);
     }
 
     Select(result_, before.y);

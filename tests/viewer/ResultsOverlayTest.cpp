@@ -19,6 +19,7 @@
 #include <QLegendMarker>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QXYSeries>
@@ -163,8 +164,14 @@ private slots:
         auto* files = window->findChild<QListWidget*>(QStringLiteral("files"));
         QCOMPARE(files->count(), 2);
 
-        // Removed, the window is as it was with its own file alone.
-        QVERIFY(window->removeFile(QFile::encodeName(b)));
+        // Removed (chosen in the list of files), the window is as it was with its own file
+        // alone.
+        auto* remove = window->findChild<QPushButton*>(QStringLiteral("removeFile"));
+        files->setCurrentRow(0);
+        QVERIFY(!remove->isEnabled()); // the window's own file stays
+        files->setCurrentRow(1);
+        QVERIFY(remove->isEnabled());
+        remove->click();
         QCOMPARE(window->files().size(), 1);
         QVERIFY(Series(window->chart(Plot::OutletVelocity), QStringLiteral("outletVelocity")));
         QCOMPARE(window->chart(Plot::OutletVelocity)->series().size(), 1);

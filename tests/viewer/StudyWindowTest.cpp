@@ -533,6 +533,15 @@ private slots:
         QCOMPARE(first->parentWidget(), &owner);
         first->close();
         QCOMPARE(registry.findStudy(native), nullptr);
+
+        // Asked for from a menu or a dialog, a file that cannot be shown is reported.
+        QSignalSpy failed(&registry, &quorvane::ResultsWindowRegistry::failed);
+        const QByteArray missing = QFile::encodeName(dir_.filePath(QStringLiteral("gone.csv")));
+        registry.showOrReport(missing);
+        QCOMPARE(failed.count(), 1);
+        QCOMPARE(failed.at(0).at(0).toByteArray(), missing);
+        QCOMPARE(failed.at(0).at(1).toString(),
+                 QStringLiteral("The file cannot be opened: it does not exist."));
     }
 
     void pointingAtAPointNamesItsCase() {
