@@ -176,6 +176,10 @@ StudyWindow::StudyWindow(const QByteArray& nativePath, StudySummary summary, QWi
         size = size.boundedTo(QSize(available.width() * 96 / 100, available.height() * 88 / 100));
     }
     resize(size);
+    // The choices as wide as their longest column name, up to two fifths of the window. The
+    // style's margins count only once the panel is polished.
+    side->ensurePolished();
+    side->layout()->activate();
     const int sideWidth =
         std::clamp(side->sizeHint().width(), side->minimumWidth(), size.width() * 2 / 5);
     splitter->setSizes({sideWidth, size.width() - sideWidth});
