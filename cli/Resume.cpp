@@ -1,6 +1,7 @@
 #include "cli/Resume.h"
 
 #include "cli/InputFile.h"
+#include "core/DerivedResults.h"
 #include "core/ResultFile.h"
 #include "core/ResultReader.h"
 
@@ -42,10 +43,9 @@ std::optional<CaseReport> FinishedEarlier(const StudyCase& study, char decimalSe
     report.message = "finished earlier; results read back from the result file";
     report.texts = study.texts;
     report.decimalSeparator = decimalSeparator;
-    if (study.material)
-        report.material = study.material->name;
+    report.material = study.material;
     report.stations = contents.stationCount();
-    report.results = ResultsOfFile(contents);
+    report.results = DerivedResultsOfFile(contents);
     return report;
 }
 

@@ -22,8 +22,7 @@ CaseReport ReportOf(const StudyCase& study, char decimalSeparator) {
     report.output = study.texts[static_cast<std::size_t>(Field::SaveFileName)];
     report.texts = study.texts;
     report.decimalSeparator = decimalSeparator;
-    if (study.material)
-        report.material = study.material->name;
+    report.material = study.material;
     return report;
 }
 
@@ -53,8 +52,10 @@ CaseReport RunCase(const StudyCase& study, char decimalSeparator) {
                                                 : outcome.message + " (" + outcome.detail + ")";
         if (outcome.table) {
             report.stations = outcome.table->stationCount();
-            report.results = ResultsOfRun({inputs, *outcome.table, outcome.averageTemperature});
+            report.results = ComputeDerivedResults(inputs, *outcome.table, outcome.flow,
+                                                   outcome.averageTemperature);
         }
+        report.notes = outcome.notes;
     } catch (const std::exception& error) {
         report.exitStatus = kExitInternal;
         report.statusName = "internal-error";

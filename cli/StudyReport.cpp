@@ -68,22 +68,14 @@ std::string Shortest(const std::optional<double>& value) {
 }
 
 std::string InputCell(const CaseReport& report, const InputField& field) {
-    if (report.material && IsBuiltInMaterialField(field.field))
-        return ""; // the case's own material replaces these
-    const std::string& text = report.texts[static_cast<std::size_t>(field.field)];
-    switch (field.kind) {
-    case FieldKind::Real:
-        if (const auto value = ParseReal(text, report.decimalSeparator))
-            return FormatShortest(*value, '.');
-        break;
-    case FieldKind::Count:
-        if (const auto value = ParseCount(text))
-            return FormatInteger(*value);
-        break;
-    case FieldKind::Text:
-        break;
-    }
-    return text;
+    const InputValue value = InputValueOf(report, field);
+    if (const auto* real = std::get_if<double>(&value))
+        return FormatShortest(*real, '.');
+    if (const auto* count = std::get_if<std::int32_t>(&value))
+        return FormatInteger(*count);
+    if (const auto* text = std::get_if<std::string>(&value))
+        return *text;
+    return "";
 }
 
 bool IsInputColumn(const InputField& field) {
@@ -92,11 +84,30 @@ bool IsInputColumn(const InputField& field) {
 
 } // namespace
 
+InputValue InputValueOf(const CaseReport& report, const InputField& field) {
+    if (!IsInputColumn(field) || (report.material && IsBuiltInMaterialField(field.field)))
+        return {}; // the case's own material replaces the built-in law's fields
+    const std::string& text = report.texts[static_cast<std::size_t>(field.field)];
+    switch (field.kind) {
+    case FieldKind::Real:
+        if (const auto value = ParseReal(text, report.decimalSeparator))
+            return *value;
+        break;
+    case FieldKind::Count:
+        if (const auto value = ParseCount(text))
+            return *value;
+        break;
+    case FieldKind::Text:
+        break;
+    }
+    return text;
+}
+
 std::string FinishedLine(const CaseReport& report) {
     return report.output + ": " + std::to_string(report.stations) + " stations, inlet pressure " +
-           Decimals(report.results[kInletPressureColumn], 4) +
+           Decimals(report.results.inletPressureKgfCm2, 4) +
            " kgf/cm2, outlet average temperature " +
-           Decimals(report.results[kOutletTemperatureColumn], 3) + " degC";
+           Decimals(report.results.outletAverageTemperature, 3) + " degC";
 }
 
 std::vector<std::string> SummaryColumnNames() {
@@ -105,8 +116,8 @@ std::vector<std::string> SummaryColumnNames() {
         if (IsInputColumn(field))
             names.emplace_back(field.option);
     names.emplace_back(kSummaryMaterialColumn);
-    for (const ResultColumn& column : kResultColumns)
-        names.emplace_back(column.name);
+    for (const DerivedQuantity& quantity : kDerivedQuantities)
+        names.emplace_back(quantity.name);
     names.emplace_back(kRunTimeColumn);
     return names;
 }
@@ -127,9 +138,9 @@ std::string SummaryLine(const CaseReport& report) {
     for (const InputField& field : kInputFields)
         if (IsInputColumn(field))
             line += ',' + CsvField(InputCell(report, field));
-    line += ',' + CsvField(report.material.value_or(""));
-    for (const std::optional<double>& value : report.results)
-        line += ',' + Shortest(value);
+    line += ',' + CsvField(report.material ? report.material->name : "");
+    for (const DerivedQuantity& quantity : kDerivedQuantities)
+        line += ',' + Shortest(report.results.*quantity.member);
     line += ',';
     if (report.milliseconds)
         line += FormatFixed(*report.milliseconds, kAllDigits, 3, '.');

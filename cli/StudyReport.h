@@ -2,13 +2,18 @@
 // What the cases of a study gave and how the tool reports it: the exit status and name of
 // each outcome, the line printed for a finished case and the summary CSV.
 
-#include "cli/ResultColumns.h"
 #include "core/CalculationInputs.h"
+#include "core/DerivedResults.h"
+#include "core/InputFields.h"
+#include "core/RunNote.h"
 #include "core/RunSequence.h"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace quorvane::batch {
@@ -49,9 +54,12 @@ struct CaseReport {
     std::string message; // the text the window would show; empty when finished
     FieldTexts texts;    // the case's inputs as it was given them
     char decimalSeparator = '.';
-    std::optional<std::string> material; // its name, when not the built-in material
+    std::shared_ptr<const MaterialSpec> material; // when not the built-in material
     int stations = 0;
-    ResultValues results = {};          // present once the march has finished
+    // Every quantity of kDerivedQuantities once the march has finished; of a case read back
+    // from its result file, those the file keeps (DerivedResultsOfFile).
+    DerivedResults results = {};
+    RunNotes notes;                     // the run's notes; none for a case read back
     std::optional<double> milliseconds; // wall-clock run time, when the case ran
 };
 
@@ -62,8 +70,16 @@ int WorstExitStatus(const std::vector<CaseReport>& reports);
 // numbers written as the result file writes numbers, to 4 and 3 decimals.
 std::string FinishedLine(const CaseReport& report);
 
+// The value a case ran with for one input field, as the summary and the JSON give it: the
+// number its text converts to, the text itself when it does not convert, nothing for the
+// output (a column of its own) and for the built-in law's five fields of a case with another
+// material.
+using InputValue = std::variant<std::monostate, double, std::int32_t, std::string>;
+InputValue InputValueOf(const CaseReport& report, const InputField& field);
+
 // The summary CSV's columns: row, output, status, message, one per input option named like
-// the option ("flow-rate"), material, the result columns, and last the run time.
+// the option ("flow-rate"), material, one per derived result (kDerivedQuantities, named with
+// the unit last), and last the run time.
 std::vector<std::string> SummaryColumnNames();
 // The column whose cells differ between two runs of the same case.
 inline constexpr std::string_view kRunTimeColumn = "run_time_ms";

@@ -56,15 +56,15 @@ void ResultStatistics::Add(const CaseReport& report) {
     if (report.statusName != StatusName(RunStatus::Finished))
         return;
     ++finished_;
-    for (std::size_t i = 0; i < kResultColumns.size(); ++i)
-        if (report.results[i])
-            values_[i].push_back(*report.results[i]);
+    for (std::size_t i = 0; i < kDerivedQuantities.size(); ++i)
+        if (const std::optional<double>& value = report.results.*kDerivedQuantities[i].member)
+            values_[i].push_back(*value);
 }
 
 std::string ResultStatistics::Format() const {
     std::size_t nameWidth = 6;
-    for (const ResultColumn& column : kResultColumns)
-        nameWidth = std::max(nameWidth, column.name.size());
+    for (const DerivedQuantity& quantity : kDerivedQuantities)
+        nameWidth = std::max(nameWidth, quantity.name.size());
     constexpr std::size_t kWidth = 14;
     constexpr int kDecimals = 4;
     const auto number = [&](double v) {
@@ -77,8 +77,8 @@ std::string ResultStatistics::Format() const {
     for (const char* head : {"mean", "sd", "p5", "p50", "p95"})
         text += Padded(head, kWidth);
     text += '\n';
-    for (std::size_t i = 0; i < kResultColumns.size(); ++i) {
-        const std::string name(kResultColumns[i].name);
+    for (std::size_t i = 0; i < kDerivedQuantities.size(); ++i) {
+        const std::string name(kDerivedQuantities[i].name);
         text += name + std::string(nameWidth - name.size(), ' ');
         if (values_[i].empty()) {
             text += Padded("0", 8) + "  (no finished case gives it)\n";

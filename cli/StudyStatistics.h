@@ -1,6 +1,6 @@
 #pragma once
 // What an uncertainty study's results look like as a whole: mean, standard deviation and the
-// 5, 50 and 95 % points of each result column over the finished cases.
+// 5, 50 and 95 % points of each derived result over the finished cases.
 
 #include "cli/StudyReport.h"
 
@@ -24,20 +24,20 @@ struct Description {
 // the sorted values, the point p lying at position p * (count - 1) from the first.
 Description Describe(std::vector<double> values);
 
-// Gathers the results of finished cases, column by column.
+// Gathers the results of finished cases, quantity by quantity.
 class ResultStatistics {
 public:
     // Takes the report's results when the case finished; other reports are counted only.
     void Add(const CaseReport& report);
 
-    // How many cases finished of those added, then a table: one line per result column with
-    // the count, mean, standard deviation and the three points.
+    // How many cases finished of those added, then a table: one line per derived result
+    // (kDerivedQuantities) with the count, mean, standard deviation and the three points.
     std::string Format() const;
 
 private:
     std::size_t cases_ = 0;
     std::size_t finished_ = 0;
-    std::array<std::vector<double>, kResultColumns.size()> values_;
+    std::array<std::vector<double>, kDerivedQuantities.size()> values_;
 };
 
 } // namespace quorvane::batch

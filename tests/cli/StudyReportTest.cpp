@@ -42,7 +42,9 @@ std::map<std::string, std::string> Cells(const std::vector<std::string>& header,
     return cells;
 }
 
-TEST(SummaryColumnNames, RowStatusEveryInputOptionMaterialResultsAndRunTime) {
+// The temperature columns were called outlet_average_temperature_degC and max_temperature_degC
+// before the summary took every derived result under the derived results' names.
+TEST(SummaryColumnNames, RowStatusEveryInputOptionMaterialDerivedResultsAndRunTime) {
     const std::vector<std::string> expected = {"row",
                                                "output",
                                                "status",
@@ -66,8 +68,26 @@ TEST(SummaryColumnNames, RowStatusEveryInputOptionMaterialResultsAndRunTime) {
                                                "initial-temperature",
                                                "material",
                                                "inlet_pressure_kgf_cm2",
-                                               "outlet_average_temperature_degC",
-                                               "max_temperature_degC",
+                                               "inlet_pressure_mpa",
+                                               "outlet_average_temperature_c",
+                                               "temperature_rise_c",
+                                               "maximum_temperature_c",
+                                               "maximum_temperature_height_cm",
+                                               "maximum_temperature_position_cm",
+                                               "wall_1_shear_rate_inlet_1_s",
+                                               "wall_2_shear_rate_inlet_1_s",
+                                               "wall_1_shear_rate_outlet_1_s",
+                                               "wall_2_shear_rate_outlet_1_s",
+                                               "wall_1_shear_stress_inlet_pa",
+                                               "wall_2_shear_stress_inlet_pa",
+                                               "wall_1_shear_stress_outlet_pa",
+                                               "wall_2_shear_stress_outlet_pa",
+                                               "apparent_wall_shear_rate_1_s",
+                                               "residence_time_s",
+                                               "viscous_dissipation_w",
+                                               "adiabatic_temperature_rise_c",
+                                               "wall_1_heat_flow_w",
+                                               "wall_2_heat_flow_w",
                                                "run_time_ms"};
     EXPECT_EQ(SummaryColumnNames(), expected);
     EXPECT_EQ(ParseCsv(SummaryHeader()).at(0).fields, expected);
@@ -86,28 +106,33 @@ TEST(FormatSummary, OneLinePerCaseWithTheColumnsFilled) {
     for (std::size_t k = 1; k < records.size(); ++k)
         ASSERT_EQ(records[k].fields.size(), header.size()) << "line " << k + 1;
 
-    // The finished case carries the numbers of the same run made directly.
+    // The finished case carries every derived result of the same run made directly, to the
+    // last bit.
     CalculationInputs inputs;
     FieldTexts texts = DefaultFieldTexts('.');
     texts[static_cast<std::size_t>(Field::SaveFileName)] = dir / "direct.txt";
     const RunOutcome direct = RunFromTexts(texts, '.', inputs);
     ASSERT_EQ(direct.status, RunStatus::Finished);
-    double hottest = direct.table->temperature(1, 1);
-    for (int s = 1; s <= direct.table->stationCount(); ++s)
-        for (int n = 1; n <= direct.table->nodeCount(); ++n)
-            hottest = std::max(hottest, direct.table->temperature(n, s));
+    const DerivedResults expected =
+        ComputeDerivedResults(inputs, *direct.table, direct.flow, direct.averageTemperature);
 
     auto ok = Cells(header, records[1]);
     EXPECT_EQ(ok["row"], "1");
     EXPECT_EQ(ok["output"], dir / "ok.txt");
     EXPECT_EQ(ok["status"], "finished");
     EXPECT_EQ(ok["message"], "");
+    for (const DerivedQuantity& quantity : kDerivedQuantities) {
+        const std::string& cell = ok[std::string(quantity.name)];
+        ASSERT_FALSE(cell.empty()) << quantity.name;
+        EXPECT_EQ(std::strtod(cell.c_str(), nullptr), *(expected.*quantity.member))
+            << quantity.name;
+    }
     EXPECT_EQ(std::strtod(ok["inlet_pressure_kgf_cm2"].c_str(), nullptr),
               direct.table->pressure(1));
-    EXPECT_EQ(std::strtod(ok["outlet_average_temperature_degC"].c_str(), nullptr),
+    EXPECT_EQ(std::strtod(ok["outlet_average_temperature_c"].c_str(), nullptr),
               direct.averageTemperature);
-    EXPECT_EQ(std::strtod(ok["max_temperature_degC"].c_str(), nullptr), hottest);
-    EXPECT_GE(hottest, 290.0); // wall 1 is held at 290 degC
+    EXPECT_GE(std::strtod(ok["maximum_temperature_c"].c_str(), nullptr),
+              290.0); // wall 1 is held at 290 degC
     EXPECT_GT(std::strtod(ok["run_time_ms"].c_str(), nullptr), 0.0);
     EXPECT_EQ(ok["material"], "");
 
@@ -116,7 +141,8 @@ TEST(FormatSummary, OneLinePerCaseWithTheColumnsFilled) {
     EXPECT_EQ(rejected["message"], "Value of Density is not correct");
     EXPECT_EQ(rejected["density"], "0"); // the value it was rejected for
     EXPECT_EQ(rejected["inlet_pressure_kgf_cm2"], "");
-    EXPECT_EQ(rejected["max_temperature_degC"], "");
+    EXPECT_EQ(rejected["maximum_temperature_c"], "");
+    EXPECT_EQ(rejected["wall_2_heat_flow_w"], "");
     EXPECT_EQ(Cells(header, records[3])["status"], "arithmetic-fault");
     EXPECT_NE(Cells(header, records[3])["message"].find("Invalid floating point operation"),
               std::string::npos);
@@ -149,7 +175,9 @@ TEST(SummaryLine, InputColumnsHoldTheValuesTheCaseRanWith) {
     EXPECT_EQ(cells.at("run_time_ms"), "");
 
     // Another material: its name, and the built-in law's five fields are not inputs.
-    report.material = "PP (Cross-WLF)";
+    MaterialSpec material;
+    material.name = "PP (Cross-WLF)";
+    report.material = std::make_shared<const MaterialSpec>(material);
     const auto own = Cells(SummaryColumnNames(), ParseCsv(SummaryLine(report)).at(0));
     EXPECT_EQ(own.at("material"), "PP (Cross-WLF)");
     for (const char* unused : {"eta0", "sutterby-a", "sutterby-b", "shift-aa", "shift-bb"})
@@ -166,7 +194,9 @@ TEST(SummaryLine, FormulaTextsFromACasesFileCannotRunInASpreadsheet) {
     report.message = "@SUM(1+1)";
     report.texts = DefaultFieldTexts('.');
     report.texts[static_cast<std::size_t>(Field::FlowRate)] = "=1+2";
-    report.material = "+material";
+    MaterialSpec material;
+    material.name = "+material";
+    report.material = std::make_shared<const MaterialSpec>(material);
     const std::string line = SummaryLine(report);
     EXPECT_EQ(line.find(",="), std::string::npos) << line;
     EXPECT_EQ(line.find(",@"), std::string::npos) << line;
@@ -186,8 +216,8 @@ TEST(FinishedLine, NamesTheFileStationsPressureAndTemperature) {
     CaseReport report;
     report.output = "result.txt";
     report.stations = 51;
-    report.results[kInletPressureColumn] = 113.89812;
-    report.results[kOutletTemperatureColumn] = 286.02449;
+    report.results.inletPressureKgfCm2 = 113.89812;
+    report.results.outletAverageTemperature = 286.02449;
     EXPECT_EQ(FinishedLine(report), "result.txt: 51 stations, inlet pressure 113.8981 kgf/cm2, "
                                     "outlet average temperature 286.024 degC");
 }
@@ -197,8 +227,8 @@ TEST(FinishedLine, HugePressureKeepsAllItsDigits) {
     CaseReport report;
     report.output = "big.txt";
     report.stations = 51;
-    report.results[kInletPressureColumn] = 2.2574207928752590e300;
-    report.results[kOutletTemperatureColumn] = -1e-5;
+    report.results.inletPressureKgfCm2 = 2.2574207928752590e300;
+    report.results.outletAverageTemperature = -1e-5;
     EXPECT_EQ(FinishedLine(report), "big.txt: 51 stations, inlet pressure 2.257420792875259E0300 "
                                     "kgf/cm2, outlet average temperature 0.000 degC");
 }

@@ -44,13 +44,13 @@ TEST(ResultStatistics, DescribesFinishedCasesOnly) {
     for (int k = 1; k <= 3; ++k) {
         CaseReport report;
         report.statusName = "finished";
-        report.results[kInletPressureColumn] = 100.0 + k;
-        report.results[kOutletTemperatureColumn] = 285.0;
+        report.results.inletPressureKgfCm2 = 100.0 + k;
+        report.results.outletAverageTemperature = 285.0;
         statistics.Add(report);
     }
     CaseReport rejected;
     rejected.statusName = "rejected";
-    rejected.results[kInletPressureColumn] = 1e6; // never counted
+    rejected.results.inletPressureKgfCm2 = 1e6; // never counted
     statistics.Add(rejected);
     const std::string text = statistics.Format();
     EXPECT_EQ(text.substr(0, text.find('\n')), "3 of 4 cases finished");
@@ -59,7 +59,7 @@ TEST(ResultStatistics, DescribesFinishedCasesOnly) {
                                  "      102.0000        1.0000      101.1000      102.0000" +
                                  "      102.9000\n";
     EXPECT_NE(text.find(pressure), std::string::npos) << text;
-    EXPECT_NE(text.find("max_temperature_degC" + std::string(11, ' ') +
+    EXPECT_NE(text.find("maximum_temperature_c" + std::string(10, ' ') +
                         "       0  (no finished case gives it)\n"),
               std::string::npos)
         << text;

@@ -195,11 +195,13 @@ TEST(RunStudy, ResumeSkipsExactlyTheFinishedCasesWithTheSameInputs) {
     EXPECT_EQ(std::filesystem::last_write_time(fileOf(0)), untouched);
     // A skipped case's results are the file's, as rounded there.
     EXPECT_EQ(second[0].stations, 51);
-    EXPECT_NEAR(*second[0].results[kInletPressureColumn], *first[0].results[kInletPressureColumn],
+    EXPECT_NEAR(*second[0].results.inletPressureKgfCm2, *first[0].results.inletPressureKgfCm2,
                 0.05);
-    EXPECT_EQ(*second[0].results[kInletPressureColumn],
+    EXPECT_EQ(*second[0].results.inletPressureKgfCm2,
               ReadResultFile(fileOf(0)).stations.front().pressure);
-    EXPECT_FALSE(second[0].results[ResultColumnIndex("max_temperature_degC")].has_value());
+    EXPECT_NEAR(*second[0].results.residenceTime, *first[0].results.residenceTime, 1e-9);
+    EXPECT_FALSE(second[0].results.maximumTemperature.has_value());
+    EXPECT_FALSE(second[0].results.wallHeatFlow1.has_value());
     EXPECT_FALSE(second[0].milliseconds.has_value());
     // Every file is now the one a fresh study writes.
     TempDir fresh;
