@@ -3,15 +3,19 @@
 #include "cli/BatchOptions.h"
 #include "cli/CasesFile.h"
 #include "cli/FileClash.h"
+#include "cli/GoalSeekCase.h"
+#include "cli/GridCheckCase.h"
+#include "cli/JsonLines.h"
 #include "cli/MaterialChoice.h"
 #include "cli/MonteCarlo.h"
 #include "cli/Shard.h"
 #include "cli/Study.h"
+#include "cli/StudyOutput.h"
 #include "cli/StudyReport.h"
-#include "cli/StudyStatistics.h"
 #include "cli/SummaryMerge.h"
 #include "cli/Sweep.h"
 #include "core/Errors.h"
+#include "core/NumberText.h"
 #include "core/OutputFile.h"
 #include "core/material/MaterialInputs.h"
 
@@ -55,62 +59,32 @@ std::unique_ptr<CaseSource> StudyCases(const BatchRequest& request, CaseTemplate
     return std::make_unique<CaseList>(std::vector<StudyCase>{base.Make(1)});
 }
 
-// Reports each case as the study hands it on, in case order: its line on stdout or stderr,
-// its summary line, the progress line, the statistics of an uncertainty study.
-class StudyOutput {
-public:
-    StudyOutput(std::ostream& out, std::ostream& err, bool study, std::size_t total)
-        : out_(out), err_(err), study_(study), total_(total) {}
-
-    void ShowProgress() { progress_ = true; }
-    void WriteSummaryTo(OutputFile& summary) { summary_ = &summary; }
-    void GatherStatistics() { statistics_.emplace(); }
-
-    void operator()(const CaseReport& report) {
-        worst_ = std::max(worst_, report.exitStatus);
-        if (report.progress == CaseProgress::Ran) {
-            if (report.exitStatus == kExitFinished)
-                out_ << FinishedLine(report) << "\n" << std::flush;
-            else if (study_)
-                err_ << "row " << report.row << " (" << report.output << "): " << report.message
-                     << "\n";
-            else
-                err_ << report.message << "\n";
-        }
-        if (statistics_ && report.progress != CaseProgress::NotRun)
-            statistics_->Add(report);
-        if (summary_ != nullptr && summaryError_.empty()) {
-            try {
-                summary_->Write(SummaryLine(report));
-            } catch (const OutputError& error) {
-                summaryError_ = error.what();
-            }
-        }
-        ++done_;
-        if (progress_)
-            err_ << "\r" << done_ << " of " << total_ << " cases done" << std::flush;
+// Creates a file the tool writes a line at a time, before any case runs, so that a study never
+// runs for hours to find that its output cannot be kept; `header` is written at once.
+std::optional<OutputFile> CreateLineFile(const std::string& path, const std::string& header,
+                                         std::string& reason) {
+    std::optional<OutputFile> file = OutputFile::Create(path, reason);
+    try {
+        if (file && !header.empty())
+            file->Write(header);
+    } catch (const OutputError& error) {
+        file.reset();
+        reason = error.what();
     }
+    return file;
+}
 
-    void EndProgress() {
-        if (progress_ && done_ > 0)
-            err_ << "\r\033[K" << std::flush; // clears the progress line
-    }
-    int worst() const { return worst_; }
-    const std::optional<ResultStatistics>& statistics() const { return statistics_; }
-    const std::string& summaryError() const { return summaryError_; }
-
-private:
-    std::ostream& out_;
-    std::ostream& err_;
-    bool study_;
-    std::size_t total_;
-    bool progress_ = false;
-    OutputFile* summary_ = nullptr;
-    std::string summaryError_;
-    std::optional<ResultStatistics> statistics_;
-    std::size_t done_ = 0;
-    int worst_ = kExitFinished;
-};
+// The progress of a goal seek on a terminal, and its cancellation by Ctrl+C or SIGTERM.
+GoalSeekProgress SearchProgress(const BatchEnvironment& environment, const Field input,
+                                std::ostream& err) {
+    return [&environment, input, &err](const GoalSeekStep& step, int runs) {
+        if (environment.progressTerminal)
+            err << "\r\033[Krun " << runs << ": " << OptionName(input) << " = "
+                << FormatShortest(step.input, '.') << " gives " << FormatShortest(step.result, '.')
+                << std::flush;
+        return environment.stop == nullptr || environment.stop->load() == 0;
+    };
+}
 
 } // namespace
 
@@ -167,54 +141,92 @@ int RunBatch(int argc, const char* const* argv, const BatchEnvironment& environm
     std::vector<StudyFile> written;
     if (!request.summaryFile.empty())
         written.push_back({"the summary file", request.summaryFile});
+    if (!request.jsonFile.empty() && !request.jsonToStdout())
+        written.push_back({"the JSON file", request.jsonFile});
     if (const auto clash = FindFileClash(*whole, written, read)) {
         err << kToolName << ": " << *clash << "\n";
         return kExitRejected;
     }
 
-    // The summary is created before any case runs, so that a study never runs for hours to
-    // find that its summary cannot be kept; it is then written a line at a time.
     std::optional<OutputFile> summary;
     if (!request.summaryFile.empty()) {
         std::string reason;
-        summary = OutputFile::Create(request.summaryFile, reason);
-        try {
-            if (summary)
-                summary->Write(SummaryHeader());
-        } catch (const OutputError& error) {
-            summary.reset();
-            reason = error.what();
-        }
+        summary = CreateLineFile(request.summaryFile, SummaryHeader(), reason);
         if (!summary) {
             err << kToolName << ": cannot write the summary file " << request.summaryFile << ": "
                 << reason << "\n";
             return kExitNotWritten;
         }
     }
+    std::optional<JsonLines> json;
+    if (request.jsonToStdout()) {
+        json.emplace(out);
+    } else if (!request.jsonFile.empty()) {
+        std::string reason;
+        std::optional<OutputFile> file = CreateLineFile(request.jsonFile, "", reason);
+        if (!file) {
+            err << kToolName << ": cannot write the JSON file " << request.jsonFile << ": "
+                << reason << "\n";
+            return kExitNotWritten;
+        }
+        json.emplace(std::move(*file));
+    }
 
-    StudyOutput output(out, err, study, cases.size());
+    // With the JSON on stdout, stdout holds nothing else.
+    std::ostream& text = request.jsonToStdout() ? err : out;
+    StudyOutput output(text, err, study, cases.size());
     if (study && environment.progressTerminal)
         output.ShowProgress();
     if (summary)
         output.WriteSummaryTo(*summary);
+    if (json)
+        output.WriteJsonTo(*json);
     if (!request.vary.empty())
         output.GatherStatistics();
-    StudyOptions options;
-    options.decimalSeparator = environment.decimalSeparator;
-    options.jobs = request.jobs;
-    options.resume = request.resume;
-    options.stop = environment.stop;
-    const StudyTally tally =
-        RunStudy(cases, options, [&](const CaseReport& report) { output(report); });
-    output.EndProgress();
+    StudyTally tally;
+    int answerStatus = kExitFinished; // of the goal seek or the grid check beyond the case's own
+    if (request.goalSeek) {
+        const GoalSeekCase solved =
+            SolveCase(cases.at(0), *request.goalSeek, environment.decimalSeparator,
+                      SearchProgress(environment, request.goalSeek->input, err));
+        if (environment.progressTerminal && !solved.steps.empty())
+            err << "\r\033[K" << std::flush;
+        if (solved.failure == GoalSeekError::Kind::Cancelled)
+            ; // said below with the other interruptions
+        else if (solved.failure)
+            err << kToolName << ": " << solved.report.message << "\n";
+        else
+            output.Show(solved.report);
+        text << GoalSeekLines(solved, *request.goalSeek) << std::flush;
+        output.Record(solved.report, GoalSeekJson(solved, *request.goalSeek));
+        if (solved.failure == GoalSeekError::Kind::Cancelled)
+            tally.stopSignal = environment.stop ? environment.stop->load() : 0;
+    } else if (request.gridCheck) {
+        const GridCheckCase checked = CheckCaseGrid(cases.at(0), environment.decimalSeparator);
+        output.Show(checked.report);
+        text << GridCheckLines(checked) << std::flush;
+        if (!checked.failure.empty()) {
+            err << kToolName << ": the grid check failed: " << checked.failure << "\n";
+            answerStatus = kExitFault;
+        }
+        output.Record(checked.report, GridCheckJson(checked));
+    } else {
+        StudyOptions options;
+        options.decimalSeparator = environment.decimalSeparator;
+        options.jobs = request.jobs;
+        options.resume = request.resume;
+        options.stop = environment.stop;
+        tally = RunStudy(cases, options, [&](const CaseReport& report) { output(report); });
+        output.EndProgress();
+    }
 
-    int status = output.worst();
+    int status = std::max(output.worst(), answerStatus);
     if (tally.workers < tally.plannedWorkers)
         err << kToolName << ": the system gave " << tally.workers << " of " << tally.plannedWorkers
             << " workers; the study ran on those\n";
     if (output.statistics()) {
-        out << "Uncertainty study with seed " << request.seed << ": "
-            << output.statistics()->Format() << std::flush;
+        text << "Uncertainty study with seed " << request.seed << ": "
+             << output.statistics()->Format() << std::flush;
     }
     if (tally.finishedEarlier > 0)
         err << kToolName << ": " << tally.finishedEarlier
@@ -233,10 +245,27 @@ int RunBatch(int argc, const char* const* argv, const BatchEnvironment& environm
         err << kToolName << ": the summary file is incomplete: " << summaryError << "\n";
         status = std::max(status, kExitNotWritten);
     }
+    std::string jsonError = output.jsonError();
+    if (json) {
+        try {
+            json->Close();
+        } catch (const OutputError& error) {
+            if (jsonError.empty())
+                jsonError = error.what();
+        }
+    }
+    if (!jsonError.empty()) {
+        err << kToolName << ": the JSON " << (request.jsonToStdout() ? "output" : "file")
+            << " is incomplete: " << jsonError << "\n";
+        status = std::max(status, kExitNotWritten);
+    }
     if (tally.stopSignal != 0) {
-        err << kToolName << ": interrupted; " << tally.notRun
-            << (tally.notRun == 1 ? " case was" : " cases were") << " not run"
-            << (summary ? " (marked \"interrupted\" in the summary)" : "") << "\n";
+        if (request.goalSeek)
+            err << kToolName << ": interrupted; the search was stopped, no result file written\n";
+        else
+            err << kToolName << ": interrupted; " << tally.notRun
+                << (tally.notRun == 1 ? " case was" : " cases were") << " not run"
+                << (summary ? " (marked \"interrupted\" in the summary)" : "") << "\n";
         status = kExitSignalBase + tally.stopSignal;
     }
     return status;

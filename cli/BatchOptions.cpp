@@ -1,7 +1,9 @@
 #include "cli/BatchOptions.h"
 
 #include "cli/CasesFile.h"
+#include "cli/GoalSeekCase.h"
 #include "cli/Study.h"
+#include "core/DerivedResults.h"
 #include "generated/Version.h"
 
 #include <CLI/CLI.hpp>
@@ -51,6 +53,41 @@ CLI::Validator WholeNumber(std::uintmax_t lowest, std::uintmax_t highest) {
         "", "whole number");
 }
 
+// The names of the derived results, wrapped into indented lines.
+std::string ResultNames() {
+    constexpr std::size_t kWidth = 96;
+    std::string text;
+    std::string line = " ";
+    for (const DerivedQuantity& quantity : kDerivedQuantities) {
+        if (line.size() + 1 + quantity.name.size() > kWidth) {
+            text += line + "\n";
+            line = " ";
+        }
+        line += " " + std::string(quantity.name);
+    }
+    return text + line + "\n";
+}
+
+std::string Footer() {
+    return "Exit status: 0 finished, 2 rejected input, 3 result file cannot be written, "
+           "4 arithmetic fault, no convergence, or a goal seek that does not reach its target or "
+           "whose runs fail; a study returns the worst of its cases. A study stopped by Ctrl+C "
+           "or SIGTERM finishes the cases running, marks the others \"interrupted\" in the "
+           "summary and exits with 130 or 143.\n"
+           "On success each case prints one line on stdout (on stderr with --json -), in case "
+           "order:\n"
+           "  FILE: N stations, inlet pressure P kgf/cm2, outlet average temperature T degC\n"
+           "The summary has one line per case in case order: row, output, status, message, one "
+           "column per input option (the value the case ran with), material, the results and "
+           "the run time. The JSON has one object per case: row, output, status, message, "
+           "stations, solver_settings, inputs, material, results and notes.\n"
+           "The results (summary columns, JSON keys and --target names), the unit last:\n" +
+           ResultNames() +
+           "A goal seek (--solve-for) and a grid check (--grid-check) run a single case; their "
+           "runs use solver tolerances a million times tighter than a default run, whose "
+           "results differ by about a tenth of a percent.";
+}
+
 int UsageError(std::ostream& err, const std::string& message) {
     err << "quorvane-batch: " << message << "\n"
         << "Run with --help for the options.\n";
@@ -67,16 +104,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decim
     CLI::App app{"Runs the slit-flow calculation without a window: one case from the options, "
                  "or a parameter study from a cases file, a sweep or random draws.",
                  "quorvane-batch"};
-    app.footer(
-        "Exit status: 0 finished, 2 rejected input, 3 result file cannot be written, "
-        "4 arithmetic fault or no convergence; a study returns the worst of its cases. A study "
-        "stopped by Ctrl+C or SIGTERM finishes the cases running, marks the others "
-        "\"interrupted\" in the summary and exits with 130 or 143.\n"
-        "On success each case prints one line on stdout, in case order:\n"
-        "  FILE: N stations, inlet pressure P kgf/cm2, outlet average temperature T degC\n"
-        "The summary has one line per case in case order: row, output, status, message, one "
-        "column per input option (the value the case ran with), material, the results and the "
-        "run time.");
+    app.footer(Footer());
 
     std::array<CLI::Option*, kFieldCount> fieldOptions{};
     for (const InputField& option : kInputFields) {
@@ -135,6 +163,39 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decim
         app.add_option("--summary", request.summaryFile,
                        "CSV file with one line per case, written in case order as the cases finish")
             ->type_name("FILE");
+    auto* json =
+        app.add_option("--json", request.jsonFile,
+                       "JSON Lines file with one object per case (output, status, message, "
+                       "inputs, material, results, notes), written in case order as the cases "
+                       "finish; - for stdout, the lines otherwise printed there then going to "
+                       "stderr")
+            ->type_name("FILE");
+    std::string solveForText;
+    std::string targetText;
+    std::string betweenText;
+    auto* solveFor =
+        app.add_option("--solve-for", solveForText,
+                       "goal seek: find the value of this numeric input (flow-rate, slit-opening, "
+                       "wall-temperature-1, ...) at which the result of --target is reached; "
+                       "writes the solution's result file and prints the value, the result "
+                       "reached and the runs made")
+            ->type_name("OPTION");
+    auto* target = app.add_option("--target", targetText,
+                                  "the result the goal seek must reach, named as in the summary "
+                                  "(inlet_pressure_kgf_cm2=80, outlet_average_temperature_c=287), "
+                                  "to 1e-6 of the value")
+                       ->type_name("NAME=VALUE");
+    auto* between = app.add_option("--between", betweenText,
+                                   "search the goal seek's input between LO and HI; without it the "
+                                   "search widens outward from the input's value until the target "
+                                   "lies between two runs")
+                        ->type_name("LO:HI");
+    auto* gridCheck =
+        app.add_flag("--grid-check", request.gridCheck,
+                     "also run the case with doubled layers and with doubled height divisions, "
+                     "and estimate the discretisation error of the inlet pressure and the outlet "
+                     "average temperature and their extrapolated values; warns when an error "
+                     "exceeds 1 % of the pressure drop or of the temperature rise");
     auto* material =
         app.add_option("--material", request.material,
                        "the melt: a library name (--list-materials) or a material file (TOML); its "
@@ -173,7 +234,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decim
     }
 
     // An empty value is most often an unset shell variable: refused, not taken for "none".
-    for (CLI::Option* option : {cases, sweep, summary, material, shard})
+    for (CLI::Option* option :
+         {cases, sweep, summary, material, shard, json, solveFor, target, between})
         if (option->count() > 0 && option->as<std::string>().empty()) {
             parsed.exitStatus = UsageError(err, option->get_name() + " needs a value");
             return parsed;
@@ -212,6 +274,48 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decim
         try {
             request.shard = ParseShard(shardText);
         } catch (const CasesError& error) {
+            parsed.exitStatus = UsageError(err, error.what());
+            return parsed;
+        }
+    }
+    for (const CLI::Option* needsSolveFor : {target, between})
+        if (needsSolveFor->count() > 0 && solveFor->count() == 0) {
+            parsed.exitStatus =
+                UsageError(err, needsSolveFor->get_name() + " needs --solve-for OPTION");
+            return parsed;
+        }
+    if (solveFor->count() > 0 && target->count() == 0) {
+        parsed.exitStatus = UsageError(err, "--solve-for needs --target NAME=VALUE");
+        return parsed;
+    }
+    if (solveFor->count() > 0 && gridCheck->count() > 0) {
+        parsed.exitStatus = UsageError(
+            err, "--solve-for and --grid-check run apart: check the grid of the solution in a "
+                 "run of its own");
+        return parsed;
+    }
+    for (const CLI::Option* single : {solveFor, gridCheck}) {
+        if (single->count() == 0)
+            continue;
+        if (request.isStudy()) {
+            parsed.exitStatus = UsageError(
+                err, single->get_name() +
+                         " runs a single case, not a study (--cases, --sweep or --vary)");
+            return parsed;
+        }
+        if (request.resume) {
+            parsed.exitStatus = UsageError(err, "--resume is for studies; " + single->get_name() +
+                                                    " always runs its case");
+            return parsed;
+        }
+    }
+    if (solveFor->count() > 0) {
+        try {
+            request.goalSeek = ParseGoalSeek(
+                solveForText, targetText,
+                between->count() > 0 ? std::optional<std::string>(betweenText) : std::nullopt,
+                decimalSeparator);
+        } catch (const GoalSeekError& error) {
             parsed.exitStatus = UsageError(err, error.what());
             return parsed;
         }

@@ -1,6 +1,7 @@
 #include "cli/Resume.h"
 
 #include "cli/InputFile.h"
+#include "cli/Study.h"
 #include "core/DerivedResults.h"
 #include "core/ResultFile.h"
 #include "core/ResultReader.h"
@@ -15,12 +16,10 @@ constexpr std::size_t kLargestResultFile = 8u * 1024u * 1024u;
 } // namespace
 
 std::optional<CaseReport> FinishedEarlier(const StudyCase& study, char decimalSeparator) {
-    CalculationInputs inputs;
-    if (study.material)
-        inputs.Material = *study.material;
-    if (!ReadCalculationInputs(study.texts, decimalSeparator, inputs) ||
-        ValidateCalculationInputs(inputs))
+    const std::optional<CalculationInputs> checked = CaseInputs(study, decimalSeparator);
+    if (!checked)
         return std::nullopt;
+    const CalculationInputs& inputs = *checked;
     std::string bytes;
     try {
         bytes = ReadInputFile(inputs.SaveFileName, kLargestResultFile, "the result file");

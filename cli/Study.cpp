@@ -37,26 +37,34 @@ CaseReport InternalError(int row, const char* what) {
 
 } // namespace
 
-CaseReport RunCase(const StudyCase& study, char decimalSeparator) {
+CaseReport ReportOfRun(const StudyCase& study, char decimalSeparator,
+                       const CalculationInputs& inputs, const RunOutcome& outcome) {
     CaseReport report = ReportOf(study, decimalSeparator);
+    report.status = outcome.status;
+    report.exitStatus = ExitStatusOf(outcome.status);
+    report.statusName = StatusName(outcome.status);
+    report.message =
+        outcome.detail.empty() ? outcome.message : outcome.message + " (" + outcome.detail + ")";
+    if (outcome.table) {
+        report.stations = outcome.table->stationCount();
+        report.results =
+            ComputeDerivedResults(inputs, *outcome.table, outcome.flow, outcome.averageTemperature);
+    }
+    report.notes = outcome.notes;
+    return report;
+}
+
+CaseReport RunCase(const StudyCase& study, char decimalSeparator) {
     const auto started = std::chrono::steady_clock::now();
+    CaseReport report;
     try {
         CalculationInputs inputs;
         if (study.material)
             inputs.Material = *study.material;
         const RunOutcome outcome = RunFromTexts(study.texts, decimalSeparator, inputs);
-        report.status = outcome.status;
-        report.exitStatus = ExitStatusOf(outcome.status);
-        report.statusName = StatusName(outcome.status);
-        report.message = outcome.detail.empty() ? outcome.message
-                                                : outcome.message + " (" + outcome.detail + ")";
-        if (outcome.table) {
-            report.stations = outcome.table->stationCount();
-            report.results = ComputeDerivedResults(inputs, *outcome.table, outcome.flow,
-                                                   outcome.averageTemperature);
-        }
-        report.notes = outcome.notes;
+        report = ReportOfRun(study, decimalSeparator, inputs, outcome);
     } catch (const std::exception& error) {
+        report = ReportOf(study, decimalSeparator);
         report.exitStatus = kExitInternal;
         report.statusName = "internal-error";
         report.message = error.what();
@@ -64,6 +72,33 @@ CaseReport RunCase(const StudyCase& study, char decimalSeparator) {
     report.milliseconds =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();
+    return report;
+}
+
+std::optional<CalculationInputs> CaseInputs(const StudyCase& study, char decimalSeparator,
+                                            std::string* rejection) {
+    CalculationInputs inputs;
+    if (study.material)
+        inputs.Material = *study.material;
+    std::optional<std::string_view> message;
+    if (!ReadCalculationInputs(study.texts, decimalSeparator, inputs))
+        message = kInputNotCorrectMessage;
+    else
+        message = ValidateCalculationInputs(inputs);
+    if (!message)
+        return inputs;
+    if (rejection)
+        *rejection = *message;
+    return std::nullopt;
+}
+
+CaseReport RejectedReport(const StudyCase& study, char decimalSeparator,
+                          const std::string& message) {
+    CaseReport report = ReportOf(study, decimalSeparator);
+    report.status = RunStatus::Rejected;
+    report.exitStatus = ExitStatusOf(RunStatus::Rejected);
+    report.statusName = StatusName(RunStatus::Rejected);
+    report.message = message;
     return report;
 }
 

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,6 +18,20 @@ namespace quorvane::batch {
 
 // Runs one case with its own input record.
 CaseReport RunCase(const StudyCase& study, char decimalSeparator);
+
+// The report of a case that ran with `inputs` and ended as `outcome` (without its run time).
+CaseReport ReportOfRun(const StudyCase& study, char decimalSeparator,
+                       const CalculationInputs& inputs, const RunOutcome& outcome);
+
+// The record a case runs with (its material included), converted and validated; nothing when
+// a text does not convert or a value fails its test, with the message a run would give in
+// `rejection` when that is not null.
+std::optional<CalculationInputs> CaseInputs(const StudyCase& study, char decimalSeparator,
+                                            std::string* rejection = nullptr);
+
+// The report a case's run would give when its inputs are rejected.
+CaseReport RejectedReport(const StudyCase& study, char decimalSeparator,
+                          const std::string& message);
 
 // The report of a case that an interrupted study did not start.
 CaseReport NotRunReport(const StudyCase& study, char decimalSeparator);

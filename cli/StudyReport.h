@@ -60,6 +60,7 @@ struct CaseReport {
     // from its result file, those the file keeps (DerivedResultsOfFile).
     DerivedResults results = {};
     RunNotes notes;                     // the run's notes; none for a case read back
+    bool preciseSettings = false;       // run with PreciseSolverSettings, not the defaults
     std::optional<double> milliseconds; // wall-clock run time, when the case ran
 };
 

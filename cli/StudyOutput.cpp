@@ -1,0 +1,57 @@
+#include "cli/StudyOutput.h"
+
+#include "core/Errors.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace quorvane::batch {
+
+void StudyOutput::operator()(const CaseReport& report) {
+    Show(report);
+    Record(report);
+    ++done_;
+    if (progress_)
+        err_ << "\r" << done_ << " of " << total_ << " cases done" << std::flush;
+}
+
+void StudyOutput::Show(const CaseReport& report) {
+    if (report.progress != CaseProgress::Ran)
+        return;
+    if (report.exitStatus == kExitFinished)
+        text_ << FinishedLine(report) << "\n" << std::flush;
+    else if (study_)
+        err_ << "row " << report.row << " (" << report.output << "): " << report.message << "\n";
+    else
+        err_ << report.message << "\n";
+}
+
+void StudyOutput::Record(const CaseReport& report, const Json& extra) {
+    worst_ = std::max(worst_, report.exitStatus);
+    if (statistics_ && report.progress != CaseProgress::NotRun)
+        statistics_->Add(report);
+    if (summary_ != nullptr && summaryError_.empty()) {
+        try {
+            summary_->Write(SummaryLine(report));
+        } catch (const OutputError& error) {
+            summaryError_ = error.what();
+        }
+    }
+    if (json_ != nullptr && jsonError_.empty()) {
+        Json object = CaseJson(report);
+        for (const auto& [key, value] : extra.items())
+            object[key] = value;
+        try {
+            json_->Write(object);
+        } catch (const OutputError& error) {
+            jsonError_ = error.what();
+        }
+    }
+}
+
+void StudyOutput::EndProgress() {
+    if (progress_ && done_ > 0)
+        err_ << "\r\033[K" << std::flush; // clears the progress line
+}
+
+} // namespace quorvane::batch
