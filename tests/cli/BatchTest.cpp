@@ -96,6 +96,43 @@ TEST(RunBatch, StopSignalEndsTheStudyWithItsStatus) {
     EXPECT_FALSE(std::filesystem::exists(dir / "r_001.txt"));
 }
 
+TEST(RunBatch, GoalSeekShowsItsRunsOnATerminalAndStopsAtASignal) {
+    TempDir dir;
+    const std::vector<std::string> args = {"--solve-for",
+                                           "flow-rate",
+                                           "--target",
+                                           "inlet_pressure_kgf_cm2=80",
+                                           "--height-divisions",
+                                           "20",
+                                           "-o",
+                                           dir / "g.txt",
+                                           "--json",
+                                           dir / "g.jsonl"};
+    const Result shown = RunInProcess(args, {'.', true});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.err.find("\r\033[Krun 1: flow-rate = 103 gives 11"), 0u) << shown.err;
+    EXPECT_NE(shown.err.find("\r\033[Krun 2: flow-rate = 206 gives "), std::string::npos);
+    EXPECT_EQ(shown.err.substr(shown.err.size() - 4), "\r\033[K"); // cleared at the end
+    EXPECT_EQ(shown.out.find(dir / "g.txt: 21 stations, inlet pressure 80.0000 kgf/cm2"), 0u)
+        << shown.out;
+
+    // SIGINT during the first run: the search stops after it, and nothing is written but
+    // the JSON line that says so.
+    std::atomic<int> stop{2};
+    BatchEnvironment environment{'.', false};
+    environment.stop = &stop;
+    std::filesystem::remove(dir / "g.txt");
+    const Result stopped = RunInProcess(args, environment);
+    EXPECT_EQ(stopped.status, 130);
+    EXPECT_EQ(stopped.out, "");
+    EXPECT_EQ(stopped.err,
+              "quorvane-batch: interrupted; the search was stopped, no result file written\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "g.txt"));
+    const std::string json = ReadBytes(dir / "g.jsonl");
+    EXPECT_NE(json.find("\"status\":\"interrupted\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"runs\":1,"), std::string::npos) << json;
+}
+
 TEST(RunBatch, ShardsRunTheirShareUnderTheWholeStudysNames) {
     TempDir dir;
     const Result run = RunInProcess({"--sweep", "flow-rate=90:110:5", "--shard", "2/2", "-o",

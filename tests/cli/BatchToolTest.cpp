@@ -348,6 +348,11 @@ TEST(BatchTool, EmptyOptionValuesAreRefused) {
         {"--vary", "", "--samples", "3"},
         {"--merge-summaries", "a.csv", ""},
         {"--sweep", "flow-rate=1:2:2", "--shard", ""},
+        {"--json", ""},
+        {"--json="},
+        {"--solve-for", "", "--target", "inlet_pressure_kgf_cm2=80"},
+        {"--solve-for", "flow-rate", "--target="},
+        {"--solve-for", "flow-rate", "--target", "inlet_pressure_kgf_cm2=80", "--between", ""},
     };
     for (const auto& args : table) {
         TempDir dir;

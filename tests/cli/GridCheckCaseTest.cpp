@@ -1,0 +1,127 @@
+// The batch tool's grid check: the case's own run and file as without it, the check's runs,
+// and what is printed and kept in the JSON.
+
+#include "cli/GridCheckCase.h"
+
+#include "cli/Study.h"
+#include "core/RunSequence.h"
+#include "tests/support/StudyCases.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quorvane::batch {
+namespace {
+
+using quorvane::testing::CaseWritingTo;
+using quorvane::testing::ReadBytes;
+using quorvane::testing::TempDir;
+
+TEST(CheckCaseGrid, CaseRunsAsWithoutTheCheckAndTheCheckIsTheCoresOwn) {
+    TempDir dir;
+    const StudyCase study = CaseWritingTo(1, dir / "checked.txt");
+    const GridCheckCase checked = CheckCaseGrid(study, '.');
+    ASSERT_TRUE(checked.check.has_value()) << checked.failure;
+    EXPECT_EQ(checked.failure, "");
+    EXPECT_EQ(checked.report.statusName, "finished");
+    EXPECT_FALSE(checked.report.preciseSettings);
+
+    // The case's file is the default run's, to the byte.
+    FieldTexts texts = study.texts;
+    texts[static_cast<std::size_t>(Field::SaveFileName)] = dir / "plain.txt";
+    CalculationInputs inputs;
+    ASSERT_EQ(RunFromTexts(texts, '.', inputs).status, RunStatus::Finished);
+    EXPECT_EQ(ReadBytes(dir / "checked.txt"), ReadBytes(dir / "plain.txt"));
+
+    const GridCheckResult expected = CheckGrid(*CaseInputs(study, '.'));
+    const GridCheckResult& check = *checked.check;
+    EXPECT_EQ(check.across.counts, (std::vector<int>{20, 40, 80}));
+    EXPECT_EQ(check.along.counts, (std::vector<int>{50, 100, 200}));
+    EXPECT_EQ(check.runs, 5);
+    ASSERT_EQ(check.estimates.size(), expected.estimates.size());
+
+    const Json object = GridCheckJson(checked);
+    std::vector<std::string> names;
+    for (const auto& [name, value] : object["grid_error"].items())
+        names.push_back(name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"inlet_pressure_kgf_cm2", "inlet_pressure_mpa",
+                                        "outlet_average_temperature_c", "temperature_rise_c"}));
+    for (const GridEstimate& e : expected.estimates) {
+        const std::string name(e.name);
+        EXPECT_EQ(object["grid_error"][name].get<double>(), e.error) << name;
+        EXPECT_EQ(object["extrapolated"][name].get<double>(), e.extrapolated) << name;
+        EXPECT_EQ(object["extrapolated"][name].get<double>(), e.value - e.error) << name;
+        const Json& quantity = object["grid_check"]["quantities"][name];
+        EXPECT_EQ(quantity["value"].get<double>(), e.value) << name;
+        EXPECT_EQ(quantity["error_across"].get<double>(), e.errorAcross) << name;
+        EXPECT_EQ(quantity["order_along"].get<double>(), e.orderAlong) << name;
+        EXPECT_EQ(quantity["order_across_observed"], e.orderAcrossObserved) << name;
+    }
+    // The default grid is fine enough: no warning, and a second-order scheme across the gap.
+    EXPECT_EQ(object["grid_check"]["warnings"], Json::array());
+    EXPECT_NEAR(check.estimates[0].orderAcross, 2.0, 0.05);
+    EXPECT_EQ(object["grid_check"]["layers"], Json::parse("[20, 40, 80]"));
+    EXPECT_EQ(object["grid_check"]["height_divisions"], Json::parse("[50, 100, 200]"));
+    EXPECT_EQ(object["grid_check"]["solver_settings"], "precise");
+    EXPECT_TRUE(object["grid_check"]["failure"].is_null());
+}
+
+TEST(CheckCaseGrid, CaseThatFailsIsNotChecked) {
+    TempDir dir;
+    StudyCase study = CaseWritingTo(1, dir / "r.txt");
+    study.texts[static_cast<std::size_t>(Field::Density)] = "0";
+    const GridCheckCase checked = CheckCaseGrid(study, '.');
+    EXPECT_EQ(checked.report.statusName, "rejected");
+    EXPECT_FALSE(checked.check.has_value());
+    EXPECT_EQ(GridCheckLines(checked), "");
+    EXPECT_EQ(GridCheckJson(checked),
+              Json::parse(R"({"grid_error": null, "extrapolated": null, "grid_check": null})"));
+
+    GridCheckCase failed;
+    failed.failure = "Calculation did not converge at station 3";
+    EXPECT_EQ(GridCheckJson(failed), Json::parse(R"({"grid_error": null, "extrapolated": null,
+        "grid_check": {"failure": "Calculation did not converge at station 3"}})"));
+}
+
+TEST(GridCheckLines, GridsValuesErrorsOrdersAndWarnings) {
+    GridCheckCase checked;
+    checked.report.results.inletPressureKgfCm2 = 117.5109;
+    GridCheckResult check;
+    check.runs = 5;
+    check.across.counts = {4, 8, 16};
+    check.along.counts = {1000, 500, 250};
+    GridEstimate pressure;
+    pressure.name = "inlet_pressure_kgf_cm2";
+    pressure.value = 117.43912;
+    pressure.error = 3.805362;
+    pressure.extrapolated = 113.633758;
+    pressure.errorAcross = 3.774811;
+    pressure.errorAlong = 0.0305515;
+    pressure.orderAcross = 1.9712;
+    pressure.orderAcrossObserved = true;
+    pressure.orderAlong = 1.0;
+    pressure.orderAlongObserved = false;
+    check.estimates = {pressure};
+    check.warnings = {"The grid may be too coarse: the pressure drop's estimated discretisation "
+                      "error, 3.805 kgf/cm2, is more than 1 % of it."};
+    checked.check = check;
+    EXPECT_EQ(GridCheckLines(checked),
+              "Grid check: 5 runs with solver tolerances a million times tighter than a default "
+              "run, so that only the grid makes their values differ (from the default run's by "
+              "about a tenth of a percent)\n"
+              "  layers across the gap: 4 (given), 8, 16\n"
+              "  height divisions: 1000 (given), 500, 250\n"
+              "  inlet_pressure_kgf_cm2: 117.439 at the grid given (default run 117.511), "
+              "extrapolated 113.634\n"
+              "    estimated error 3.80536: across the gap 3.77481 (order 1.97), along the height "
+              "0.0305515 (order 1.00 assumed)\n"
+              "Warning: The grid may be too coarse: the pressure drop's estimated discretisation "
+              "error, 3.805 kgf/cm2, is more than 1 % of it.\n");
+}
+
+} // namespace
+} // namespace quorvane::batch
