@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the bash completion of quorvane-batch against the tool itself: every option of its
 # --help completes after "-", file options complete file names, --sweep completes the names of
-# the numeric options.
+# the numeric options, --solve-for those that can be sought and --target the results' names.
 #   CheckCompletion.sh QUORVANE_BATCH COMPLETION_FILE
 set -euo pipefail
 batch="$1"
@@ -46,4 +46,14 @@ files=$(complete_line quorvane-batch --cases "$scratch/cases_")
 sweep=$(complete_line quorvane-batch --sweep flow)
 [ "$sweep" = "flow-rate=" ] || fail "--sweep does not complete option names: $sweep"
 [ -z "$(complete_line quorvane-batch --layers '')" ] || fail "a count completes to something"
+
+[ "$(complete_line quorvane-batch --solve-for flow)" = "flow-rate" ] ||
+    fail "--solve-for does not complete option names"
+[ -z "$(complete_line quorvane-batch --solve-for lay)" ] || fail "--solve-for offers a count"
+[ "$(complete_line quorvane-batch --target outlet_av)" = "outlet_average_temperature_c=" ] ||
+    fail "--target does not complete result names"
+[ "$(complete_line quorvane-batch --target '' | wc -l)" -ge 21 ] ||
+    fail "--target does not offer every result"
+[ "$(complete_line quorvane-batch --json "$scratch/cases_a")" = "$scratch/cases_a.csv" ] ||
+    fail "--json does not complete file names"
 echo "completion of quorvane-batch: $(wc -l <<<"$completed") options checked"
