@@ -8,6 +8,10 @@
 namespace quorvane::batch {
 
 void StudyOutput::operator()(const CaseReport& report) {
+    // The progress line is cleared first, so that a case's line, on stderr or on stdout to the
+    // same terminal, starts on a line of its own.
+    if (progress_ && done_ > 0 && report.progress == CaseProgress::Ran)
+        err_ << "\r\033[K" << std::flush;
     Show(report);
     Record(report);
     ++done_;

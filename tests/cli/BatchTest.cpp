@@ -67,6 +67,29 @@ TEST(RunBatch, ProgressLineOnlyOnATerminal) {
     EXPECT_EQ(RunInProcess({"-o", dir / "one.txt"}, {'.', true}).err, "");
 }
 
+// A case's line or message used to be written straight after the progress line, on the same
+// line of the terminal: "1 of 3 cases donerow 2 (...)". The progress line is now cleared first.
+TEST(RunBatch, CaseLinesNoLongerRunOnFromTheProgressLine) {
+    TempDir dir;
+    const Result shared = RunInProcess(
+        {"--sweep", "flow-rate=90:110:3", "-o", dir / "r.txt", "--density", "0", "--json", "-"},
+        {'.', true});
+    EXPECT_EQ(shared.status, 2);
+    EXPECT_EQ(CountLines(shared.out), 3);
+    EXPECT_NE(shared.err.find("\r1 of 3 cases done\r\033[Krow 2 (" + dir / "r_002.txt" +
+                              "): Value of Density is not correct\n"),
+              std::string::npos)
+        << shared.err;
+
+    // With the JSON on stdout the lines of finished cases share stderr with the progress line.
+    const Result finished = RunInProcess(
+        {"--sweep", "flow-rate=90:110:3", "-o", dir / "f.txt", "--json", "-"}, {'.', true});
+    EXPECT_EQ(finished.status, 0);
+    EXPECT_NE(finished.err.find("\r1 of 3 cases done\r\033[K" + dir / "f_002.txt: 51 stations"),
+              std::string::npos)
+        << finished.err;
+}
+
 // The summary used to be written after the study had run; now it is created first, so a
 // study never runs for hours to find that its summary cannot be kept.
 TEST(RunBatch, SummaryThatCannotBeCreatedStopsBeforeAnyCase) {
