@@ -18,9 +18,10 @@ struct BatchEnvironment {
 };
 
 // Returns the exit status: 0 finished, 2 rejected input or unusable command line, cases file
-// or sweep, 3 a result or summary file that cannot be written, 4 an arithmetic fault or no
-// convergence; a study returns the highest status of its cases, and a study stopped by a
-// signal 128 + the signal's number.
+// or sweep, 3 a result, summary or JSON file that cannot be written, 4 an arithmetic fault or
+// no convergence, a goal seek whose target is not reached or whose runs fail, or a grid check
+// whose runs fail; a study returns the highest status of its cases, and a study or search
+// stopped by a signal 128 + the signal's number.
 int RunBatch(int argc, const char* const* argv, const BatchEnvironment& environment,
              std::ostream& out, std::ostream& err);
 
