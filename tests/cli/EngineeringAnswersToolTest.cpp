@@ -1,7 +1,7 @@
 // The built executable's engineering answers, run from a shell as scripts run it: the JSON of
 // a case and of a study, the goal seek and the grid check.
 
-#include "cli/Csv.h"
+#include "core/Csv.h"
 #include "cli/GoalSeekCase.h"
 #include "cli/StudyReport.h"
 #include "core/DerivedResults.h"

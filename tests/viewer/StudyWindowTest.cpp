@@ -10,6 +10,7 @@
 #include "app/viewer/StudyHistogram.h"
 #include "app/viewer/StudySummary.h"
 #include "app/viewer/ViewerWindows.h"
+#include "core/DerivedResults.h"
 #include "core/ResultReader.h"
 #include "tests/viewer/RunFiles.h"
 
@@ -50,7 +51,7 @@ const QByteArray kHeader =
     "row,output,status,message,slit-width,slit-opening,slit-height,flow-rate,layers,"
     "height-divisions,eta0,sutterby-a,sutterby-b,shift-aa,shift-bb,density,specific-heat,"
     "conductivity,wall-temperature-1,wall-temperature-2,initial-temperature,material,"
-    "inlet_pressure_kgf_cm2,outlet_average_temperature_degC,max_temperature_degC,run_time_ms\n";
+    "inlet_pressure_kgf_cm2,outlet_average_temperature_c,maximum_temperature_c,run_time_ms\n";
 
 // One case's line: the default inputs but the flow rate and the first wall's temperature.
 QByteArray CaseLine(int row, const QByteArray& status, const QByteArray& message,
@@ -217,9 +218,12 @@ private slots:
         QCOMPARE(Kind(window.get()), StudyChartKind::Lines);
         QCOMPARE(Items(window->findChild<QComboBox*>(QStringLiteral("inputColumn"))),
                  QStringList{"flow-rate"});
-        QCOMPARE(Items(window->findChild<QComboBox*>(QStringLiteral("resultColumn"))),
-                 (QStringList{"inlet_pressure_kgf_cm2", "outlet_average_temperature_degC",
-                              "max_temperature_degC", "run_time_ms"}));
+        // Every derived result the batch tool writes, then the run time.
+        QStringList results;
+        for (const quorvane::DerivedQuantity& q : quorvane::kDerivedQuantities)
+            results << QString::fromLatin1(q.name.data(), qsizetype(q.name.size()));
+        results << QStringLiteral("run_time_ms");
+        QCOMPARE(Items(window->findChild<QComboBox*>(QStringLiteral("resultColumn"))), results);
         const QList<QXYSeries*> series = CaseSeries(window->chart());
         QCOMPARE(series.size(), 1);
         QCOMPARE(series[0]->count(), 5);
@@ -247,8 +251,8 @@ private slots:
         QCOMPARE(Items(window->findChild<QComboBox*>(QStringLiteral("inputColumn"))),
                  (QStringList{"flow-rate", "wall-temperature-1"}));
         QCOMPARE(Items(window->findChild<QComboBox*>(QStringLiteral("resultColumn"))),
-                 (QStringList{"inlet_pressure_kgf_cm2", "outlet_average_temperature_degC",
-                              "max_temperature_degC", "run_time_ms"}));
+                 (QStringList{"inlet_pressure_kgf_cm2", "outlet_average_temperature_c",
+                              "maximum_temperature_c", "run_time_ms"}));
         QCOMPARE(Items(window->findChild<QComboBox*>(QStringLiteral("groupColumn"))),
                  (QStringList{"(none)", "flow-rate", "wall-temperature-1"}));
         // A grid: along the input with the most values, a line for each value of the other.
@@ -274,15 +278,15 @@ private slots:
                              {{80, 94}, {100, 110.2}, {120, 125.1}}};
         QTest::newRow("temperature against wall temperature, a line per flow rate")
             << StudyChartKind::Lines << "wall-temperature-1"
-            << "outlet_average_temperature_degC"
+            << "outlet_average_temperature_c"
             << "flow-rate" << QStringList{"flow-rate = 80", "flow-rate = 100", "flow-rate = 120"}
             << QList<Points>{{{280, 283.1}, {300, 290.1}},
                              {{280, 283.4}, {300, 290.3}},
                              {{280, 283.7}, {300, 290.6}}};
         QTest::newRow("one line through every case, by flow rate")
             << StudyChartKind::Lines << "flow-rate"
-            << "max_temperature_degC"
-            << "" << QStringList{"max_temperature_degC"}
+            << "maximum_temperature_c"
+            << "" << QStringList{"maximum_temperature_c"}
             << QList<Points>{
                    {{80, 285}, {80, 300}, {100, 285}, {100, 300}, {120, 285.2}, {120, 300.1}}};
         QTest::newRow("points in the file's order")
@@ -347,7 +351,7 @@ private slots:
                     .contains(QStringLiteral("7 cases, 3 finished")));
 
         // A case resumed from its file has no highest temperature: left out, and counted.
-        QVERIFY(Choose(window.get(), "resultColumn", QStringLiteral("max_temperature_degC")));
+        QVERIFY(Choose(window.get(), "resultColumn", QStringLiteral("maximum_temperature_c")));
         QCOMPARE(CaseSeries(window->chart())[0]->points(), (Points{{80, 290}, {100, 290}}));
         QVERIFY2(window->leftOutNote().endsWith(
                      QStringLiteral("1 finished case left out: it has no number to chart.")),
