@@ -22,9 +22,12 @@ void StudyOutput::operator()(const CaseReport& report) {
 void StudyOutput::Show(const CaseReport& report) {
     if (report.progress != CaseProgress::Ran)
         return;
-    if (report.exitStatus == kExitFinished)
+    if (report.exitStatus == kExitFinished) {
         text_ << FinishedLine(report) << "\n" << std::flush;
-    else if (study_)
+        // What the user should know about a result that was written all the same.
+        for (const RunNote& note : report.notes)
+            err_ << report.output << ": note: " << note.text << "\n";
+    } else if (study_)
         err_ << "row " << report.row << " (" << report.output << "): " << report.message << "\n";
     else
         err_ << report.message << "\n";

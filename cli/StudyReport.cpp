@@ -110,6 +110,13 @@ std::string FinishedLine(const CaseReport& report) {
            Decimals(report.results.outletAverageTemperature, 3) + " degC";
 }
 
+std::string NotesText(const RunNotes& notes) {
+    std::string text;
+    for (const RunNote& note : notes)
+        text += (text.empty() ? "" : "; ") + note.text;
+    return text;
+}
+
 std::vector<std::string> SummaryColumnNames() {
     std::vector<std::string> names(kSummaryLeadingColumns.begin(), kSummaryLeadingColumns.end());
     for (const InputField& field : kInputFields)
@@ -118,6 +125,7 @@ std::vector<std::string> SummaryColumnNames() {
     names.emplace_back(kSummaryMaterialColumn);
     for (const DerivedQuantity& quantity : kDerivedQuantities)
         names.emplace_back(quantity.name);
+    names.emplace_back(kSummaryNotesColumn);
     names.emplace_back(kRunTimeColumn);
     return names;
 }
@@ -141,6 +149,7 @@ std::string SummaryLine(const CaseReport& report) {
     line += ',' + CsvField(report.material ? report.material->name : "");
     for (const DerivedQuantity& quantity : kDerivedQuantities)
         line += ',' + Shortest(report.results.*quantity.member);
+    line += ',' + CsvField(NotesText(report.notes));
     line += ',';
     if (report.milliseconds)
         line += FormatFixed(*report.milliseconds, kAllDigits, 3, '.');

@@ -67,6 +67,9 @@ struct CaseReport {
 // The highest exit status of the reports (0 for none).
 int WorstExitStatus(const std::vector<CaseReport>& reports);
 
+// The notes of a run in one line, "; " between them; empty for none.
+std::string NotesText(const RunNotes& notes);
+
 // "FILE: N stations, inlet pressure P kgf/cm2, outlet average temperature T degC", the
 // numbers written as the result file writes numbers, to 4 and 3 decimals.
 std::string FinishedLine(const CaseReport& report);

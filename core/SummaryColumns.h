@@ -20,6 +20,8 @@ inline constexpr std::array<std::string_view, 4> kSummaryLeadingColumns = {
 // The input column after the options: the name of a case's own material, empty for the
 // built-in one.
 inline constexpr std::string_view kSummaryMaterialColumn = "material";
+// The run's notes (an iteration stopped at its limit, a mended fault), "; " between them.
+inline constexpr std::string_view kSummaryNotesColumn = "notes";
 
 // The status of a case whose run finished and whose line holds its results.
 inline constexpr std::string_view kFinishedStatus = "finished";

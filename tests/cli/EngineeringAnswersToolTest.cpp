@@ -1,9 +1,9 @@
 // The built executable's engineering answers, run from a shell as scripts run it: the JSON of
 // a case and of a study, the goal seek and the grid check.
 
-#include "core/Csv.h"
 #include "cli/GoalSeekCase.h"
 #include "cli/StudyReport.h"
+#include "core/Csv.h"
 #include "core/DerivedResults.h"
 #include "core/GridCheck.h"
 #include "core/InputFields.h"
@@ -94,9 +94,12 @@ TEST(JsonOutput, SingleCaseOnStdoutLeavesItPureJson) {
     const std::vector<json> objects = JsonLinesOf(run.out);
     ASSERT_EQ(objects.size(), 1u);
     EXPECT_EQ(CountLines(run.out), 1);
-    // The line normally on stdout went to stderr.
+    // The line normally on stdout went to stderr, followed by the run's note.
     EXPECT_EQ(run.err.find("result.txt: 51 stations, inlet pressure "), 0u) << run.err;
-    EXPECT_EQ(CountLines(run.err), 1);
+    EXPECT_EQ(CountLines(run.err), 2);
+    EXPECT_NE(run.err.find("\nresult.txt: note: wall test scaled by the largest velocity"),
+              std::string::npos)
+        << run.err;
 
     const json& object = objects[0];
     EXPECT_EQ(object["row"], 1);

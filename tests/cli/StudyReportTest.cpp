@@ -44,7 +44,7 @@ std::map<std::string, std::string> Cells(const std::vector<std::string>& header,
 
 // The temperature columns were called outlet_average_temperature_degC and max_temperature_degC
 // before the summary took every derived result under the derived results' names.
-TEST(SummaryColumnNames, RowStatusEveryInputOptionMaterialDerivedResultsAndRunTime) {
+TEST(SummaryColumnNames, RowStatusEveryInputOptionMaterialDerivedResultsNotesAndRunTime) {
     const std::vector<std::string> expected = {"row",
                                                "output",
                                                "status",
@@ -88,6 +88,7 @@ TEST(SummaryColumnNames, RowStatusEveryInputOptionMaterialDerivedResultsAndRunTi
                                                "adiabatic_temperature_rise_c",
                                                "wall_1_heat_flow_w",
                                                "wall_2_heat_flow_w",
+                                               "notes",
                                                "run_time_ms"};
     EXPECT_EQ(SummaryColumnNames(), expected);
     EXPECT_EQ(ParseCsv(SummaryHeader()).at(0).fields, expected);
@@ -186,6 +187,24 @@ TEST(SummaryLine, InputColumnsHoldTheValuesTheCaseRanWith) {
 }
 
 // A cases file's cells used to reach the summary unescaped, where a spreadsheet ran them.
+// The run's notes were only in memory; the summary now keeps them, one cell for all.
+TEST(SummaryLine, NotesOfTheRunAreKept) {
+    CaseReport report;
+    report.row = 1;
+    report.output = "r.txt";
+    report.statusName = "finished";
+    report.texts = DefaultFieldTexts('.');
+    const auto none = Cells(SummaryColumnNames(), ParseCsv(SummaryLine(report)).at(0));
+    EXPECT_EQ(none.at("notes"), "");
+    report.notes = {{NoteSeverity::Warning, 12,
+                     "wall stress iteration stopped at its 34-pass "
+                     "limit at station 12"},
+                    {NoteSeverity::Info, 3, "a, b"}};
+    const auto two = Cells(SummaryColumnNames(), ParseCsv(SummaryLine(report)).at(0));
+    EXPECT_EQ(two.at("notes"),
+              "wall stress iteration stopped at its 34-pass limit at station 12; a, b");
+}
+
 TEST(SummaryLine, FormulaTextsFromACasesFileCannotRunInASpreadsheet) {
     CaseReport report;
     report.row = 1;
