@@ -337,7 +337,10 @@ QMenu* FileListBox::contextMenuFor(const QListWidgetItem* item) {
     QAction* open = menu->addAction(tr("Open results"));
     open->setObjectName(QStringLiteral("openResults"));
     const QByteArray path = item != nullptr ? nativePath(item) : QByteArray();
-    open->setEnabled(item != nullptr && quorvane::LooksLikeResultFile(path));
+    // A study's summary opens in its window as a result file does in its own, told apart by
+    // what the file holds.
+    open->setEnabled(item != nullptr &&
+                     (quorvane::LooksLikeResultFile(path) || quorvane::LooksLikeStudyFile(path)));
     connect(open, &QAction::triggered, this, [this, path] { emit fileActivated(path); });
     QMenu* recentMenu = menu->addMenu(tr("Recent results"));
     const QList<QByteArray> recent = recent_ ? recent_() : QList<QByteArray>{};

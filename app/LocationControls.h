@@ -86,7 +86,7 @@ private:
 // system's bytes, so a name that is not valid in the locale's encoding is listed (with the
 // replacement character where its bytes are not valid) and opens that very file. Each line
 // is as tall as its font needs and tells the whole name in its tooltip. The context menu
-// opens a result file's charts, as a double-click does, or a recent one.
+// opens a result file's charts or a study's summary, as a double-click does, or a recent one.
 class FileListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -104,7 +104,8 @@ public:
     QByteArray nativePath(const QListWidgetItem* item) const;
 
     // The context menu of `item` (nullptr for the space below the names): "Open results",
-    // enabled on a result file, and the recent result files. The caller deletes it.
+    // enabled on a result file or a study's summary, and the recent result files. The caller
+    // deletes it.
     QMenu* contextMenuFor(const QListWidgetItem* item);
     // Where the context menu finds the result files opened most recently.
     void setRecentFiles(std::function<QList<QByteArray>()> recent) { recent_ = std::move(recent); }

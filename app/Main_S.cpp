@@ -7,11 +7,13 @@
 #include "app/RunNotesMessage.h"
 #include "app/SessionMemory.h"
 #include "app/SlitPicture.h"
+#include "app/SolveForDialog.h"
 #include "app/material/FitDialog.h"
 #include "app/material/MaterialCurves.h"
 #include "app/material/MaterialDialog.h"
 #include "app/material/MaterialFields.h"
 #include "app/material/MaterialFileChooser.h"
+#include "app/viewer/OpenStudy.h"
 #include "app/viewer/ResultFiles.h"
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/ResultsWindowRegistry.h"
@@ -200,15 +202,18 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
     QWidget::setTabOrder(order.back(), order.front());
     BitBtn2->setFocus();
 
-    // The material commands, reached without a menu bar or a control of their own.
+    // The material commands and the goal seek, reached without a menu bar or a control of
+    // their own.
     GroupBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(GroupBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu* menu = materialMenu();
+        QMenu* menu = inputGroupMenu();
         menu->exec(GroupBox1->mapToGlobal(at));
         delete menu;
     });
     auto* materialKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
     connect(materialKey, &QShortcut::activated, this, &TForm1::editMaterial);
+    auto* solveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
+    connect(solveKey, &QShortcut::activated, this, &TForm1::solveFor);
     setMaterialFolders(
         quorvane::MaterialFolders(QCoreApplication::applicationFilePath().toStdString()));
 }
@@ -259,12 +264,16 @@ void TForm1::setSessionMemory(SessionMemory* memory) {
     disconnect(DirectoryListBox1, &DirectoryListBox::directoryShown, this, nullptr);
     if (memory_ == nullptr) {
         resultsWindows_->setRecentFiles({});
+        resultsWindows_->setUnitsMemory({}, {});
         FileListBox1->setRecentFiles({});
         return;
     }
     const auto recent = [this] { return memory_->recentFiles(); };
     resultsWindows_->setRecentFiles(recent);
     FileListBox1->setRecentFiles(recent);
+    resultsWindows_->setUnitsMemory(
+        [this] { return memory_->derivedUnits(); },
+        [this](quorvane::DerivedUnits units) { memory_->setDerivedUnits(units); });
     connect(resultsWindows_, &quorvane::ResultsWindowRegistry::shown, this,
             [this](const QByteArray& nativePath) { memory_->addRecentFile(nativePath); });
     // The directory shown now counts as visited, as does each one entered later.
@@ -318,6 +327,20 @@ void TForm1::RunCalculation() {
         presenter_.showError(message);
         break;
     }
+}
+
+TForm1::FieldInputs TForm1::currentInputs() const {
+    quorvane::CalculationInputs inputs;
+    if (ownMaterial())
+        inputs.Material = material_;
+    if (!quorvane::ReadCalculationInputs(fieldTexts(), separator_, inputs))
+        return {std::nullopt,
+                QString::fromLocal8Bit(quorvane::kInputNotCorrectMessage.data(),
+                                       qsizetype(quorvane::kInputNotCorrectMessage.size()))};
+    if (const auto rejected = quorvane::ValidateCalculationInputs(inputs))
+        return {std::nullopt,
+                QString::fromLocal8Bit(rejected->data(), qsizetype(rejected->size()))};
+    return {inputs, {}};
 }
 
 void TForm1::separatorChanged() {
@@ -422,6 +445,30 @@ QMenu* TForm1::materialMenu() {
         add(tr("Use the &built-in material"), "useBuiltInMaterial", &TForm1::useBuiltInMaterial);
     builtIn->setEnabled(!(material_ == builtIn_));
     return menu;
+}
+
+QMenu* TForm1::inputGroupMenu() {
+    QMenu* menu = materialMenu();
+    menu->addSeparator();
+    QAction* solve = menu->addAction(tr("&Solve for..."), this, &TForm1::solveFor);
+    solve->setObjectName(QStringLiteral("solveFor"));
+    // Shown beside the entry; the window's own shortcut does the work.
+    solve->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    solve->setShortcutContext(Qt::WidgetShortcut);
+    QAction* study = menu->addAction(tr("Open study s&ummary..."), this,
+                                     [this] { quorvane::AskAndOpenStudy(this, resultsWindows()); });
+    study->setObjectName(QStringLiteral("openStudy"));
+    return menu;
+}
+
+quorvane::SolveForDialog* TForm1::solveFor() {
+    // One dialog for the window's life: its choices are there again the next time.
+    if (solveFor_ == nullptr)
+        solveFor_ = new quorvane::SolveForDialog(*this);
+    solveFor_->show();
+    solveFor_->raise();
+    solveFor_->activateWindow();
+    return solveFor_;
 }
 
 std::array<double, 3> TForm1::chartTemperatures() const {

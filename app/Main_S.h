@@ -10,6 +10,9 @@
 // control). While another material is in force, the five fields of the built-in law say which
 // material, law and shift the runs use instead; a run then reads those fields as their
 // defaults (unused) and carries the material beside them.
+//
+// The same context menu offers "Solve for..." (also Ctrl+G), a goal seek over the fields as
+// they stand, and "Open study summary...".
 
 #include "core/CalculationInputs.h"
 #include "core/material/MaterialSpec.h"
@@ -18,11 +21,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QString>
 
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class BevelPanel;
@@ -35,7 +41,8 @@ class SessionMemory;
 
 namespace quorvane {
 class ResultsWindowRegistry;
-}
+class SolveForDialog;
+} // namespace quorvane
 
 class TForm1 : public QDialog {
     Q_OBJECT
@@ -69,6 +76,14 @@ public:
     // One whole run from the field texts (what OK does).
     void RunCalculation();
 
+    // The inputs a run would take from the fields now, converted and validated as a run does
+    // and with the material in force, or the message the run would show instead.
+    struct FieldInputs {
+        std::optional<quorvane::CalculationInputs> inputs;
+        QString message;
+    };
+    FieldInputs currentInputs() const;
+
     // Shows the results window of a result file (the one already open, raised, or a new one),
     // or says in a message why it cannot. The path is in the file system's bytes.
     bool openResultFile(const QByteArray& nativePath);
@@ -98,6 +113,11 @@ public:
     // choose from the library, open a material file, edit the material (Ctrl+M), fit one from
     // measurements, and go back to the built-in material. The caller deletes it.
     QMenu* materialMenu();
+    // The input group's context menu: the material commands, then "Solve for..." (Ctrl+G) and
+    // "Open study summary...". The caller deletes it.
+    QMenu* inputGroupMenu();
+    // Shows the Solve For dialog (Ctrl+G), the one of this window, raised.
+    quorvane::SolveForDialog* solveFor();
     // The material dialog on the material in force (Ctrl+M), or with the library to choose
     // from; the material chosen there is put in force.
     void editMaterial();
@@ -148,4 +168,5 @@ private:
     std::vector<std::filesystem::path> materialFolders_;
     quorvane::MaterialSpec builtIn_;
     quorvane::MaterialSpec material_;
+    QPointer<quorvane::SolveForDialog> solveFor_;
 };

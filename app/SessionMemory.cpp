@@ -9,6 +9,7 @@ namespace {
 const QString kLastDirectoryKey = QStringLiteral("files/lastDirectory");
 const QString kRecentFilesKey = QStringLiteral("files/recentResults");
 const QString kLastMaterialKey = QStringLiteral("material/last");
+const QString kDerivedUnitsKey = QStringLiteral("results/units");
 
 } // namespace
 
@@ -59,6 +60,14 @@ void SessionMemory::setLastMaterial(const QString& materialText) {
         settings_->remove(kLastMaterialKey);
     else
         settings_->setValue(kLastMaterialKey, materialText);
+}
+
+quorvane::DerivedUnits SessionMemory::derivedUnits() const {
+    return quorvane::UnitsFromKey(settings_->value(kDerivedUnitsKey).toString());
+}
+
+void SessionMemory::setDerivedUnits(quorvane::DerivedUnits units) {
+    settings_->setValue(kDerivedUnitsKey, quorvane::UnitsKey(units));
 }
 
 QString StartDirectory(const QString& startedIn, const QString& home, const QString& remembered) {

@@ -1,8 +1,11 @@
 #pragma once
 // What the desktop program keeps from one start to the next: the last directory the file lists
-// showed, the result files opened most recently and the material last put in force. Kept in a
+// showed, the result files opened most recently, the material last put in force and the units
+// the results windows show derived results in. Kept in a
 // settings file; the program uses the user's (~/.config/quorvane/quorvane.conf), tests a file of
 // their own.
+
+#include "app/viewer/DerivedUnits.h"
 
 #include <QByteArray>
 #include <QList>
@@ -37,6 +40,10 @@ public:
     // rather than a file name: an edited or fitted material that was never saved survives.
     QString lastMaterial() const;
     void setLastMaterial(const QString& materialText);
+
+    // The program's units until SI is chosen.
+    quorvane::DerivedUnits derivedUnits() const;
+    void setDerivedUnits(quorvane::DerivedUnits units);
 
 private:
     std::unique_ptr<QSettings> settings_;

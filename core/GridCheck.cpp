@@ -56,19 +56,25 @@ RichardsonEstimate Richardson(double f1, double f2, double f3, bool f1IsFinest, 
     return {order, observed, f1 - extrapolated};
 }
 
-GridCheckResult CheckGrid(const CalculationInputs& inputs) {
+GridCheckResult CheckGrid(const CalculationInputs& inputs, const GridCheckProgress& progress) {
     GridCheckResult result;
     const SolverSettings settings = PreciseSolverSettings();
+    result.across.counts = Grids(inputs.LayerCount, kMaxLayers);
+    result.along.counts = Grids(inputs.HeightDivisionCount, kMaxDivisions);
+    // The given grid, then the others of each direction.
+    const int planned =
+        static_cast<int>(result.across.counts.size() + result.along.counts.size()) - 1;
     const auto run = [&](int layers, int divisions) {
         CalculationInputs in = inputs;
         in.LayerCount = layers;
         in.HeightDivisionCount = divisions;
+        DerivedResults derived = RunAndDerive(in, settings);
         ++result.runs;
-        return RunAndDerive(in, settings);
+        if (progress && !progress(result.runs, planned))
+            throw GridCheckCancelled();
+        return derived;
     };
     const DerivedResults given = run(inputs.LayerCount, inputs.HeightDivisionCount);
-    result.across.counts = Grids(inputs.LayerCount, kMaxLayers);
-    result.along.counts = Grids(inputs.HeightDivisionCount, kMaxDivisions);
     std::vector<DerivedResults> across = {given}, along = {given};
     for (std::size_t k = 1; k < result.across.counts.size(); ++k)
         across.push_back(run(result.across.counts[k], inputs.HeightDivisionCount));

@@ -11,6 +11,8 @@
 #include "core/CalculationInputs.h"
 #include "core/DerivedResults.h"
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,8 +47,19 @@ struct GridCheckResult {
     int runs = 0;
 };
 
-// Grid check of `inputs` (which must pass ValidateCalculationInputs). Throws what a run throws.
-GridCheckResult CheckGrid(const CalculationInputs& inputs);
+// Called after each run with the runs made so far and the runs the check makes in all (known
+// before the first); returning false ends the check with GridCheckCancelled. A window runs the
+// check on a thread of its own and cancels it between runs: a run itself is not interrupted.
+using GridCheckProgress = std::function<bool(int runs, int planned)>;
+
+class GridCheckCancelled : public std::runtime_error {
+public:
+    GridCheckCancelled() : std::runtime_error("the grid check was cancelled") {}
+};
+
+// Grid check of `inputs` (which must pass ValidateCalculationInputs). Throws what a run throws,
+// and GridCheckCancelled when `progress` says to stop.
+GridCheckResult CheckGrid(const CalculationInputs& inputs, const GridCheckProgress& progress = {});
 
 // The error estimate from three values on grids refined by a ratio of two (f1 the grid the
 // estimate is for): the observed order p from (f3 - f2) / (f2 - f1) and the error of f1,

@@ -497,7 +497,7 @@ ResultContents ParseResultFile(std::string_view bytes) {
     return Parser(lines).Parse();
 }
 
-ResultContents ReadResultFile(const std::string& path) {
+std::string ReadResultBytes(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
@@ -522,7 +522,11 @@ ResultContents ReadResultFile(const std::string& path) {
     if (in.bad())
         throw ResultReadError(ResultReadErrorKind::CannotOpen, 0,
                               "The file cannot be read to its end.");
-    return ParseResultFile(bytes.view());
+    return std::move(bytes).str();
+}
+
+ResultContents ReadResultFile(const std::string& path) {
+    return ParseResultFile(ReadResultBytes(path));
 }
 
 } // namespace quorvane

@@ -68,6 +68,11 @@ private:
 // Parses the bytes of a result file. Throws ResultReadError.
 ResultContents ParseResultFile(std::string_view bytes);
 
+// The bytes of the file at `path`, for a reader that keeps them beside what they parse to (to
+// compare with a run made again). Throws ResultReadError when the file cannot be read or is far
+// too large to be a result file.
+std::string ReadResultBytes(const std::string& path);
+
 // Reads and parses the file at `path`. Throws ResultReadError.
 ResultContents ReadResultFile(const std::string& path);
 

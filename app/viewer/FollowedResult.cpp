@@ -1,24 +1,21 @@
 #include "app/viewer/FollowedResult.h"
 
+#include "app/viewer/ReproducedRun.h"
 #include "app/viewer/ResultFileWatch.h"
 
 #include <QLocale>
 
+#include <utility>
+
 namespace quorvane {
-
-namespace {
-
-ResultContents Read(const QByteArray& nativePath) {
-    return ReadResultFile(nativePath.toStdString());
-}
-
-} // namespace
 
 FollowedResult* FollowedResult::read(const QByteArray& nativePath, QObject* parent,
                                      QString* error) {
     try {
-        ResultContents contents = Read(nativePath);
-        return new FollowedResult(nativePath, std::move(contents), parent);
+        // The bytes are kept for the run made again, which is compared with them.
+        std::string bytes = ReadResultBytes(nativePath.toStdString());
+        ResultContents contents = ParseResultFile(bytes);
+        return new FollowedResult(nativePath, std::move(bytes), std::move(contents), parent);
     } catch (const ResultReadError& e) {
         if (error)
             *error = QString::fromStdString(e.what());
@@ -26,19 +23,24 @@ FollowedResult* FollowedResult::read(const QByteArray& nativePath, QObject* pare
     }
 }
 
-FollowedResult::FollowedResult(const QByteArray& nativePath, ResultContents contents,
-                               QObject* parent)
+FollowedResult::FollowedResult(const QByteArray& nativePath, std::string bytes,
+                               ResultContents contents, QObject* parent)
     : QObject(parent), nativePath_(nativePath), contents_(std::move(contents)),
       readAt_(QDateTime::currentDateTime()) {
     watch_ = new ResultFileWatch(nativePath_, this);
     connect(watch_, &ResultFileWatch::changed, this, &FollowedResult::changed);
+    again_ = new ReproducedRun(this);
+    connect(again_, &ReproducedRun::finished, this, &FollowedResult::derivedChanged);
+    again_->start(contents_, std::move(bytes));
 }
 
 bool FollowedResult::reload() {
     // Whatever happens to the file from here on is news.
     watch_->markSeen();
     try {
-        contents_ = Read(nativePath_);
+        std::string bytes = ReadResultBytes(nativePath_.toStdString());
+        contents_ = ParseResultFile(bytes);
+        again_->start(contents_, std::move(bytes));
     } catch (const ResultReadError& e) {
         note_ = tr("The file cannot be read as it is now: %1 Shown are the results read at %2; "
                    "they are shown again as soon as the file is whole.")

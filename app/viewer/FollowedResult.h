@@ -1,7 +1,8 @@
 #pragma once
 // One result file a results window shows: its contents as last read whole, and, while the file
 // cannot be read whole (caught half-written, removed), why the window still shows those. The
-// file is watched; `changed` tells when it should be read again.
+// file is watched; `changed` tells when it should be read again. Each time it is read whole,
+// its run is made again from its echo (ReproducedRun), for the results the file does not keep.
 
 #include "core/ResultReader.h"
 
@@ -12,6 +13,7 @@
 
 namespace quorvane {
 
+class ReproducedRun;
 class ResultFileWatch;
 
 class FollowedResult : public QObject {
@@ -28,6 +30,9 @@ public:
     // they are the file as it is.
     QString note() const { return note_; }
 
+    // The run of the contents made again; `derivedChanged` tells when it has been made.
+    const ReproducedRun& again() const { return *again_; }
+
     // The place of the file's colour among the series colours, kept while the file is shown.
     int colourSlot() const { return colourSlot_; }
     void setColourSlot(int slot) { colourSlot_ = slot; }
@@ -39,9 +44,12 @@ public:
 signals:
     // The file is no longer as last read.
     void changed();
+    // The run of the contents has been made again.
+    void derivedChanged();
 
 private:
-    FollowedResult(const QByteArray& nativePath, ResultContents contents, QObject* parent);
+    FollowedResult(const QByteArray& nativePath, std::string bytes, ResultContents contents,
+                   QObject* parent);
 
     QByteArray nativePath_;
     ResultContents contents_;
@@ -49,6 +57,7 @@ private:
     QString note_;
     int colourSlot_ = 0;
     ResultFileWatch* watch_ = nullptr;
+    ReproducedRun* again_ = nullptr;
 };
 
 } // namespace quorvane

@@ -78,7 +78,8 @@ QString AverageTemperatureText(const ResultContents& c) {
     return BodyValue(c.averageTemperature, layout::kAverageFormat, c.decimalSeparator);
 }
 
-std::vector<SummaryRow> SummaryRows(const ResultContents& c) {
+std::vector<SummaryRow> SummaryRows(const ResultContents& c,
+                                    const std::vector<SummaryRow>& derived) {
     std::vector<SummaryRow> rows;
     rows.push_back({Tr("Flow-averaged outlet temperature (%1)").arg(DegreesCelsius()),
                     AverageTemperatureText(c)});
@@ -86,6 +87,7 @@ std::vector<SummaryRow> SummaryRows(const ResultContents& c) {
         rows.push_back(
             {Tr("Pressure at the inlet (kgf/cm2)"),
              BodyValue(c.stations.front().pressure, layout::kPressureFormat, c.decimalSeparator)});
+    rows.insert(rows.end(), derived.begin(), derived.end());
     const bool ownMaterial = c.inputs.Material && !IsBuiltInCombination(*c.inputs.Material);
     for (const layout::EchoLine& line : layout::kEchoLines) {
         if (ownMaterial && IsBuiltInMaterialField(line.field)) {

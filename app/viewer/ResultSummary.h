@@ -1,8 +1,9 @@
 #pragma once
 // The summary of one result file, as rows of a quantity and its value: what the run gives
-// first, then the seventeen inputs in the order of the main window. Every value is written as
+// first (the file's own values, then the derived results the window worked out), then the
+// seventeen inputs in the order of the main window. Every value the file holds is written as
 // the result file writes it (a huge or tiny value in the file's exponent form), so the summary
-// is never wider than the file's own lines.
+// is never wider than the file's own lines; derived values have six significant digits.
 
 #include "core/ResultReader.h"
 
@@ -17,7 +18,9 @@ struct SummaryRow {
     QString value;    // with the file's decimal separator
 };
 
-std::vector<SummaryRow> SummaryRows(const ResultContents& contents);
+// The file's rows with `derived` after its own values.
+std::vector<SummaryRow> SummaryRows(const ResultContents& contents,
+                                    const std::vector<SummaryRow>& derived = {});
 
 // The rows of several files side by side: each quantity once, with one value per file (empty
 // where a file has no such row, as the coefficients of a material another file does not use).

@@ -2,8 +2,11 @@
 
 #include "app/viewer/ChartElements.h"
 #include "app/viewer/ChartGrid.h"
+#include "app/viewer/DerivedSummary.h"
 #include "app/viewer/FollowedResult.h"
+#include "app/viewer/GridCheckDialog.h"
 #include "app/viewer/OverlayCharts.h"
+#include "app/viewer/ReproducedRun.h"
 #include "app/viewer/ResultChartView.h"
 #include "app/viewer/ResultCsv.h"
 #include "app/viewer/ResultFiles.h"
@@ -12,6 +15,7 @@
 
 #include <QAction>
 #include <QChart>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -28,6 +32,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -128,6 +133,11 @@ ResultsWindow::ResultsWindow(FollowedResult* file, QWidget* parent)
 
     summary_ = new SummaryTable(side);
     sideLayout->addWidget(summary_, 1);
+    derivedNote_ = new QLabel(side);
+    derivedNote_->setObjectName(QStringLiteral("derivedNote"));
+    derivedNote_->setWordWrap(true);
+    derivedNote_->hide();
+    sideLayout->addWidget(derivedNote_);
     auto* path = new QLabel(EscapedName(nativePath()), side);
     path->setObjectName(QStringLiteral("path"));
     path->setWordWrap(true);
@@ -201,6 +211,10 @@ void ResultsWindow::buildMenus() {
     QAction* reset = view->addAction(tr("&Reset Zoom"), this, &ResultsWindow::resetZoom);
     reset->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
 
+    QMenu* toolsMenu = menuBar()->addMenu(tr("&Tools"));
+    QAction* grid = toolsMenu->addAction(tr("Check the &grid..."), this, [this] { checkGrid(); });
+    grid->setObjectName(QStringLiteral("checkGrid"));
+
     // The commands used most, in reach without the menus.
     QToolBar* tools = addToolBar(tr("Results"));
     tools->setObjectName(QStringLiteral("tools"));
@@ -218,6 +232,73 @@ void ResultsWindow::buildMenus() {
     tools->addWidget(csvButton);
     tools->addAction(reset);
     tools->addAction(add);
+    tools->addSeparator();
+    tools->addAction(grid);
+
+    // The units of the derived results: the program's, or SI with a choice of pressure unit.
+    tools->addSeparator();
+    auto* unitsLabel = new QLabel(tr("&Units "), tools);
+    unitSystem_ = new QComboBox(tools);
+    unitSystem_->setObjectName(QStringLiteral("units"));
+    unitSystem_->addItems({tr("Program units"), tr("SI")});
+    unitSystem_->setToolTip(tr("Program units: pressure in kgf/cm2, stress in gf/cm2, power in "
+                               "cal/s. SI: pressure in MPa or bar, stress in Pa, power in W. "
+                               "Temperatures are in %1 in both.")
+                                .arg(DegreesCelsius()));
+    unitsLabel->setBuddy(unitSystem_);
+    siPressure_ = new QComboBox(tools);
+    siPressure_->setObjectName(QStringLiteral("siPressure"));
+    siPressure_->addItems({tr("MPa"), tr("bar")});
+    siPressure_->setToolTip(tr("The unit of pressure in SI"));
+    siPressure_->setEnabled(false);
+    tools->addWidget(unitsLabel);
+    tools->addWidget(unitSystem_);
+    tools->addWidget(siPressure_);
+    const auto chosen = [this] {
+        DerivedUnits units;
+        units.system = unitSystem_->currentIndex() == 1 ? DerivedUnits::System::SI
+                                                        : DerivedUnits::System::Program;
+        units.siPressure = siPressure_->currentIndex() == 1 ? DerivedUnits::Pressure::Bar
+                                                            : DerivedUnits::Pressure::MPa;
+        if (units == units_)
+            return;
+        setUnits(units);
+        emit unitsChosen(units);
+    };
+    connect(unitSystem_, &QComboBox::currentIndexChanged, this, chosen);
+    connect(siPressure_, &QComboBox::currentIndexChanged, this, chosen);
+}
+
+void ResultsWindow::setUnits(DerivedUnits units) {
+    units_ = units;
+    const bool si = units.system == DerivedUnits::System::SI;
+    {
+        const QSignalBlocker blockSystem(unitSystem_);
+        const QSignalBlocker blockPressure(siPressure_);
+        unitSystem_->setCurrentIndex(si ? 1 : 0);
+        siPressure_->setCurrentIndex(units.siPressure == DerivedUnits::Pressure::Bar ? 1 : 0);
+    }
+    siPressure_->setEnabled(si);
+    showSummary();
+}
+
+bool ResultsWindow::derivingResults() const {
+    return std::any_of(files_.begin(), files_.end(),
+                       [](const FollowedResult* file) { return file->again().running(); });
+}
+
+QString ResultsWindow::derivedNote() const {
+    return derivedNote_->text();
+}
+
+GridCheckDialog* ResultsWindow::checkGrid() {
+    if (gridCheck_ == nullptr)
+        gridCheck_ = new GridCheckDialog(contents().inputs, fileNames().front(),
+                                         contents().decimalSeparator, this);
+    gridCheck_->show();
+    gridCheck_->raise();
+    gridCheck_->activateWindow();
+    return gridCheck_;
 }
 
 const ResultContents& ResultsWindow::contents() const {
@@ -251,6 +332,13 @@ void ResultsWindow::follow(FollowedResult* file) {
     file->setColourSlot(slot);
     files_.push_back(file);
     connect(file, &FollowedResult::changed, this, [this, file] { reloadFile(file); });
+    connect(file, &FollowedResult::derivedChanged, this, [this] {
+        showSummary();
+        // Wider only: a summary the user has made wider stays so.
+        if (summary_->wholeWidth() > splitter_->sizes().value(0))
+            fitSummary();
+        emit derivedShown();
+    });
 }
 
 bool ResultsWindow::addFile(const QByteArray& nativePath, QString* error) {
@@ -315,16 +403,35 @@ void ResultsWindow::showContents() {
     else
         headline_->setText(tr("Flow-averaged outlet temperature of %1<br><b>%2&nbsp;%3</b>")
                                .arg(names.front().toHtmlEscaped(), average, DegreesCelsius()));
-    if (files_.size() == 1) {
-        summary_->setRows(SummaryRows(contents()));
-    } else {
-        std::vector<std::vector<SummaryRow>> rows;
-        for (const FollowedResult* file : files_)
-            rows.push_back(SummaryRows(file->contents()));
-        summary_->setSideBySide(names, SideBySide(rows));
-    }
+    showSummary();
     showFileList();
     buildCharts();
+}
+
+void ResultsWindow::showSummary() {
+    const QStringList names = fileNames();
+    std::vector<std::vector<SummaryRow>> rows;
+    QStringList notes;
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        const FollowedResult* file = files_[i];
+        const ReproducedRun& again = file->again();
+        const DerivedSummary derived =
+            SummarizeDerived(file->contents(), ReproductionOf(again.running(), again.result()),
+                             again.result(), units_);
+        rows.push_back(SummaryRows(file->contents(), derived.rows));
+        if (!derived.note.isEmpty())
+            notes.append(files_.size() == 1 ? derived.note
+                                            : tr("%1: %2").arg(names[qsizetype(i)], derived.note));
+    }
+    // Rebuilt in place: the rows in view stay in view.
+    const int scrolled = summary_->verticalScrollBar()->value();
+    if (files_.size() == 1)
+        summary_->setRows(rows.front());
+    else
+        summary_->setSideBySide(names, SideBySide(rows));
+    summary_->verticalScrollBar()->setValue(scrolled);
+    derivedNote_->setText(notes.join(QLatin1Char('\n')));
+    derivedNote_->setVisible(!notes.isEmpty());
 }
 
 void ResultsWindow::showFileList() {

@@ -7,18 +7,26 @@
 // side by side. It follows its files: when one changes on disk it is read again, and while it
 // cannot be read whole (caught half-written, removed) the window keeps what it showed and says
 // so in a note. It follows the desktop's light or dark theme, charts included.
+//
+// The summary also shows every derived result of each file (DerivedSummary), worked out from
+// the file's run made again on a worker thread, in the program's units or in SI as chosen in
+// the tool bar. "Check the grid..." runs the grid check of the window's own file
+// (GridCheckDialog).
 
+#include "app/viewer/DerivedUnits.h"
 #include "app/viewer/ResultCharts.h"
 #include "app/viewer/ViewerWindow.h"
 #include "core/ResultReader.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <vector>
 
 class QChart;
+class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -28,6 +36,7 @@ namespace quorvane {
 
 class ChartGrid;
 class FollowedResult;
+class GridCheckDialog;
 class SummaryTable;
 
 class ResultsWindow : public ViewerWindow {
@@ -75,9 +84,26 @@ public:
     bool exportStationCsv(const QString& path, QString* error = nullptr);
     bool exportOutletCsv(const QString& path, QString* error = nullptr);
 
+    // The units of the derived results in the summary; the program's until set or chosen.
+    DerivedUnits units() const { return units_; }
+    void setUnits(DerivedUnits units);
+    // True while the run of a file shown is being made again for its derived results.
+    bool derivingResults() const;
+    // Why some derived results are approximate or missing, a line per file concerned; empty
+    // when every one shown is exact.
+    QString derivedNote() const;
+
+    // "Check the grid...": the grid check of the window's own file, started now, or the one
+    // already open raised.
+    GridCheckDialog* checkGrid();
+
 signals:
     // A file was read again and the window now shows its new contents.
     void reloaded();
+    // The user chose other units in the window.
+    void unitsChosen(quorvane::DerivedUnits units);
+    // The derived results of a file, worked out anew, are shown.
+    void derivedShown();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -93,6 +119,7 @@ private:
     void buildMenus();
     void follow(FollowedResult* file);
     void showContents();
+    void showSummary();
     void buildCharts();
     void showFileList();
     // Gives the summary the width its columns need, up to two fifths of the window.
@@ -117,6 +144,11 @@ private:
     QWidget* fileBox_ = nullptr;
     QListWidget* fileList_ = nullptr;
     QPushButton* removeButton_ = nullptr;
+    QLabel* derivedNote_ = nullptr;
+    QComboBox* unitSystem_ = nullptr;
+    QComboBox* siPressure_ = nullptr;
+    DerivedUnits units_;
+    QPointer<GridCheckDialog> gridCheck_;
 };
 
 } // namespace quorvane

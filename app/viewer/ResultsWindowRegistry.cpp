@@ -51,6 +51,11 @@ ViewerWindow* ResultsWindowRegistry::show(const QByteArray& nativePath, QString*
         };
         connect(window, &ViewerWindow::closed, this, forget);
         connect(window, &QObject::destroyed, this, forget);
+        if (auto* results = qobject_cast<ResultsWindow*>(window)) {
+            results->setUnits(units_);
+            connect(results, &ResultsWindow::unitsChosen, this,
+                    &ResultsWindowRegistry::unitsChosen);
+        }
         window->setOpener([this](const QByteArray& path) { showOrReport(path); },
                           [this] { return recent_ ? recent_() : QList<QByteArray>{}; });
     }
@@ -62,6 +67,21 @@ ViewerWindow* ResultsWindowRegistry::show(const QByteArray& nativePath, QString*
     window->activateWindow();
     emit shown(window->nativePath());
     return window;
+}
+
+void ResultsWindowRegistry::setUnitsMemory(std::function<DerivedUnits()> load,
+                                           std::function<void(DerivedUnits)> save) {
+    saveUnits_ = std::move(save);
+    unitsChosen(load ? load() : DerivedUnits{});
+}
+
+void ResultsWindowRegistry::unitsChosen(DerivedUnits units) {
+    units_ = units;
+    if (saveUnits_)
+        saveUnits_(units);
+    for (ResultsWindow* window : windows())
+        if (window->units() != units)
+            window->setUnits(units);
 }
 
 void ResultsWindowRegistry::showOrReport(const QByteArray& nativePath) {

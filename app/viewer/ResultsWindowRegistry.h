@@ -4,7 +4,10 @@
 // that a window already shows raises that window instead of making a second one with the same
 // title. Two names of one file (a symbolic link, a relative and an absolute path) count as
 // one. The program's main window owns the registry; the registry owns no window (each deletes
-// itself when closed).
+// itself when closed). The units of the derived results are the same in every results window:
+// chosen in one, they apply to all, and are remembered where the owner keeps them.
+
+#include "app/viewer/DerivedUnits.h"
 
 #include <QByteArray>
 #include <QList>
@@ -46,6 +49,12 @@ public:
     // Where the windows' Open Recent menus find the recent files.
     void setRecentFiles(std::function<QList<QByteArray>()> recent) { recent_ = std::move(recent); }
 
+    // The units of the derived results in the results windows, and where a choice made in one
+    // is kept: the units are read from there now, and every choice is saved there. Without
+    // it, the units chosen last hold while the program runs.
+    DerivedUnits units() const { return units_; }
+    void setUnitsMemory(std::function<DerivedUnits()> load, std::function<void(DerivedUnits)> save);
+
 signals:
     // A file was opened in a new window, or its open window raised.
     void shown(const QByteArray& nativePath);
@@ -54,10 +63,13 @@ signals:
 
 private:
     template <typename Window> QList<Window*> open() const;
+    void unitsChosen(DerivedUnits units);
 
     QWidget* owner_;
     QMap<QByteArray, QPointer<ViewerWindow>> windows_;
     std::function<QList<QByteArray>()> recent_;
+    DerivedUnits units_;
+    std::function<void(DerivedUnits)> saveUnits_;
 };
 
 } // namespace quorvane

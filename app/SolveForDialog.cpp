@@ -1,0 +1,250 @@
+#include "app/SolveForDialog.h"
+
+#include "app/Main_S.h"
+#include "app/viewer/DerivedUnits.h"
+
+#include "core/DerivedResults.h"
+#include "core/InputFields.h"
+#include "core/NumberText.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace quorvane {
+
+namespace {
+
+// Significant digits of the runs' values in the table: enough to watch the search close in.
+constexpr int kStepDigits = 10;
+
+// The field as the window labels it.
+QString FieldText(const InputField& field) {
+    return QString::fromLatin1(field.caption.data(), qsizetype(field.caption.size())).trimmed();
+}
+
+} // namespace
+
+SolveForDialog::SolveForDialog(TForm1& window) : QDialog(&window), window_(window) {
+    setObjectName(QStringLiteral("solveFor"));
+    setWindowTitle(tr("Solve for"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* about = new QLabel(
+        tr("Finds the value of one input that makes a result of the run reach a target, by "
+           "whole runs of the inputs in the window as they are now. The search's runs use "
+           "tolerances a million times tighter than a run's, so that the result follows the "
+           "input smoothly; an OK run of the value found gives the target to about a tenth of "
+           "a percent."),
+        this);
+    about->setObjectName(QStringLiteral("about"));
+    about->setWordWrap(true);
+    layout->addWidget(about);
+
+    auto* form = new QFormLayout;
+    input_ = new QComboBox(this);
+    input_->setObjectName(QStringLiteral("input"));
+    for (const InputField& field : kInputFields)
+        if (field.kind == FieldKind::Real && field.editable)
+            input_->addItem(FieldText(field), static_cast<int>(field.field));
+    form->addRow(tr("&Input to change"), input_);
+    result_ = new QComboBox(this);
+    result_->setObjectName(QStringLiteral("result"));
+    for (std::size_t k = 0; k < kDerivedQuantities.size(); ++k) {
+        const DerivedQuantity& q = kDerivedQuantities[k];
+        result_->addItem(DerivedQuantityText(q, CoreUnitText(q)).trimmed(), int(k));
+        result_->setItemData(result_->count() - 1,
+                             QString::fromLatin1(q.name.data(), qsizetype(q.name.size())),
+                             Qt::ToolTipRole);
+    }
+    form->addRow(tr("&Result"), result_);
+    target_ = new QLineEdit(this);
+    target_->setObjectName(QStringLiteral("target"));
+    form->addRow(tr("&Target value"), target_);
+    auto* range = new QHBoxLayout;
+    rangeGiven_ = new QCheckBox(tr("Search only &between"), this);
+    rangeGiven_->setObjectName(QStringLiteral("rangeGiven"));
+    from_ = new QLineEdit(this);
+    from_->setObjectName(QStringLiteral("from"));
+    to_ = new QLineEdit(this);
+    to_->setObjectName(QStringLiteral("to"));
+    range->addWidget(rangeGiven_);
+    range->addWidget(from_);
+    range->addWidget(new QLabel(tr("and"), this));
+    range->addWidget(to_);
+    from_->setEnabled(false);
+    to_->setEnabled(false);
+    connect(rangeGiven_, &QCheckBox::toggled, from_, &QWidget::setEnabled);
+    connect(rangeGiven_, &QCheckBox::toggled, to_, &QWidget::setEnabled);
+    form->addRow(tr("Range"), range);
+    layout->addLayout(form);
+
+    runs_ = new QTableWidget(0, 3, this);
+    runs_->setObjectName(QStringLiteral("runs"));
+    runs_->verticalHeader()->hide();
+    runs_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    runs_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    runs_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    runs_->setHorizontalHeaderLabels({tr("Run"), tr("Input"), tr("Result")});
+    layout->addWidget(runs_, 1);
+
+    busy_ = new QProgressBar(this);
+    busy_->setObjectName(QStringLiteral("busy"));
+    busy_->setRange(0, 0);
+    busy_->hide();
+    layout->addWidget(busy_);
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("status"));
+    status_->setWordWrap(true);
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(status_);
+
+    auto* buttons = new QDialogButtonBox(this);
+    solve_ = buttons->addButton(tr("&Solve"), QDialogButtonBox::ActionRole);
+    solve_->setObjectName(QStringLiteral("solve"));
+    solve_->setDefault(true);
+    cancel_ = buttons->addButton(tr("&Cancel search"), QDialogButtonBox::ActionRole);
+    cancel_->setObjectName(QStringLiteral("cancel"));
+    copy_ = buttons->addButton(tr("Co&py into the field"), QDialogButtonBox::ActionRole);
+    copy_->setObjectName(QStringLiteral("copy"));
+    QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
+    layout->addWidget(buttons);
+    connect(solve_, &QPushButton::clicked, this, &SolveForDialog::solve);
+    connect(cancel_, &QPushButton::clicked, this, &SolveForDialog::cancel);
+    connect(copy_, &QPushButton::clicked, this, &SolveForDialog::copyIntoField);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    connect(&runner_, &GoalSeekRunner::stepped, this, &SolveForDialog::stepped);
+    connect(&runner_, &GoalSeekRunner::finished, this, &SolveForDialog::ended);
+    setSearching(false);
+    choose(Field::FlowRate, "inlet_pressure_kgf_cm2");
+    resize(620, 520);
+}
+
+bool SolveForDialog::choose(Field input, std::string_view result) {
+    const int i = input_->findData(static_cast<int>(input));
+    const DerivedQuantity* q = FindDerivedQuantity(result);
+    if (i < 0 || q == nullptr)
+        return false;
+    input_->setCurrentIndex(i);
+    result_->setCurrentIndex(result_->findData(int(q - kDerivedQuantities.data())));
+    return true;
+}
+
+QString SolveForDialog::number(double value) const {
+    return SignificantText(value, kStepDigits, window_.decimalSeparator());
+}
+
+void SolveForDialog::setSearching(bool searching) {
+    solve_->setEnabled(!searching);
+    cancel_->setEnabled(searching);
+    copy_->setEnabled(!searching && found_.has_value());
+    busy_->setVisible(searching);
+    for (QWidget* choice : {static_cast<QWidget*>(input_), static_cast<QWidget*>(result_),
+                            static_cast<QWidget*>(target_), static_cast<QWidget*>(rangeGiven_)})
+        choice->setEnabled(!searching);
+    from_->setEnabled(!searching && rangeGiven_->isChecked());
+    to_->setEnabled(!searching && rangeGiven_->isChecked());
+}
+
+bool SolveForDialog::solve() {
+    if (searching())
+        return false;
+    found_.reset();
+    const char separator = window_.decimalSeparator();
+    const TForm1::FieldInputs base = window_.currentInputs();
+    if (!base.inputs) {
+        status_->setText(tr("The inputs in the window do not run: %1").arg(base.message));
+        setSearching(false);
+        return false;
+    }
+    GoalSeekRequest request;
+    request.input = static_cast<Field>(input_->currentData().toInt());
+    request.target = &kDerivedQuantities[std::size_t(result_->currentData().toInt())];
+    const auto target = ParseReal(target_->text().toStdString(), separator);
+    if (!target) {
+        status_->setText(tr("The target value is not a number."));
+        return false;
+    }
+    request.targetValue = *target;
+    if (rangeGiven_->isChecked()) {
+        const auto from = ParseReal(from_->text().toStdString(), separator);
+        const auto to = ParseReal(to_->text().toStdString(), separator);
+        if (!from || !to || *from == *to) {
+            status_->setText(tr("The range needs two different numbers."));
+            return false;
+        }
+        request.between = {{*from, *to}};
+    }
+    searchedField_ = request.input;
+    runs_->setRowCount(0);
+    runs_->setHorizontalHeaderLabels({tr("Run"), input_->currentText(), result_->currentText()});
+    status_->setText(tr("Searching..."));
+    runner_.start(*base.inputs, request);
+    setSearching(true);
+    return true;
+}
+
+void SolveForDialog::cancel() {
+    runner_.cancel();
+}
+
+void SolveForDialog::stepped(double input, double result, int runs) {
+    const int row = runs_->rowCount();
+    runs_->insertRow(row);
+    const auto cell = [](const QString& text) {
+        auto* item = new QTableWidgetItem(text);
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return item;
+    };
+    runs_->setItem(row, 0, cell(QString::number(runs)));
+    runs_->setItem(row, 1, cell(number(input)));
+    runs_->setItem(row, 2, cell(number(result)));
+    runs_->scrollToBottom();
+    status_->setText(runs == 1 ? tr("Searching: 1 run made...")
+                               : tr("Searching: %1 runs made...").arg(runs));
+}
+
+void SolveForDialog::ended(const GoalSeekOutcome& outcome) {
+    if (outcome.found) {
+        const GoalSeekResult& found = *outcome.found;
+        found_ = found.value;
+        const char separator = window_.decimalSeparator();
+        const int field = input_->findData(static_cast<int>(searchedField_));
+        status_->setText(tr("Found: %1 = %2\nResult reached: %3 = %4\nRuns: %5")
+                             .arg(input_->itemText(field),
+                                  QString::fromStdString(FormatShortest(found.value, separator)),
+                                  result_->currentText(), number(found.reached))
+                             .arg(found.runs));
+    } else {
+        status_->setText(outcome.failure == GoalSeekError::Kind::Cancelled
+                             ? outcome.error
+                             : tr("No value found: %1").arg(outcome.error));
+    }
+    setSearching(false);
+    emit searchEnded();
+}
+
+void SolveForDialog::copyIntoField() {
+    if (!found_)
+        return;
+    QLineEdit* edit = window_.Edit(static_cast<int>(searchedField_) + 1);
+    edit->setText(QString::fromStdString(FormatShortest(*found_, window_.decimalSeparator())));
+    edit->setCursorPosition(0);
+}
+
+void SolveForDialog::hideEvent(QHideEvent* event) {
+    // Closed while searching: the search is of no more use.
+    runner_.cancel();
+    QDialog::hideEvent(event);
+}
+
+} // namespace quorvane

@@ -1,0 +1,91 @@
+#pragma once
+// "Solve for...": the value of one input that makes one derived result reach a target, found
+// by whole runs of the main window's inputs as they stand (SeekGoal). Reached from the input
+// group's context menu and Ctrl+G, so that the window keeps its fixed layout. The search runs
+// on a worker thread (GoalSeekRunner): the dialog shows each run as it comes and can cancel,
+// and the value found can be copied into its field. The inputs offered are the real fields the
+// user can edit; the results, every derived quantity in the unit the core gives it in.
+
+#include "app/GoalSeekRunner.h"
+#include "core/CalculationInputs.h"
+
+#include <QDialog>
+
+#include <optional>
+#include <string_view>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class TForm1;
+
+namespace quorvane {
+
+class SolveForDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit SolveForDialog(TForm1& window);
+
+    QComboBox* inputChoice() const { return input_; }
+    QComboBox* resultChoice() const { return result_; }
+    QLineEdit* target() const { return target_; }
+    QCheckBox* rangeGiven() const { return rangeGiven_; }
+    QLineEdit* rangeFrom() const { return from_; }
+    QLineEdit* rangeTo() const { return to_; }
+    QTableWidget* runs() const { return runs_; }
+    QLabel* status() const { return status_; }
+    QPushButton* solveButton() const { return solve_; }
+    QPushButton* cancelButton() const { return cancel_; }
+    QPushButton* copyButton() const { return copy_; }
+
+    // Chooses the input and the result by their batch option and machine names.
+    bool choose(Field input, std::string_view result);
+    // Starts the search with the choices made and the window's inputs now; false, with the
+    // reason in the status, when they cannot be searched.
+    bool solve();
+    void cancel();
+    bool searching() const { return runner_.busy(); }
+    // The value found by the last search, and the input it is for.
+    std::optional<double> found() const { return found_; }
+    Field foundFor() const { return searchedField_; }
+    // "Copy into the field": the value found, written into the field searched as the shortest text
+    // that reads back as the same number, with the decimal separator in force.
+    void copyIntoField();
+
+signals:
+    // A search ended: found, failed or cancelled.
+    void searchEnded();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void stepped(double input, double result, int runs);
+    void ended(const GoalSeekOutcome& outcome);
+    void setSearching(bool searching);
+    QString number(double value) const;
+
+    TForm1& window_;
+    GoalSeekRunner runner_;
+    Field searchedField_ = Field::FlowRate;
+    std::optional<double> found_;
+    QComboBox* input_ = nullptr;
+    QComboBox* result_ = nullptr;
+    QLineEdit* target_ = nullptr;
+    QCheckBox* rangeGiven_ = nullptr;
+    QLineEdit* from_ = nullptr;
+    QLineEdit* to_ = nullptr;
+    QTableWidget* runs_ = nullptr;
+    QProgressBar* busy_ = nullptr;
+    QLabel* status_ = nullptr;
+    QPushButton* solve_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QPushButton* copy_ = nullptr;
+};
+
+} // namespace quorvane

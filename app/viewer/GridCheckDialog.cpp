@@ -1,0 +1,259 @@
+#include "app/viewer/GridCheckDialog.h"
+
+#include "app/viewer/DerivedUnits.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPromise>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+
+namespace quorvane {
+
+namespace {
+
+// Digits of a value and of its estimated error: the error needs only its size.
+constexpr int kValueDigits = 7;
+constexpr int kErrorDigits = 3;
+constexpr int kOrderDigits = 3;
+
+GridCheckOutcome Check(QPromise<GridCheckOutcome>& promise, const CalculationInputs& inputs) {
+    GridCheckOutcome outcome;
+    try {
+        outcome.result = CheckGrid(inputs, [&promise](int runs, int planned) {
+            promise.setProgressRange(0, planned);
+            promise.setProgressValue(runs);
+            return !promise.isCanceled();
+        });
+    } catch (const GridCheckCancelled&) {
+    } catch (const std::exception& error) {
+        // A run of the check that fails (an arithmetic fault, no convergence on a finer grid).
+        outcome.error = QString::fromLocal8Bit(error.what());
+    }
+    return outcome;
+}
+
+QString Counts(const GridDirection& direction) {
+    QStringList counts;
+    for (std::size_t k = 0; k < direction.counts.size(); ++k)
+        counts.append(k == 0 ? GridCheckDialog::tr("%1 (given)").arg(direction.counts[k])
+                             : QString::number(direction.counts[k]));
+    QString text = counts.join(QStringLiteral(", "));
+    if (direction.counts.size() < 3)
+        text += GridCheckDialog::tr(": too few grids within the limits to estimate");
+    return text;
+}
+
+QString Order(double order, bool observed, char separator) {
+    const QString value = SignificantText(order, kOrderDigits, separator);
+    return observed ? GridCheckDialog::tr("%1 (observed)").arg(value)
+                    : GridCheckDialog::tr("%1 (assumed)").arg(value);
+}
+
+QTableWidgetItem* Cell(const QString& text, bool number) {
+    auto* item = new QTableWidgetItem(text);
+    if (number)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
+}
+
+} // namespace
+
+QString PlainWarning(const std::string& warning) {
+    const QString text = QString::fromStdString(warning);
+    for (const DerivedQuantity& q : kDerivedQuantities) {
+        const QString prefix =
+            QString::fromLatin1(q.name.data(), qsizetype(q.name.size())) + QLatin1Char(':');
+        if (text.startsWith(prefix)) {
+            const QString caption =
+                QString::fromLatin1(q.caption.data(), qsizetype(q.caption.size()));
+            return QStringLiteral("%1, %2:%3")
+                .arg(caption, CoreUnitText(q), text.mid(prefix.size()));
+        }
+    }
+    return text;
+}
+
+GridCheckDialog::GridCheckDialog(const CalculationInputs& inputs, const QString& fileName,
+                                 char separator, QWidget* parent)
+    : QDialog(parent), separator_(separator) {
+    setObjectName(QStringLiteral("gridCheck"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(tr("Grid check of %1").arg(fileName));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* about = new QLabel(
+        tr("The case is run again with twice and four times the layers across the gap and the "
+           "divisions along the height (fewer where the limits allow no more), and Richardson "
+           "extrapolation with the order the grids show estimates the discretisation error of "
+           "the grid given. The runs meet tolerances a million times tighter than a normal "
+           "run, so that only the grid makes the values differ."),
+        this);
+    about->setWordWrap(true);
+    layout->addWidget(about);
+
+    status_ = new QLabel(tr("Running the case on the grid given..."), this);
+    status_->setObjectName(QStringLiteral("status"));
+    status_->setWordWrap(true);
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(status_);
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("progress"));
+    progress_->setRange(0, 0); // busy until the check says how many runs it makes
+    layout->addWidget(progress_);
+
+    grids_ = new QLabel(this);
+    grids_->setObjectName(QStringLiteral("grids"));
+    grids_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grids_->hide();
+    layout->addWidget(grids_);
+
+    estimates_ = new QTableWidget(0, 6, this);
+    estimates_->setObjectName(QStringLiteral("estimates"));
+    estimates_->setHorizontalHeaderLabels(
+        {tr("Quantity"), tr("At the grid given"), tr("Estimated error"), tr("Extrapolated"),
+         tr("Order across the gap"), tr("Order along the height")});
+    estimates_->verticalHeader()->hide();
+    estimates_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    estimates_->setWordWrap(false);
+    estimates_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    estimates_->hide();
+    layout->addWidget(estimates_, 1);
+
+    warnings_ = new QLabel(this);
+    warnings_->setObjectName(QStringLiteral("warnings"));
+    warnings_->setWordWrap(true);
+    warnings_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    warnings_->hide();
+    layout->addWidget(warnings_);
+
+    auto* buttons = new QDialogButtonBox(this);
+    cancelButton_ = buttons->addButton(tr("&Cancel check"), QDialogButtonBox::ActionRole);
+    cancelButton_->setObjectName(QStringLiteral("cancel"));
+    copyButton_ = buttons->addButton(tr("C&opy"), QDialogButtonBox::ActionRole);
+    copyButton_->setObjectName(QStringLiteral("copy"));
+    copyButton_->setEnabled(false);
+    QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
+    layout->addWidget(buttons);
+    connect(cancelButton_, &QPushButton::clicked, this, &GridCheckDialog::cancel);
+    connect(copyButton_, &QPushButton::clicked, this,
+            [this] { QApplication::clipboard()->setText(text()); });
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+    resize(760, 420);
+
+    watcher_ = new QFutureWatcher<GridCheckOutcome>(this);
+    connect(watcher_, &QFutureWatcherBase::progressValueChanged, this,
+            &GridCheckDialog::progressed);
+    connect(watcher_, &QFutureWatcherBase::progressRangeChanged, this,
+            [this](int, int maximum) { planned_ = maximum; });
+    connect(watcher_, &QFutureWatcherBase::finished, this, &GridCheckDialog::finishedRunning);
+    // The thread works on its own copy of the inputs: it may outlive the dialog.
+    watcher_->setFuture(QtConcurrent::run([inputs](QPromise<GridCheckOutcome>& promise) {
+        promise.addResult(Check(promise, inputs));
+    }));
+}
+
+GridCheckDialog::~GridCheckDialog() {
+    if (watcher_ != nullptr)
+        watcher_->future().cancel();
+}
+
+void GridCheckDialog::progressed(int runs) {
+    if (planned_ <= 0)
+        return;
+    progress_->setRange(0, planned_);
+    progress_->setValue(runs);
+    status_->setText(runs < planned_ ? tr("%1 of %2 runs made...").arg(runs).arg(planned_)
+                                     : tr("%1 runs made.").arg(runs));
+}
+
+void GridCheckDialog::cancel() {
+    if (watcher_ == nullptr)
+        return;
+    stop(tr("The check was cancelled."));
+}
+
+void GridCheckDialog::stop(const QString& status) {
+    // The thread sees the cancel after the run it is making; nothing it reports is wanted.
+    watcher_->disconnect(this);
+    watcher_->future().cancel();
+    watcher_->deleteLater();
+    watcher_ = nullptr;
+    progress_->hide();
+    cancelButton_->setEnabled(false);
+    status_->setText(status);
+    emit ended();
+}
+
+void GridCheckDialog::finishedRunning() {
+    const QFuture<GridCheckOutcome> future = watcher_->future();
+    const GridCheckOutcome outcome =
+        future.resultCount() > 0 ? future.result() : GridCheckOutcome{};
+    if (outcome.result) {
+        stop(tr("%1 runs made.").arg(outcome.result->runs));
+        showResult(*outcome.result);
+    } else {
+        stop(outcome.error.isEmpty() ? tr("The check was cancelled.")
+                                     : tr("The check stopped: %1").arg(outcome.error));
+    }
+}
+
+void GridCheckDialog::showResult(const GridCheckResult& result) {
+    grids_->setText(tr("Layers across the gap: %1\nDivisions along the height: %2")
+                        .arg(Counts(result.across), Counts(result.along)));
+    grids_->show();
+
+    estimates_->setRowCount(0);
+    for (const GridEstimate& e : result.estimates) {
+        const DerivedQuantity* q = FindDerivedQuantity(e.name);
+        const int row = estimates_->rowCount();
+        estimates_->insertRow(row);
+        estimates_->setItem(row, 0,
+                            Cell(q ? DerivedQuantityText(*q, CoreUnitText(*q))
+                                   : QString::fromUtf8(e.name.data(), qsizetype(e.name.size())),
+                                 false));
+        estimates_->setItem(row, 1, Cell(SignificantText(e.value, kValueDigits, separator_), true));
+        estimates_->setItem(row, 2, Cell(SignificantText(e.error, kErrorDigits, separator_), true));
+        estimates_->setItem(row, 3,
+                            Cell(SignificantText(e.extrapolated, kValueDigits, separator_), true));
+        estimates_->setItem(row, 4,
+                            Cell(Order(e.orderAcross, e.orderAcrossObserved, separator_), true));
+        estimates_->setItem(row, 5,
+                            Cell(Order(e.orderAlong, e.orderAlongObserved, separator_), true));
+    }
+    estimates_->show();
+
+    QStringList lines;
+    for (const std::string& warning : result.warnings)
+        lines.append(QStringLiteral("\u2022 ") + PlainWarning(warning));
+    warnings_->setText(lines.isEmpty() ? tr("No warnings.") : lines.join(QLatin1Char('\n')));
+    warnings_->show();
+    copyButton_->setEnabled(true);
+}
+
+QString GridCheckDialog::text() const {
+    QString text = windowTitle() + QLatin1Char('\n') + status_->text() + QLatin1Char('\n');
+    if (grids_->isHidden())
+        return text;
+    text += grids_->text() + QLatin1Char('\n');
+    for (int c = 0; c < estimates_->columnCount(); ++c)
+        text += (c > 0 ? QStringLiteral("\t") : QString()) +
+                estimates_->horizontalHeaderItem(c)->text();
+    text += QLatin1Char('\n');
+    for (int r = 0; r < estimates_->rowCount(); ++r) {
+        for (int c = 0; c < estimates_->columnCount(); ++c)
+            text += (c > 0 ? QStringLiteral("\t") : QString()) + estimates_->item(r, c)->text();
+        text += QLatin1Char('\n');
+    }
+    return text + warnings_->text() + QLatin1Char('\n');
+}
+
+} // namespace quorvane

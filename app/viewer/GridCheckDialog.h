@@ -1,0 +1,80 @@
+#pragma once
+// "Check the grid..." of a results window: the file's case run again on finer (or coarser)
+// grids by CheckGrid, on a worker thread with a busy bar and Cancel, so that the window stays
+// in use meanwhile. Then: the grids used in each direction, for the inlet pressure and the
+// outlet temperature the value at the grid given, its estimated discretisation error, the
+// extrapolated value and the orders the grids showed, and the warnings in plain words. The
+// dialog is not modal and deletes itself when closed; a check still running is cancelled
+// between two of its runs and its thread left to end on its own.
+
+#include "core/CalculationInputs.h"
+#include "core/GridCheck.h"
+
+#include <QDialog>
+#include <QFutureWatcher>
+#include <QString>
+
+#include <optional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+namespace quorvane {
+
+// How a check ended: its result, or why there is none.
+struct GridCheckOutcome {
+    std::optional<GridCheckResult> result;
+    QString error; // the fault of a run, in its own words
+};
+
+class GridCheckDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // Starts the check of `inputs` at once; `fileName` names the file in the title, and
+    // numbers are written with `separator`.
+    GridCheckDialog(const CalculationInputs& inputs, const QString& fileName, char separator,
+                    QWidget* parent);
+    ~GridCheckDialog() override;
+
+    bool running() const { return watcher_ != nullptr; }
+    // Stops the check; what it found so far is not shown.
+    void cancel();
+
+    // What the dialog shows, for the tests.
+    QLabel* status() const { return status_; }
+    QLabel* grids() const { return grids_; }
+    QTableWidget* estimates() const { return estimates_; }
+    QLabel* warnings() const { return warnings_; }
+    // All of it as text, tab-separated where it is a table (what Copy puts on the clipboard).
+    QString text() const;
+
+signals:
+    // The check ended, with a result or a fault, or was cancelled.
+    void ended();
+
+private:
+    void progressed(int runs);
+    void finishedRunning();
+    void showResult(const GridCheckResult& result);
+    void stop(const QString& status);
+
+    char separator_;
+    QFutureWatcher<GridCheckOutcome>* watcher_ = nullptr;
+    int planned_ = 0;
+    QLabel* status_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QPushButton* copyButton_ = nullptr;
+    QLabel* grids_ = nullptr;
+    QTableWidget* estimates_ = nullptr;
+    QLabel* warnings_ = nullptr;
+};
+
+// A warning of the check in plain words: a quantity's machine name at its start replaced by
+// its caption ("inlet_pressure_kgf_cm2: ..." -> "Inlet pressure (pressure drop), kgf/cm2: ...").
+QString PlainWarning(const std::string& warning);
+
+} // namespace quorvane
