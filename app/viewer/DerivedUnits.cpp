@@ -115,8 +115,9 @@ QString SignificantText(double value, int digits, char separator) {
         return QStringLiteral("0");
     const int exponent =
         std::isfinite(value) ? static_cast<int>(std::floor(std::log10(std::fabs(value)))) : 0;
-    // Far from one, fixed-point form would be all zeros: scientific form then.
-    if (!std::isfinite(value) || exponent < -6 || exponent > 12) {
+    // Far from one, fixed-point form would be long and mostly zeros: scientific form then, so
+    // that no value is wider than a dozen characters.
+    if (!std::isfinite(value) || exponent < -4 || exponent > 8) {
         QString text = QString::number(value, 'E', std::max(digits - 1, 0));
         if (separator != '.')
             text.replace(QLatin1Char('.'), QLatin1Char(separator));

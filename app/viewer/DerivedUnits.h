@@ -38,8 +38,8 @@ QString UnitsKey(DerivedUnits units);
 DerivedUnits UnitsFromKey(const QString& key);
 
 // `value` rounded to `digits` significant digits in fixed-point form (half away from zero),
-// with `separator`: "807.123", "0.0123457", "1234567"; beyond a millionth or a million
-// millions, in scientific form ("1.23457E-07").
+// with `separator`: "807.123", "0.0123457", "1234567"; below a ten-thousandth or from a
+// billion on, in scientific form ("1.23457E-07").
 QString SignificantText(double value, int digits, char separator);
 
 } // namespace quorvane

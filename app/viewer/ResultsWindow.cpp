@@ -205,6 +205,7 @@ void ResultsWindow::buildMenus() {
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     QAction* copy = edit->addAction(tr("&Copy Summary"), this, [this] { summary_->copy(true); });
+    copy->setObjectName(QStringLiteral("copySummary"));
     copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
 
     QMenu* view = menuBar()->addMenu(tr("&View"));

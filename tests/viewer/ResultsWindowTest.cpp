@@ -347,6 +347,8 @@ private slots:
         QCOMPARE(SummaryValue(*window, QStringLiteral("Slit Width")), QStringLiteral("1E308"));
         QCOMPARE(SummaryValue(*window, QStringLiteral("Slit Height")), QStringLiteral("1E300"));
         QCOMPARE(SummaryValue(*window, QStringLiteral("Slit Opening")), QStringLiteral("0.32"));
+        // The derived results of such a slit too.
+        QTRY_VERIFY(!window->derivingResults());
         for (int r = 0; r < window->summary()->rowCount(); ++r)
             QVERIFY2(window->summary()->item(r, 1)->text().size() <= 12,
                      qPrintable(window->summary()->item(r, 1)->text()));
@@ -503,17 +505,23 @@ private slots:
     void summaryIsCopiedAsTabSeparatedLines() {
         WindowPtr window = openRun(QStringLiteral("copy.txt"), ',');
         QVERIFY(window);
+        QTRY_VERIFY(!window->derivingResults());
         quorvane::SummaryTable* summary = window->summary();
-        QCOMPARE(summary->rowCount(), 2 + 17);
+        // The file's two values, the twenty derived results (the inlet pressure once, in the
+        // units chosen), the seventeen inputs.
+        QCOMPARE(summary->rowCount(), 2 + 20 + 17);
         const QStringList lines = summary->text(true).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 19);
+        QCOMPARE(lines.size(), 39);
         QCOMPARE(lines.at(0), QStringLiteral("Flow-averaged outlet temperature (\u00B0C)\t286,0"));
-        QCOMPARE(lines.at(2), QStringLiteral("Slit Width (cm)\t138,16"));
-        QCOMPARE(lines.at(6), QStringLiteral("Number of Layers\t20"));
-        QCOMPARE(lines.at(12), QStringLiteral("Shift Factor Para. (BB)\t-18,580"));
-        QCOMPARE(lines.at(16), QStringLiteral("Wall Temperature - 1 (\u00B0C)\t290,0"));
+        QVERIFY2(lines.at(2).startsWith(
+                     QStringLiteral("Inlet pressure (pressure drop) (kgf/cm2)\t113,")),
+                 qPrintable(lines.at(2)));
+        QCOMPARE(lines.at(22), QStringLiteral("Slit Width (cm)\t138,16"));
+        QCOMPARE(lines.at(26), QStringLiteral("Number of Layers\t20"));
+        QCOMPARE(lines.at(32), QStringLiteral("Shift Factor Para. (BB)\t-18,580"));
+        QCOMPARE(lines.at(36), QStringLiteral("Wall Temperature - 1 (\u00B0C)\t290,0"));
 
-        summary->selectRow(2);
+        summary->selectRow(22);
         QTest::keyClick(summary, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Slit Width (cm)\t138,16\n"));
     }

@@ -1,0 +1,465 @@
+// The engineering answers of a results window, on the offscreen platform: every derived result
+// of a file from its run made again (exact, or marked approximate when the echo rounded an
+// input), in the program's units or SI, side by side for several files, and the grid check.
+
+#include "app/viewer/DerivedSummary.h"
+#include "app/viewer/DerivedUnits.h"
+#include "app/viewer/GridCheckDialog.h"
+#include "app/viewer/ResultsWindow.h"
+#include "app/viewer/SummaryTable.h"
+#include "tests/viewer/RunFiles.h"
+
+#include "core/DerivedResults.h"
+#include "core/GridCheck.h"
+#include "core/RunReproduction.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+using quorvane::DerivedUnits;
+using quorvane::Field;
+using quorvane::ResultsWindow;
+using quorvane::testing::FieldChange;
+using quorvane::testing::WriteRun;
+
+Q_DECLARE_METATYPE(quorvane::DerivedUnits)
+
+namespace {
+
+struct WindowDeleter {
+    void operator()(ResultsWindow* w) const { delete w; }
+};
+using WindowPtr = std::unique_ptr<ResultsWindow, WindowDeleter>;
+
+constexpr DerivedUnits kProgram{};
+constexpr DerivedUnits kMegapascal{DerivedUnits::System::SI, DerivedUnits::Pressure::MPa};
+constexpr DerivedUnits kBar{DerivedUnits::System::SI, DerivedUnits::Pressure::Bar};
+
+// The summary row whose quantity starts with `quantity`: its quantity and its values.
+QStringList Row(const quorvane::SummaryTable* table, const QString& quantity) {
+    for (int r = 0; r < table->rowCount(); ++r) {
+        if (!table->item(r, 0)->text().startsWith(quantity))
+            continue;
+        QStringList cells;
+        for (int c = 0; c < table->columnCount(); ++c)
+            cells.append(table->item(r, c) ? table->item(r, c)->text() : QString());
+        return cells;
+    }
+    return {QStringLiteral("<no row %1>").arg(quantity), QString()};
+}
+
+QString Caption(const quorvane::DerivedQuantity& q) {
+    return QString::fromLatin1(q.caption.data(), qsizetype(q.caption.size()));
+}
+
+// A number as the window writes it, read back.
+std::optional<double> Number(QString text, char separator) {
+    text.remove(quorvane::ApproximateMark());
+    text.replace(QLatin1Char(separator), QLatin1Char('.'));
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+// The value in program units of a quantity the core gives in SI: stresses in gf/cm2
+// (1 gf/cm2 = 98.0665 Pa), powers in cal/s (1 cal = 4.184 J).
+double InProgramUnits(const quorvane::DerivedQuantity& q, double value) {
+    switch (q.kind) {
+    case quorvane::DerivedKind::Stress:
+        return value / 98.0665;
+    case quorvane::DerivedKind::Power:
+        return value / 4.184;
+    default:
+        return value;
+    }
+}
+
+// Six significant digits shown: the value read back is within this of the one computed.
+bool CloseToSixDigits(double shown, double computed) {
+    return std::fabs(shown - computed) <= 5.1e-6 * std::fabs(computed) + 1e-300;
+}
+
+std::optional<quorvane::RunReproduction> MadeAgain(const QString& path) {
+    const QByteArray bytes = quorvane::testing::ReadBytes(path);
+    const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
+    return quorvane::ReproduceRun(quorvane::ParseResultFile(view), view);
+}
+
+} // namespace
+
+class ResultsAnswersTest : public QObject {
+    Q_OBJECT
+
+private:
+    QString write(const QString& name, char separator = '.',
+                  std::initializer_list<FieldChange> changes = {}) {
+        const QString path = dir_.filePath(name);
+        return WriteRun(path, separator, changes) ? path : QString();
+    }
+    static WindowPtr open(const QString& path) {
+        QString error;
+        WindowPtr window(ResultsWindow::open(path, nullptr, &error));
+        if (!window)
+            qWarning("%s", qPrintable(error));
+        return window;
+    }
+
+    QTemporaryDir dir_;
+
+private slots:
+    void initTestCase() { QVERIFY(dir_.isValid()); }
+
+    void everyDerivedResultIsThatOfTheFilesRunMadeAgain_data() {
+        QTest::addColumn<char>("separator");
+        QTest::newRow("point") << '.';
+        QTest::newRow("comma") << ',';
+    }
+    void everyDerivedResultIsThatOfTheFilesRunMadeAgain() {
+        QFETCH(char, separator);
+        const QString path = write(QStringLiteral("default_%1.txt").arg(int(separator)), separator);
+        QVERIFY(!path.isEmpty());
+        WindowPtr window = open(path);
+        QVERIFY(window);
+        QTRY_VERIFY(!window->derivingResults());
+        QCOMPARE(window->derivedNote(), QString());
+
+        const auto again = MadeAgain(path);
+        QVERIFY(again && again->exact);
+        for (const quorvane::DerivedQuantity& q : quorvane::kDerivedQuantities) {
+            if (q.name == "inlet_pressure_mpa")
+                continue; // the same pressure, shown once in the units chosen
+            const QStringList row = Row(window->summary(), Caption(q));
+            const double computed = InProgramUnits(q, *(again->results.*q.member));
+            const auto shown = Number(row.value(1), separator);
+            QVERIFY2(shown && CloseToSixDigits(*shown, computed),
+                     qPrintable(row.join(QLatin1Char('|')) + QStringLiteral(" computed ") +
+                                QString::number(computed, 'g', 17)));
+        }
+        // The derived inlet pressure is the file's, to the tenth the file prints.
+        const auto filePressure = Number(
+            Row(window->summary(), QStringLiteral("Pressure at the inlet")).value(1), separator);
+        const auto derivedPressure =
+            Number(Row(window->summary(), QStringLiteral("Inlet pressure")).value(1), separator);
+        QVERIFY(filePressure && derivedPressure);
+        QVERIFY(std::fabs(*filePressure - *derivedPressure) <= 0.05);
+        QCOMPARE(
+            Row(window->summary(), QStringLiteral("Wall 1 shear stress at the inlet")).value(0),
+            QStringLiteral("Wall 1 shear stress at the inlet (gf/cm2)"));
+    }
+
+    // The echo writes a flow rate of 103.004 as 103.00: the run made again is close, not the
+    // file's. What the file keeps is exact; the rest is marked, and a line says why.
+    void aRoundedEchoMarksWhatTheFileDoesNotKeepApproximate() {
+        const QString path =
+            write(QStringLiteral("rounded.txt"), '.', {{Field::FlowRate, "103.004"}});
+        WindowPtr window = open(path);
+        QVERIFY(window);
+        QTRY_VERIFY(!window->derivingResults());
+        const auto again = MadeAgain(path);
+        QVERIFY(again && !again->exact);
+
+        const QString mark = quorvane::ApproximateMark();
+        const quorvane::DerivedResults kept = quorvane::DerivedResultsOfFile(
+            quorvane::ParseResultFile(quorvane::testing::ReadBytes(path).toStdString()));
+        for (const quorvane::DerivedQuantity& q : quorvane::kDerivedQuantities) {
+            if (q.name == "inlet_pressure_mpa")
+                continue;
+            const QString value = Row(window->summary(), Caption(q)).value(1);
+            const bool fileKeepsIt = (kept.*q.member).has_value();
+            QVERIFY2(value.startsWith(mark) != fileKeepsIt, qPrintable(Caption(q) + ": " + value));
+            const double computed =
+                InProgramUnits(q, fileKeepsIt ? *(kept.*q.member) : *(again->results.*q.member));
+            const auto shown = Number(value, '.');
+            QVERIFY2(shown && CloseToSixDigits(*shown, computed), qPrintable(value));
+        }
+        // The residence time from the echoed flow rate, W H L / Q.
+        const auto residence =
+            Number(Row(window->summary(), QStringLiteral("Mean residence time")).value(1), '.');
+        QVERIFY(residence && CloseToSixDigits(*residence, 138.16 * 0.32 * 50.0 / 103.00));
+        QVERIFY(!window->derivedNote().contains(QLatin1Char('\n')));
+        QVERIFY2(window->derivedNote().startsWith(QStringLiteral("Values marked \u2248 are "
+                                                                 "approximate")),
+                 qPrintable(window->derivedNote()));
+    }
+
+    void unitsConvertKnownValues_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<DerivedUnits>("units");
+        QTest::addColumn<double>("shown");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("kgf/cm2 in program units")
+            << "inlet_pressure_kgf_cm2" << 100.0 << kProgram << 100.0 << "kgf/cm2";
+        QTest::newRow("kgf/cm2 in MPa")
+            << "inlet_pressure_kgf_cm2" << 100.0 << kMegapascal << 9.80665 << "MPa";
+        QTest::newRow("kgf/cm2 in bar")
+            << "inlet_pressure_kgf_cm2" << 100.0 << kBar << 98.0665 << "bar";
+        QTest::newRow("MPa in program units")
+            << "inlet_pressure_mpa" << 9.80665 << kProgram << 100.0 << "kgf/cm2";
+        QTest::newRow("MPa in MPa")
+            << "inlet_pressure_mpa" << 9.80665 << kMegapascal << 9.80665 << "MPa";
+        QTest::newRow("MPa in bar") << "inlet_pressure_mpa" << 9.80665 << kBar << 98.0665 << "bar";
+        QTest::newRow("Pa in program units")
+            << "wall_1_shear_stress_inlet_pa" << 98066.5 << kProgram << 1000.0 << "gf/cm2";
+        QTest::newRow("Pa in SI") << "wall_1_shear_stress_inlet_pa" << 98066.5 << kBar << 98066.5
+                                  << "Pa";
+        QTest::newRow("W in program units")
+            << "viscous_dissipation_w" << 418.4 << kProgram << 100.0 << "cal/s";
+        QTest::newRow("W in SI") << "wall_2_heat_flow_w" << -418.4 << kMegapascal << -418.4 << "W";
+        QTest::newRow("degC stays")
+            << "maximum_temperature_c" << 291.5 << kBar << 291.5 << "\u00B0C";
+        QTest::newRow("K stays") << "temperature_rise_c" << 1.25 << kMegapascal << 1.25 << "K";
+        QTest::newRow("cm stays") << "maximum_temperature_height_cm" << 50.0 << kBar << 50.0
+                                  << "cm";
+    }
+    void unitsConvertKnownValues() {
+        QFETCH(QString, name);
+        QFETCH(double, value);
+        QFETCH(DerivedUnits, units);
+        QFETCH(double, shown);
+        QFETCH(QString, unit);
+        const quorvane::DerivedQuantity* q = quorvane::FindDerivedQuantity(name.toStdString());
+        QVERIFY(q);
+        const double converted = quorvane::ConvertedValue(*q, value, units);
+        QVERIFY2(std::fabs(converted - shown) <= 1e-12 * std::fabs(shown),
+                 qPrintable(QString::number(converted, 'g', 17)));
+        QCOMPARE(quorvane::UnitText(q->kind, units), unit);
+        // The choice survives the settings file; a text it does not know is the program's units.
+        QCOMPARE(quorvane::UnitsFromKey(quorvane::UnitsKey(units)), units);
+        QCOMPARE(quorvane::UnitsFromKey(QStringLiteral("imperial")), kProgram);
+    }
+
+    void significantTexts_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<char>("separator");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("hundreds") << 807.1234567 << '.' << "807.123";
+        QTest::newRow("comma") << 807.1234567 << ',' << "807,123";
+        QTest::newRow("half rounds away") << 2.5000005 << '.' << "2.50000";
+        QTest::newRow("small") << 0.0123456789 << '.' << "0.0123457";
+        QTest::newRow("millions") << 1234567.4 << '.' << "1234567";
+        QTest::newRow("negative") << -418.4 << '.' << "-418.400";
+        QTest::newRow("zero") << 0.0 << '.' << "0";
+        QTest::newRow("tiny") << 5.227384e-6 << ',' << "5,22738E-06";
+        QTest::newRow("huge") << 3.1e300 << '.' << "3.10000E+300";
+    }
+    void significantTexts() {
+        QFETCH(double, value);
+        QFETCH(char, separator);
+        QFETCH(QString, text);
+        QCOMPARE(quorvane::SignificantText(value, 6, separator), text);
+    }
+
+    // The units switch in the tool bar converts the summary, is told to whoever keeps it, and
+    // Copy Summary copies the derived results as shown.
+    void theUnitsSwitchConvertsTheSummaryAndItsCopy_data() {
+        QTest::addColumn<int>("system");
+        QTest::addColumn<int>("pressure");
+        QTest::addColumn<DerivedUnits>("units");
+        QTest::addColumn<double>("perKgfCm2");
+        QTest::addColumn<QString>("pressureUnit");
+        QTest::addColumn<QString>("stressUnit");
+        QTest::addColumn<QString>("powerUnit");
+        QTest::newRow("SI, MPa") << 1 << 0 << kMegapascal << 0.0980665 << "MPa"
+                                 << "Pa"
+                                 << "W";
+        QTest::newRow("SI, bar") << 1 << 1 << kBar << 0.980665 << "bar"
+                                 << "Pa"
+                                 << "W";
+    }
+    void theUnitsSwitchConvertsTheSummaryAndItsCopy() {
+        QFETCH(int, system);
+        QFETCH(int, pressure);
+        QFETCH(DerivedUnits, units);
+        QFETCH(double, perKgfCm2);
+        QFETCH(QString, pressureUnit);
+        QFETCH(QString, stressUnit);
+        QFETCH(QString, powerUnit);
+        const QString path = write(QStringLiteral("units.txt"));
+        WindowPtr window = open(path);
+        QVERIFY(window);
+        QTRY_VERIFY(!window->derivingResults());
+        const auto again = MadeAgain(path);
+        QVERIFY(again);
+        auto* systemChoice = window->findChild<QComboBox*>(QStringLiteral("units"));
+        auto* pressureChoice = window->findChild<QComboBox*>(QStringLiteral("siPressure"));
+        QVERIFY(systemChoice && pressureChoice);
+        QVERIFY(!pressureChoice->isEnabled());
+        QSignalSpy chosen(window.get(), &ResultsWindow::unitsChosen);
+
+        systemChoice->setCurrentIndex(system);
+        pressureChoice->setCurrentIndex(pressure);
+        QVERIFY(pressureChoice->isEnabled());
+        QCOMPARE(window->units(), units);
+        QVERIFY(!chosen.isEmpty());
+        QCOMPARE(chosen.last().at(0).value<DerivedUnits>(), units);
+
+        const QStringList p = Row(window->summary(), QStringLiteral("Inlet pressure"));
+        QCOMPARE(p.value(0),
+                 QStringLiteral("Inlet pressure (pressure drop) (%1)").arg(pressureUnit));
+        const auto shown = Number(p.value(1), '.');
+        QVERIFY2(shown && CloseToSixDigits(*shown, *again->results.inletPressureKgfCm2 * perKgfCm2),
+                 qPrintable(p.value(1)));
+        const QStringList stress =
+            Row(window->summary(), QStringLiteral("Wall 2 shear stress at the outlet"));
+        QCOMPARE(stress.value(0),
+                 QStringLiteral("Wall 2 shear stress at the outlet (%1)").arg(stressUnit));
+        const auto pascal = Number(stress.value(1), '.');
+        QVERIFY(pascal && CloseToSixDigits(*pascal, *again->results.wallShearStress2Outlet));
+        QCOMPARE(
+            Row(window->summary(), QStringLiteral("Viscous dissipation")).value(0),
+            QStringLiteral("Viscous dissipation (pressure drop x flow rate) (%1)").arg(powerUnit));
+        QCOMPARE(Row(window->summary(), QStringLiteral("Highest melt temperature")).value(0),
+                 QStringLiteral("Highest melt temperature (\u00B0C)"));
+
+        QAction* copy = window->findChild<QAction*>(QStringLiteral("copySummary"));
+        QVERIFY(copy);
+        copy->trigger();
+        const QString copied = QApplication::clipboard()->text();
+        QVERIFY2(copied.contains(p.join(QLatin1Char('\t')) + QLatin1Char('\n')),
+                 qPrintable(copied));
+
+        // Back to the program's units.
+        systemChoice->setCurrentIndex(0);
+        QCOMPARE(window->units().system, DerivedUnits::System::Program);
+        QVERIFY(!pressureChoice->isEnabled());
+        QCOMPARE(Row(window->summary(), QStringLiteral("Inlet pressure")).value(0),
+                 QStringLiteral("Inlet pressure (pressure drop) (kgf/cm2)"));
+    }
+
+    void filesSideBySideEachGetTheirOwnDerivedValues() {
+        const QString a = write(QStringLiteral("a.txt"));
+        const QString b = write(QStringLiteral("b.txt"), '.', {{Field::FlowRate, "120"}});
+        WindowPtr window = open(a);
+        QVERIFY(window);
+        QString error;
+        QVERIFY2(window->addFile(QFile::encodeName(b), &error), qPrintable(error));
+        QTRY_VERIFY(!window->derivingResults());
+        const auto againA = MadeAgain(a);
+        const auto againB = MadeAgain(b);
+        QVERIFY(againA && againB);
+        for (const char* name : {"wall_1_shear_rate_inlet_1_s", "maximum_temperature_c",
+                                 "wall_2_heat_flow_w", "residence_time_s"}) {
+            const quorvane::DerivedQuantity* q = quorvane::FindDerivedQuantity(name);
+            const QStringList row = Row(window->summary(), Caption(*q));
+            QCOMPARE(row.size(), 3);
+            const auto shownA = Number(row.value(1), '.');
+            const auto shownB = Number(row.value(2), '.');
+            QVERIFY2(shownA && CloseToSixDigits(*shownA,
+                                                InProgramUnits(*q, *(againA->results.*q->member))),
+                     qPrintable(row.join(QLatin1Char('|'))));
+            QVERIFY2(shownB && CloseToSixDigits(*shownB,
+                                                InProgramUnits(*q, *(againB->results.*q->member))),
+                     qPrintable(row.join(QLatin1Char('|'))));
+        }
+        QVERIFY(window->summary()->text(true).contains(
+            QStringLiteral("\nWall 1 shear rate at the inlet (1/s)\t")));
+    }
+
+    // "Check the grid..." on a small case shows what CheckGrid gives for the file's inputs.
+    void theGridCheckShowsTheCoresNumbers() {
+        const QString path = write(QStringLiteral("coarse.txt"), '.',
+                                   {{Field::LayerCount, "4"}, {Field::HeightDivisionCount, "6"}});
+        WindowPtr window = open(path);
+        QVERIFY(window);
+        QAction* command = window->findChild<QAction*>(QStringLiteral("checkGrid"));
+        QVERIFY(command);
+        QCOMPARE(command->text(), QStringLiteral("Check the &grid..."));
+        command->trigger();
+        auto* dialog = window->findChild<quorvane::GridCheckDialog*>();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(window->checkGrid(), dialog); // asked again: the same check, raised
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->running(), 60000);
+
+        const quorvane::GridCheckResult expected = quorvane::CheckGrid(window->contents().inputs);
+        QCOMPARE(dialog->status()->text(), QStringLiteral("%1 runs made.").arg(expected.runs));
+        QCOMPARE(dialog->grids()->text(),
+                 QStringLiteral("Layers across the gap: 4 (given), 8, 16\n"
+                                "Divisions along the height: 6 (given), 12, 24"));
+        QTableWidget* table = dialog->estimates();
+        QCOMPARE(table->rowCount(), int(expected.estimates.size()));
+        for (int r = 0; r < table->rowCount(); ++r) {
+            const quorvane::GridEstimate& e = expected.estimates[std::size_t(r)];
+            const quorvane::DerivedQuantity* q = quorvane::FindDerivedQuantity(e.name);
+            QVERIFY(table->item(r, 0)->text().startsWith(Caption(*q)));
+            const auto near = [&](int column, double value, double relative) {
+                const auto shown = Number(table->item(r, column)->text(), '.');
+                return shown && std::fabs(*shown - value) <= relative * std::fabs(value);
+            };
+            QVERIFY2(near(1, e.value, 5e-7), qPrintable(table->item(r, 1)->text()));
+            QVERIFY2(near(2, e.error, 5e-3), qPrintable(table->item(r, 2)->text()));
+            QVERIFY2(near(3, e.extrapolated, 5e-7), qPrintable(table->item(r, 3)->text()));
+            QVERIFY(table->item(r, 4)->text().endsWith(e.orderAcrossObserved
+                                                           ? QStringLiteral("(observed)")
+                                                           : QStringLiteral("(assumed)")));
+            QVERIFY(table->item(r, 5)->text().endsWith(
+                e.orderAlongObserved ? QStringLiteral("(observed)") : QStringLiteral("(assumed)")));
+            const auto order =
+                Number(table->item(r, 4)->text().section(QLatin1Char(' '), 0, 0), '.');
+            QVERIFY(order && std::fabs(*order - e.orderAcross) <= 5e-3 * e.orderAcross);
+        }
+        QStringList warnings;
+        for (const std::string& w : expected.warnings)
+            warnings.append(QStringLiteral("\u2022 ") + quorvane::PlainWarning(w));
+        QCOMPARE(dialog->warnings()->text(),
+                 warnings.isEmpty() ? QStringLiteral("No warnings.") : warnings.join('\n'));
+        QVERIFY(dialog->text().contains(QStringLiteral("Quantity\tAt the grid given\t")));
+        dialog->close();
+    }
+
+    void warningsNameTheirQuantityInWords_data() {
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("pressure") << "inlet_pressure_kgf_cm2: across the gap the grids do not "
+                                     "converge regularly enough to show an order; second order "
+                                     "was assumed."
+                                  << "Inlet pressure (pressure drop), kgf/cm2: across the gap "
+                                     "the grids do not converge regularly enough to show an "
+                                     "order; second order was assumed.";
+        QTest::newRow("temperature")
+            << "outlet_average_temperature_c: along the height ..."
+            << "Outlet temperature, flow-averaged, \u00B0C: along the height ...";
+        QTest::newRow("already words") << "The grid may be too coarse: the pressure drop's ..."
+                                       << "The grid may be too coarse: the pressure drop's ...";
+    }
+    void warningsNameTheirQuantityInWords() {
+        QFETCH(QString, warning);
+        QFETCH(QString, plain);
+        QCOMPARE(quorvane::PlainWarning(warning.toStdString()), plain);
+    }
+
+    void aGridCheckCanBeCancelledAndTheWindowGoesOn() {
+        // The default grid: its finer grids take seconds.
+        WindowPtr window = open(write(QStringLiteral("fine.txt")));
+        QVERIFY(window);
+        quorvane::GridCheckDialog* dialog = window->checkGrid();
+        QSignalSpy ended(dialog, &quorvane::GridCheckDialog::ended);
+        QVERIFY(dialog->running());
+        dialog->cancel();
+        QVERIFY(!dialog->running());
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(dialog->status()->text(), QStringLiteral("The check was cancelled."));
+        QVERIFY(dialog->estimates()->isHidden());
+        // Nothing comes later from the thread that was cancelled.
+        QTest::qWait(300);
+        QCOMPARE(ended.size(), 1);
+        QVERIFY(dialog->estimates()->isHidden());
+        dialog->close();
+        QTRY_VERIFY(window->findChild<quorvane::GridCheckDialog*>() == nullptr);
+    }
+};
+
+QTEST_MAIN(ResultsAnswersTest)
+#include "ResultsAnswersTest.moc"
