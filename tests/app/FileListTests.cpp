@@ -8,6 +8,7 @@
 #include "app/SessionMemory.h"
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/ResultsWindowRegistry.h"
+#include "app/viewer/StudyWindow.h"
 #include "tests/viewer/RunFiles.h"
 
 #include <QApplication>
@@ -227,6 +228,27 @@ private slots:
         QCOMPARE(recent->actions().size(), 1);
         QCOMPARE(recent->actions().first()->text(), path(QStringLiteral("result.txt")));
         window->resultsWindows().windows().first()->close();
+    }
+
+    // A study's summary opens from the context menu too, told from other files by its header
+    // as a double-click tells it, whatever its name.
+    void contextMenuOpensAStudySummary() {
+        QFile study(path(QStringLiteral("sweep.dat")));
+        QVERIFY(study.open(QIODevice::WriteOnly));
+        study.write("row,output,status,message,flow-rate,inlet_pressure_kgf_cm2\n"
+                    "1,r_1.txt,finished,,80,95.5\n"
+                    "2,r_2.txt,finished,,120,126.8\n");
+        study.close();
+        auto window = openWindow();
+        FileListBox* files = window->FileListBox1;
+        std::unique_ptr<QMenu> menu(files->contextMenuFor(ItemNamed(files, "sweep.dat")));
+        auto* open = menu->findChild<QAction*>(QStringLiteral("openResults"));
+        QVERIFY(open && open->isEnabled());
+        open->trigger();
+        QCOMPARE(window->resultsWindows().studies().size(), 1);
+        QCOMPARE(window->resultsWindows().windows().size(), 0);
+        QCOMPARE(presenter_.events, QStringList{});
+        window->resultsWindows().studies().first()->close();
     }
 };
 

@@ -441,7 +441,7 @@ private slots:
     }
 
     void aGridCheckCanBeCancelledAndTheWindowGoesOn() {
-        // The default grid: its finer grids take seconds.
+        // Cancelled before its first run has ended.
         WindowPtr window = open(write(QStringLiteral("fine.txt")));
         QVERIFY(window);
         quorvane::GridCheckDialog* dialog = window->checkGrid();

@@ -1,0 +1,385 @@
+// Engineering answers reached from the main window, on the offscreen platform: the Solve For
+// dialog (the input group's menu and Ctrl+G, the inputs it offers, a search that finds, one
+// that is cancelled, one that cannot reach its target), and the units of the results windows
+// remembered from one start to the next.
+
+#include "app/Main_S.h"
+#include "app/SessionMemory.h"
+#include "app/SolveForDialog.h"
+#include "app/viewer/ResultsWindow.h"
+#include "app/viewer/ResultsWindowRegistry.h"
+#include "app/viewer/SummaryTable.h"
+#include "tests/app/RecordingPresenter.h"
+#include "tests/viewer/RunFiles.h"
+
+#include "core/DerivedResults.h"
+#include "core/GoalSeek.h"
+#include "core/NumberText.h"
+#include "core/material/Parameter.h"
+#include "core/material/Quantity.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+#include <cmath>
+#include <memory>
+
+using quorvane::DerivedUnits;
+using quorvane::Field;
+using quorvane::SolveForDialog;
+
+namespace {
+
+// A Cross melt with an Arrhenius shift, not the built-in material.
+quorvane::MaterialSpec CrossMelt() {
+    quorvane::MaterialSpec m;
+    m.name = "Cross melt";
+    m.law = "cross";
+    const double pa = quorvane::UnitsOf(quorvane::Quantity::Stress).siToProgram;
+    m.lawValues = {2000 * pa, 0.3, 40000 * pa};
+    m.shift = "arrhenius";
+    m.shiftValues = {45000, 200};
+    return m;
+}
+
+QStringList Items(const QComboBox* box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+void Retype(QLineEdit* edit, const QString& text) {
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+// The table's numbers in one column, read back.
+QList<double> Column(const QTableWidget* table, int column, char separator) {
+    QList<double> values;
+    for (int r = 0; r < table->rowCount(); ++r)
+        values << table->item(r, column)->text().replace(QLatin1Char(separator), '.').toDouble();
+    return values;
+}
+
+} // namespace
+
+class AnswersTests : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> openWindow(char separator = '.') {
+        separator_ = separator;
+        auto window = std::make_unique<TForm1>(presenter_, [this] { return separator_; });
+        window->show();
+        return window;
+    }
+    // Layers and height divisions few enough for a search of a few seconds.
+    static void smallGrid(TForm1& window) {
+        Retype(window.Edit(5), QStringLiteral("8"));
+        Retype(window.Edit(6), QStringLiteral("20"));
+    }
+    QString path(const QString& name) const { return temp_->filePath(name); }
+
+    RecordingPresenter presenter_;
+    char separator_ = '.';
+    QString savedDirectory_;
+    std::unique_ptr<QTemporaryDir> temp_;
+
+private slots:
+    void init() {
+        presenter_ = RecordingPresenter();
+        savedDirectory_ = QDir::currentPath();
+        temp_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(temp_->isValid());
+        QVERIFY(QDir::setCurrent(temp_->path()));
+    }
+
+    void cleanup() {
+        QVERIFY(QDir::setCurrent(savedDirectory_));
+        temp_.reset();
+    }
+
+    // Next to the material commands, without a control of its own: the window keeps its look.
+    void solveForIsInTheInputGroupsMenuAndOnCtrlG() {
+        auto window = openWindow();
+        std::unique_ptr<QMenu> menu(window->inputGroupMenu());
+        QVERIFY(menu->findChild<QAction*>(QStringLiteral("editMaterial")));
+        QAction* solve = menu->findChild<QAction*>(QStringLiteral("solveFor"));
+        QVERIFY(solve);
+        QCOMPARE(solve->text(), QStringLiteral("&Solve for..."));
+        QCOMPARE(solve->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+        QAction* study = menu->findChild<QAction*>(QStringLiteral("openStudy"));
+        QVERIFY(study);
+        QCOMPARE(study->text(), QStringLiteral("Open study s&ummary..."));
+
+        solve->trigger();
+        auto* dialog = window->findChild<SolveForDialog*>();
+        QVERIFY(dialog && dialog->isVisible());
+        QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("about"))
+                    ->text()
+                    .contains(QStringLiteral("tolerances a million times tighter")));
+        QVERIFY(dialog->findChild<QLabel*>(QStringLiteral("about"))
+                    ->text()
+                    .contains(QStringLiteral("about a tenth of a percent")));
+        dialog->close();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_G, Qt::ControlModifier);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(window->findChildren<SolveForDialog*>().size(), 1);
+        QCOMPARE(window->GroupBox1->geometry(), QRect(26, 13, 343, 461));
+    }
+
+    // The real fields the user can edit, whatever material is in force; every derived result.
+    void theInputsOfferedAreTheFieldsTheUserEdits() {
+        const QStringList editable = {"Slit Width (cm)",
+                                      "Slit Opening (cm)",
+                                      "Slit Height (cm)",
+                                      "Flow Rate (cm3/s)",
+                                      "Density (g/cm3)",
+                                      "Specific Heat (cal/g.degC)",
+                                      "Thermal Conduct. (cal/cm.s.degC)",
+                                      "Wall Temperature - 1 (degC)",
+                                      "Wall Temperature - 2 (degC)",
+                                      "Initial Temperature (degC)"};
+        auto window = openWindow();
+        SolveForDialog* dialog = window->solveFor();
+        QCOMPARE(Items(dialog->inputChoice()), editable);
+        window->useMaterial(CrossMelt());
+        QCOMPARE(Items(dialog->inputChoice()), editable);
+
+        const QStringList results = Items(dialog->resultChoice());
+        QCOMPARE(results.size(), int(quorvane::kDerivedQuantities.size()));
+        QCOMPARE(results.at(0), QStringLiteral("Inlet pressure (pressure drop) (kgf/cm2)"));
+        QCOMPARE(results.at(1), QStringLiteral("Inlet pressure (pressure drop) (MPa)"));
+        QCOMPARE(results.last(), QStringLiteral("Heat flow into the melt through wall 2 (W)"));
+    }
+
+    void solveForFindsTheFlowRateForAPressure_data() {
+        QTest::addColumn<char>("separator");
+        QTest::newRow("point") << '.';
+        QTest::newRow("comma") << ',';
+    }
+    void solveForFindsTheFlowRateForAPressure() {
+        QFETCH(char, separator);
+        auto window = openWindow(separator);
+        smallGrid(*window);
+        SolveForDialog* dialog = window->solveFor();
+        QVERIFY(dialog->choose(Field::FlowRate, "inlet_pressure_kgf_cm2"));
+        dialog->target()->setText(QStringLiteral("80"));
+        QSignalSpy ended(dialog, &SolveForDialog::searchEnded);
+        QVERIFY(dialog->solve());
+        QVERIFY(dialog->searching());
+        QVERIFY(!dialog->solveButton()->isEnabled());
+        QVERIFY(dialog->cancelButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 120000);
+        QVERIFY2(dialog->found(), qPrintable(dialog->status()->text()));
+        const double found = *dialog->found();
+
+        // Each run as it came, the last at the value found and on the target.
+        const int runs = dialog->runs()->rowCount();
+        QVERIFY(runs >= 3);
+        const QList<double> inputs = Column(dialog->runs(), 1, separator);
+        const QList<double> results = Column(dialog->runs(), 2, separator);
+        QVERIFY(std::fabs(inputs.last() - found) <= 1e-9 * found);
+        QVERIFY(std::fabs(results.last() - 80) <= 1e-6 * 80);
+        QVERIFY2(dialog->status()->text().endsWith(QStringLiteral("\nRuns: %1").arg(runs)),
+                 qPrintable(dialog->status()->text()));
+        QVERIFY(dialog->status()->text().startsWith(QStringLiteral("Found: Flow Rate (cm3/s) = ")));
+
+        // The value found gives the target in a run with the search's tolerances, and in an OK
+        // run (the normal tolerances) to about a tenth of a percent.
+        quorvane::CalculationInputs again = *window->currentInputs().inputs;
+        again.FlowRate = found;
+        const double precise =
+            *quorvane::RunAndDerive(again, quorvane::PreciseSolverSettings()).inletPressureKgfCm2;
+        QVERIFY(std::fabs(precise - 80) <= 1e-6 * 80);
+        const double normal = *quorvane::RunAndDerive(again, {}).inletPressureKgfCm2;
+        QVERIFY2(std::fabs(normal - 80) <= 2e-3 * 80, qPrintable(QString::number(normal, 'g', 10)));
+
+        QVERIFY(dialog->copyButton()->isEnabled());
+        QTest::mouseClick(dialog->copyButton(), Qt::LeftButton);
+        const QString copied = window->Edit(4)->text();
+        QCOMPARE(copied, QString::fromStdString(quorvane::FormatShortest(found, separator)));
+        QCOMPARE(*quorvane::ParseReal(copied.toStdString(), separator), found);
+    }
+
+    // The base case carries the material in force.
+    void aSearchRunsWithTheMaterialInForce() {
+        auto window = openWindow();
+        smallGrid(*window);
+        window->useMaterial(CrossMelt());
+        SolveForDialog* dialog = window->solveFor();
+        QVERIFY(dialog->choose(Field::WallTemperature1, "outlet_average_temperature_c"));
+        dialog->target()->setText(QStringLiteral("288"));
+        QSignalSpy ended(dialog, &SolveForDialog::searchEnded);
+        QVERIFY(dialog->solve());
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 120000);
+        QVERIFY2(dialog->found(), qPrintable(dialog->status()->text()));
+        quorvane::CalculationInputs again = *window->currentInputs().inputs;
+        QVERIFY(again.Material && again.Material->name == "Cross melt");
+        again.WallTemperature1 = *dialog->found();
+        const double reached = *quorvane::RunAndDerive(again, quorvane::PreciseSolverSettings())
+                                    .outletAverageTemperature;
+        QVERIFY(std::fabs(reached - 288) <= 1e-6 * 288);
+        QTest::mouseClick(dialog->copyButton(), Qt::LeftButton);
+        QCOMPARE(window->Edit(15)->text(),
+                 QString::fromStdString(quorvane::FormatShortest(*dialog->found(), '.')));
+    }
+
+    void cancelStopsTheSearch() {
+        // The finest grid the fields take, so that a run takes long enough to be timed, and a
+        // pressure no flow rate gives: the search would go on for some forty runs.
+        auto window = openWindow();
+        Retype(window->Edit(5), QStringLiteral("100"));
+        Retype(window->Edit(6), QStringLiteral("1000"));
+        SolveForDialog* dialog = window->solveFor();
+        dialog->target()->setText(QStringLiteral("1e7"));
+        QSignalSpy ended(dialog, &SolveForDialog::searchEnded);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(dialog->solve());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->runs()->rowCount() >= 1, 120000);
+        const qint64 firstRun = clock.elapsed();
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        clock.restart();
+        QCOMPARE(ended.size(), 1);
+        const int runs = dialog->runs()->rowCount();
+        QVERIFY(!dialog->searching());
+        QVERIFY(!dialog->found());
+        QVERIFY(dialog->solveButton()->isEnabled());
+        QVERIFY(!dialog->copyButton()->isEnabled());
+        QCOMPARE(dialog->status()->text(),
+                 runs == 1 ? QStringLiteral("The search was cancelled after 1 run.")
+                           : QStringLiteral("The search was cancelled after %1 runs.").arg(runs));
+        // The search's thread ends after the run it was making.
+        QTRY_VERIFY_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount() == 0, 120000);
+        QVERIFY2(clock.elapsed() < 3 * firstRun + 1000,
+                 qPrintable(QStringLiteral("first run %1 ms, stopped %2 ms after the cancel")
+                                .arg(firstRun)
+                                .arg(clock.elapsed())));
+        QCOMPARE(dialog->runs()->rowCount(), runs);
+        QCOMPARE(ended.size(), 1);
+    }
+
+    void aTargetOutOfReachShowsTheCoresMessage() {
+        auto window = openWindow();
+        smallGrid(*window);
+        SolveForDialog* dialog = window->solveFor();
+        dialog->target()->setText(QStringLiteral("500"));
+        dialog->rangeGiven()->setChecked(true);
+        dialog->rangeFrom()->setText(QStringLiteral("50"));
+        dialog->rangeTo()->setText(QStringLiteral("150"));
+        QSignalSpy ended(dialog, &SolveForDialog::searchEnded);
+        QVERIFY(dialog->solve());
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 120000);
+        QVERIFY(!dialog->found());
+        QVERIFY(!dialog->copyButton()->isEnabled());
+
+        quorvane::GoalSeekRequest request;
+        request.input = Field::FlowRate;
+        request.target = quorvane::FindDerivedQuantity("inlet_pressure_kgf_cm2");
+        request.targetValue = 500;
+        request.between = {{50.0, 150.0}};
+        QString message;
+        try {
+            quorvane::SeekGoal(*window->currentInputs().inputs, request);
+        } catch (const quorvane::GoalSeekError& error) {
+            QCOMPARE(error.kind(), quorvane::GoalSeekError::Kind::NotReached);
+            message = QString::fromStdString(error.what());
+        }
+        QVERIFY(message.startsWith(QStringLiteral("inlet_pressure_kgf_cm2 = 500 is not reached")));
+        QCOMPARE(dialog->status()->text(), QStringLiteral("No value found: ") + message);
+        QCOMPARE(dialog->runs()->rowCount(), 2); // the two ends of the range
+    }
+
+    void choicesThatCannotBeSearchedAreToldAndNothingRuns_data() {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("field not a number")
+            << 1 << "abc"
+            << "80"
+            << "The inputs in the window do not run: Input value is not correct!";
+        QTest::newRow("field not valid") << 2 << "0"
+                                         << "80"
+                                         << "The inputs in the window do not run: Value of Slit "
+                                            "Opening is not correct";
+        QTest::newRow("no target") << 1 << "138.16"
+                                   << ""
+                                   << "The target value is not a number.";
+        QTest::newRow("target with the other separator") << 1 << "138.16"
+                                                         << "80,5"
+                                                         << "The target value is not a number.";
+    }
+    void choicesThatCannotBeSearchedAreToldAndNothingRuns() {
+        QFETCH(int, edit);
+        QFETCH(QString, text);
+        QFETCH(QString, target);
+        QFETCH(QString, status);
+        auto window = openWindow();
+        Retype(window->Edit(edit), text);
+        SolveForDialog* dialog = window->solveFor();
+        dialog->target()->setText(target);
+        QVERIFY(!dialog->solve());
+        QCOMPARE(dialog->status()->text(), status);
+        QVERIFY(!dialog->searching());
+        QCOMPARE(dialog->runs()->rowCount(), 0);
+    }
+
+    void theUnitsOfResultsWindowsAreRememberedFromOneStartToTheNext() {
+        const QString ini = path(QStringLiteral("settings/quorvane.conf"));
+        QVERIFY(quorvane::testing::WriteRun(path(QStringLiteral("a.txt"))));
+        QVERIFY(quorvane::testing::WriteRun(path(QStringLiteral("b.txt"))));
+        const DerivedUnits bar{DerivedUnits::System::SI, DerivedUnits::Pressure::Bar};
+        {
+            SessionMemory memory(ini);
+            auto window = openWindow();
+            window->setSessionMemory(&memory);
+            QVERIFY(window->openResultFile(QFile::encodeName(path(QStringLiteral("a.txt")))));
+            quorvane::ResultsWindow* a = window->resultsWindows().windows().first();
+            QCOMPARE(a->units(), DerivedUnits{});
+            a->findChild<QComboBox*>(QStringLiteral("units"))->setCurrentIndex(1);
+            a->findChild<QComboBox*>(QStringLiteral("siPressure"))->setCurrentIndex(1);
+            QCOMPARE(memory.derivedUnits(), bar);
+            // A window opened later, in the same session, shows the same units.
+            QVERIFY(window->openResultFile(QFile::encodeName(path(QStringLiteral("b.txt")))));
+            QCOMPARE(window->resultsWindows().find(QFile::encodeName(path("b.txt")))->units(), bar);
+        }
+        {
+            SessionMemory memory(ini);
+            auto window = openWindow();
+            window->setSessionMemory(&memory);
+            QVERIFY(window->openResultFile(QFile::encodeName(path(QStringLiteral("a.txt")))));
+            quorvane::ResultsWindow* a = window->resultsWindows().windows().first();
+            QCOMPARE(a->units(), bar);
+            QCOMPARE(a->findChild<QComboBox*>(QStringLiteral("units"))->currentText(),
+                     QStringLiteral("SI"));
+            QCOMPARE(a->findChild<QComboBox*>(QStringLiteral("siPressure"))->currentText(),
+                     QStringLiteral("bar"));
+            QTRY_VERIFY(!a->derivingResults());
+            const QString summary = a->summary()->text(true);
+            QVERIFY2(summary.contains(QStringLiteral("\nInlet pressure (pressure drop) (bar)\t")),
+                     qPrintable(summary));
+        }
+    }
+};
+
+QTEST_MAIN(AnswersTests)
+#include "AnswersTests.moc"
