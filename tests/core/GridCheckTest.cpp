@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace quorvane {
@@ -118,6 +119,41 @@ TEST(GridCheck, RichardsonRecoversTheOrderAndErrorOfAPowerLaw) {
     const RichardsonEstimate irregular = Richardson(1.0, 1.1, 0.95, false, 1.0);
     EXPECT_FALSE(irregular.observed);
     EXPECT_EQ(1.0, irregular.order);
+}
+
+// A window runs the check on a thread of its own: each run is told with the runs planned, and
+// the check stops between runs when told to.
+TEST(GridCheck, TellsEachRunAndStopsWhenToldTo) {
+    struct Case {
+        int layers, divisions, planned;
+    };
+    // 99 layers have no grid by a ratio of two within the limit of 100: one direction alone.
+    for (const Case c : {Case{4, 6, 5}, Case{99, 6, 3}}) {
+        CalculationInputs in = testing::DefaultInputs();
+        in.LayerCount = c.layers;
+        in.HeightDivisionCount = c.divisions;
+        std::vector<std::pair<int, int>> told;
+        const GridCheckResult check = CheckGrid(in, [&](int runs, int planned) {
+            told.emplace_back(runs, planned);
+            return true;
+        });
+        std::vector<std::pair<int, int>> expected;
+        for (int k = 1; k <= c.planned; ++k)
+            expected.emplace_back(k, c.planned);
+        EXPECT_EQ(expected, told) << c.layers;
+        EXPECT_EQ(c.planned, check.runs) << c.layers;
+    }
+    CalculationInputs in = testing::DefaultInputs();
+    in.LayerCount = 4;
+    in.HeightDivisionCount = 6;
+    int made = 0;
+    EXPECT_THROW(CheckGrid(in,
+                           [&](int runs, int) {
+                               made = runs;
+                               return runs < 2;
+                           }),
+                 GridCheckCancelled);
+    EXPECT_EQ(2, made);
 }
 
 } // namespace
