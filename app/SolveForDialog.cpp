@@ -126,6 +126,8 @@ SolveForDialog::SolveForDialog(TForm1& window) : QDialog(&window), window_(windo
     connect(&runner_, &GoalSeekRunner::finished, this, &SolveForDialog::ended);
     setSearching(false);
     choose(Field::FlowRate, "inlet_pressure_kgf_cm2");
+    // The input and the result start on the commonest question; the target is what to type.
+    target_->setFocus();
     resize(620, 520);
 }
 

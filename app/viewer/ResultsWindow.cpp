@@ -338,7 +338,6 @@ void ResultsWindow::follow(FollowedResult* file) {
         // Wider only: a summary the user has made wider stays so.
         if (summary_->wholeWidth() > splitter_->sizes().value(0))
             fitSummary();
-        emit derivedShown();
     });
 }
 

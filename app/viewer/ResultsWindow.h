@@ -102,8 +102,6 @@ signals:
     void reloaded();
     // The user chose other units in the window.
     void unitsChosen(quorvane::DerivedUnits units);
-    // The derived results of a file, worked out anew, are shown.
-    void derivedShown();
 
 protected:
     void changeEvent(QEvent* event) override;
