@@ -69,8 +69,9 @@ DerivedSummary SummarizeDerived(const ResultContents& file, Reproduction state,
     case Reproduction::Exact:
         break;
     case Reproduction::Approximate:
-        summary.note = Tr("Values marked \u2248 are approximate: the file rounds its inputs, and "
-                          "the run made again from them does not give this file exactly.");
+        summary.note = Tr("Values marked \u2248 come from a run made again from the file's "
+                          "rounded inputs, close to this file's but not exactly it; the others "
+                          "from the file's own numbers, as precise as it prints them.");
         break;
     case Reproduction::Failed:
         summary.note = Tr("The file's inputs do not run again: only the results the file keeps "

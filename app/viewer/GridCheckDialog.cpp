@@ -10,10 +10,12 @@
 #include <QProgressBar>
 #include <QPromise>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <exception>
 
 namespace quorvane {
@@ -229,7 +231,16 @@ void GridCheckDialog::showResult(const GridCheckResult& result) {
         estimates_->setItem(row, 5,
                             Cell(Order(e.orderAlong, e.orderAlongObserved, separator_), true));
     }
+    estimates_->resizeRowsToContents();
     estimates_->show();
+    // Wide enough for every column, as far as the screen allows.
+    const QMargins margins = layout()->contentsMargins();
+    int wanted = estimates_->horizontalHeader()->length() + 2 * estimates_->frameWidth() +
+                 margins.left() + margins.right();
+    if (const QScreen* screen = this->screen())
+        wanted = std::min(wanted, screen->availableGeometry().width() * 9 / 10);
+    if (wanted > width())
+        resize(wanted, height());
 
     QStringList lines;
     for (const std::string& warning : result.warnings)

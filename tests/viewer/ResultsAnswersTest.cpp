@@ -188,9 +188,33 @@ private slots:
             Number(Row(window->summary(), QStringLiteral("Mean residence time")).value(1), '.');
         QVERIFY(residence && CloseToSixDigits(*residence, 138.16 * 0.32 * 50.0 / 103.00));
         QVERIFY(!window->derivedNote().contains(QLatin1Char('\n')));
-        QVERIFY2(window->derivedNote().startsWith(QStringLiteral("Values marked \u2248 are "
-                                                                 "approximate")),
+        QVERIFY2(window->derivedNote().startsWith(
+                     QStringLiteral("Values marked \u2248 come from a run made again from the "
+                                    "file's rounded inputs")),
                  qPrintable(window->derivedNote()));
+    }
+
+    // A file whose echo was edited to a slit height the program refuses: nothing runs again,
+    // and the window shows what the file itself keeps.
+    void aFileWhoseInputsDoNotRunShowsWhatItKeeps() {
+        const QString path = write(QStringLiteral("edited.txt"));
+        QByteArray bytes = quorvane::testing::ReadBytes(path);
+        const QByteArray line = "(cm) =  50.0";
+        QVERIFY(bytes.contains(line));
+        bytes.replace(line, "(cm) =  -1.0");
+        QVERIFY(quorvane::testing::Overwrite(path, bytes));
+        WindowPtr window = open(path);
+        QVERIFY(window);
+        QTRY_VERIFY(!window->derivingResults());
+        QVERIFY(!MadeAgain(path));
+        QCOMPARE(Row(window->summary(), QStringLiteral("Inlet pressure")).value(1),
+                 QStringLiteral("113.900"));
+        QCOMPARE(
+            Row(window->summary(), QStringLiteral("Wall 1 shear stress at the inlet")).value(1),
+            QString());
+        QCOMPARE(window->derivedNote(),
+                 QStringLiteral("The file's inputs do not run again: only the results the file "
+                                "keeps are shown."));
     }
 
     void unitsConvertKnownValues_data() {
