@@ -4,6 +4,7 @@
 #include "cli/fit/FitChart.h"
 #include "core/fit/MaterialFit.h"
 #include "core/fit/Measurements.h"
+#include "generated/Version.h"
 
 #include <CLI/CLI.hpp>
 
@@ -79,11 +80,12 @@ ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std:
         ->check(CLI::PositiveNumber)
         ->capture_default_str()
         ->type_name("N");
+    app.set_version_flag("--version", VersionLine(kToolName));
 
     ParsedFitCommandLine parsed;
     try {
         app.parse(argc, argv);
-    } catch (const CLI::CallForHelp& e) {
+    } catch (const CLI::Success& e) { // --help or --version
         parsed.exitStatus = app.exit(e, out, err);
         return parsed;
     } catch (const CLI::ParseError& e) {

@@ -239,5 +239,17 @@ TEST(FitTool, Status4WhenTheFitDoesNotConvergeAndNothingIsWritten) {
     EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"data.csv"});
 }
 
+TEST(FitTool, AnswersHelpAndVersionWithoutDataAndWritesNothing) {
+    TempDir dir;
+    const ToolResult version = RunTool(dir, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_THAT(version.out, ::testing::MatchesRegex("quorvane-fit \\(Quorvane\\) [0-9.]+\n"));
+    const ToolResult help = RunTool(dir, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_THAT(help.out, StartsWith("Fits a material to rheometer measurements"));
+    EXPECT_THAT(help.out, HasSubstr("Exit status: 0 written"));
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{});
+}
+
 } // namespace
 } // namespace quorvane
