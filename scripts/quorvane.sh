@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing from Debian's archive, builds, and then starts the desktop program
 # (`start`) or runs every test (`test`).
-#   scripts/quorvane.sh start [FILE...]   install, build the window and the batch tool, start
+#   scripts/quorvane.sh start [FILE...]   install, build the window and the two tools, start
 #                                         Quorvane (with the result files named)
 #   scripts/quorvane.sh test              install; build the fuzzer, the sanitizer tree and the
 #                                         main tree (warnings are errors); run the core and
@@ -87,8 +87,8 @@ case "${1:-}" in
 start)
     install_packages
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
-    cmake --build "$build" --target quorvane quorvane-batch -j "$jobs"
-    echo "Built $build/app/quorvane and $build/cli/quorvane-batch"
+    cmake --build "$build" --target quorvane quorvane-batch quorvane-fit -j "$jobs"
+    echo "Built $build/app/quorvane, $build/cli/quorvane-batch and $build/cli/fit/quorvane-fit"
     shift
     exec "$build/app/quorvane" "$@"
     ;;
