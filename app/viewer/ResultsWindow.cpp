@@ -81,35 +81,12 @@ ResultsWindow::ResultsWindow(FollowedResult* file, QWidget* parent)
     setObjectName(QStringLiteral("resultsWindow"));
     setAcceptDrops(true);
 
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(4, 4, 4, 0);
-    noteLabel_ = new QLabel(central);
-    noteLabel_->setObjectName(QStringLiteral("note"));
-    noteLabel_->setWordWrap(true);
-    noteLabel_->setFrameShape(QFrame::StyledPanel);
-    noteLabel_->setMargin(6);
-    noteLabel_->setBackgroundRole(QPalette::ToolTipBase);
-    noteLabel_->setForegroundRole(QPalette::ToolTipText);
-    noteLabel_->setAutoFillBackground(true);
-    noteLabel_->hide();
-    layout->addWidget(noteLabel_);
-
-    splitter_ = new QSplitter(Qt::Horizontal, central);
-    QSplitter* splitter = splitter_;
-    splitter->setChildrenCollapsible(false);
-    auto* side = new QWidget(splitter);
-    auto* sideLayout = new QVBoxLayout(side);
-    sideLayout->setContentsMargins(0, 0, 0, 0);
-    // What the run gives, first and large: it must never be the part scrolled out of reach.
-    headline_ = new QLabel(side);
-    headline_->setObjectName(QStringLiteral("headline"));
-    headline_->setWordWrap(true);
-    headline_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont headlineFont = headline_->font();
-    headlineFont.setPointSizeF(headlineFont.pointSizeF() * 1.25);
-    headline_->setFont(headlineFont);
-    sideLayout->addWidget(headline_);
+    const Frame frame = buildFrame();
+    noteLabel_ = frame.note;
+    headline_ = frame.headline;
+    splitter_ = frame.splitter;
+    QWidget* side = frame.side;
+    QVBoxLayout* sideLayout = frame.sideLayout;
 
     // The files compared, each in its colour; shown once there are two.
     fileBox_ = new QWidget(side);
@@ -138,41 +115,17 @@ ResultsWindow::ResultsWindow(FollowedResult* file, QWidget* parent)
     derivedNote_->setWordWrap(true);
     derivedNote_->hide();
     sideLayout->addWidget(derivedNote_);
-    auto* path = new QLabel(EscapedName(nativePath()), side);
-    path->setObjectName(QStringLiteral("path"));
-    path->setWordWrap(true);
-    path->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    sideLayout->addWidget(path);
-    side->setMinimumWidth(fontMetrics().averageCharWidth() * 30);
-
-    grid_ = new ChartGrid(splitter);
-    connect(grid_, &ChartGrid::pointHovered, this, [this](const QString& text) {
-        if (text.isEmpty())
-            statusBar()->clearMessage();
-        else
-            statusBar()->showMessage(text);
-    });
-    splitter->addWidget(side);
-    splitter->addWidget(grid_);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
-    layout->addWidget(splitter, 1);
-    setCentralWidget(central);
-    statusBar()->setSizeGripEnabled(true);
+    grid_ = new ChartGrid(splitter_);
+    connect(grid_, &ChartGrid::pointHovered, this, &ResultsWindow::showHovered);
+    finishFrame(frame, grid_);
 
     buildMenus();
     follow(file);
     showContents();
 
-    // Large enough to read two charts side by side, never larger than the screen (smaller
-    // screens scroll the charts and keep the summary in view), and a little lower than it, so
-    // that the next window, placed a step down and to the right, still shows its bottom edge.
-    QSize size(1320, 900);
-    if (const QScreen* screen = this->screen()) {
-        const QSize available = screen->availableGeometry().size();
-        size = size.boundedTo(QSize(available.width() * 96 / 100, available.height() * 88 / 100));
-    }
-    resize(size);
+    // Large enough to read two charts side by side; smaller screens scroll the charts and keep
+    // the summary in view.
+    resize(sizeOnScreen(QSize(1320, 900)));
     fitSummary();
 }
 

@@ -67,32 +67,11 @@ StudyWindow::StudyWindow(const QByteArray& nativePath, StudySummary summary, QWi
       readAt_(QDateTime::currentDateTime()) {
     setObjectName(QStringLiteral("studyWindow"));
 
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(4, 4, 4, 0);
-    noteLabel_ = new QLabel(central);
-    noteLabel_->setObjectName(QStringLiteral("note"));
-    noteLabel_->setWordWrap(true);
-    noteLabel_->setFrameShape(QFrame::StyledPanel);
-    noteLabel_->setMargin(6);
-    noteLabel_->setBackgroundRole(QPalette::ToolTipBase);
-    noteLabel_->setForegroundRole(QPalette::ToolTipText);
-    noteLabel_->setAutoFillBackground(true);
-    noteLabel_->hide();
-    layout->addWidget(noteLabel_);
-
-    auto* splitter = new QSplitter(Qt::Horizontal, central);
-    splitter->setChildrenCollapsible(false);
-    auto* side = new QWidget(splitter);
-    auto* sideLayout = new QVBoxLayout(side);
-    sideLayout->setContentsMargins(0, 0, 0, 0);
-    headline_ = new QLabel(side);
-    headline_->setObjectName(QStringLiteral("headline"));
-    headline_->setWordWrap(true);
-    QFont headlineFont = headline_->font();
-    headlineFont.setPointSizeF(headlineFont.pointSizeF() * 1.25);
-    headline_->setFont(headlineFont);
-    sideLayout->addWidget(headline_);
+    const Frame frame = buildFrame();
+    noteLabel_ = frame.note;
+    headline_ = frame.headline;
+    QWidget* side = frame.side;
+    QVBoxLayout* sideLayout = frame.sideLayout;
 
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -127,29 +106,12 @@ StudyWindow::StudyWindow(const QByteArray& nativePath, StudySummary summary, QWi
     leftOut_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     sideLayout->addWidget(leftOut_);
     sideLayout->addStretch(1);
-    auto* path = new QLabel(EscapedName(nativePath), side);
-    path->setObjectName(QStringLiteral("path"));
-    path->setWordWrap(true);
-    path->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    sideLayout->addWidget(path);
-    side->setMinimumWidth(fontMetrics().averageCharWidth() * 30);
 
-    view_ = new ResultChartView(new QChart, splitter);
+    view_ = new ResultChartView(new QChart, frame.splitter);
     view_->setObjectName(QStringLiteral("studyChart"));
     view_->setMinimumSize(360, 260);
-    connect(view_, &ResultChartView::pointHovered, this, [this](const QString& text) {
-        if (text.isEmpty())
-            statusBar()->clearMessage();
-        else
-            statusBar()->showMessage(text);
-    });
-    splitter->addWidget(side);
-    splitter->addWidget(view_);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
-    layout->addWidget(splitter, 1);
-    setCentralWidget(central);
-    statusBar()->setSizeGripEnabled(true);
+    connect(view_, &ResultChartView::pointHovered, this, &StudyWindow::showHovered);
+    finishFrame(frame, view_);
     buildMenus();
 
     offerColumns();
@@ -168,13 +130,8 @@ StudyWindow::StudyWindow(const QByteArray& nativePath, StudySummary summary, QWi
     watch_ = new ResultFileWatch(nativePath, this);
     connect(watch_, &ResultFileWatch::changed, this, &StudyWindow::reload);
 
-    // Room for a chart that reads well beside its controls, never more than the screen, and a
-    // little lower than it, as for the results windows.
-    QSize size(1180, 760);
-    if (const QScreen* screen = this->screen()) {
-        const QSize available = screen->availableGeometry().size();
-        size = size.boundedTo(QSize(available.width() * 96 / 100, available.height() * 88 / 100));
-    }
+    // Room for a chart that reads well beside its controls.
+    const QSize size = sizeOnScreen(QSize(1180, 760));
     resize(size);
     // The choices as wide as their longest column name, up to two fifths of the window. The
     // style's margins count only once the panel is polished.
@@ -182,7 +139,7 @@ StudyWindow::StudyWindow(const QByteArray& nativePath, StudySummary summary, QWi
     side->layout()->activate();
     const int sideWidth =
         std::clamp(side->sizeHint().width(), side->minimumWidth(), size.width() * 2 / 5);
-    splitter->setSizes({sideWidth, size.width() - sideWidth});
+    frame.splitter->setSizes({sideWidth, size.width() - sideWidth});
 }
 
 void StudyWindow::buildMenus() {

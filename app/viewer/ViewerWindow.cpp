@@ -12,9 +12,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace quorvane {
 
@@ -34,6 +39,72 @@ ViewerWindow::ViewerWindow(const QByteArray& nativePath, const QString& kind, QW
     setWindowFilePath(DisplayName(nativePath_));
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::close);
+}
+
+ViewerWindow::Frame ViewerWindow::buildFrame() {
+    Frame frame;
+    frame.central = new QWidget(this);
+    frame.centralLayout = new QVBoxLayout(frame.central);
+    frame.centralLayout->setContentsMargins(4, 4, 4, 0);
+    frame.note = new QLabel(frame.central);
+    frame.note->setObjectName(QStringLiteral("note"));
+    frame.note->setWordWrap(true);
+    frame.note->setFrameShape(QFrame::StyledPanel);
+    frame.note->setMargin(6);
+    frame.note->setBackgroundRole(QPalette::ToolTipBase);
+    frame.note->setForegroundRole(QPalette::ToolTipText);
+    frame.note->setAutoFillBackground(true);
+    frame.note->hide();
+    frame.centralLayout->addWidget(frame.note);
+
+    frame.splitter = new QSplitter(Qt::Horizontal, frame.central);
+    frame.splitter->setChildrenCollapsible(false);
+    frame.side = new QWidget(frame.splitter);
+    frame.sideLayout = new QVBoxLayout(frame.side);
+    frame.sideLayout->setContentsMargins(0, 0, 0, 0);
+    // What the file gives, first and large: it must never be the part scrolled out of reach.
+    frame.headline = new QLabel(frame.side);
+    frame.headline->setObjectName(QStringLiteral("headline"));
+    frame.headline->setWordWrap(true);
+    frame.headline->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont headlineFont = frame.headline->font();
+    headlineFont.setPointSizeF(headlineFont.pointSizeF() * 1.25);
+    frame.headline->setFont(headlineFont);
+    frame.sideLayout->addWidget(frame.headline);
+    return frame;
+}
+
+void ViewerWindow::finishFrame(const Frame& frame, QWidget* charts) {
+    auto* path = new QLabel(EscapedName(nativePath_), frame.side);
+    path->setObjectName(QStringLiteral("path"));
+    path->setWordWrap(true);
+    path->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    frame.sideLayout->addWidget(path);
+    frame.side->setMinimumWidth(fontMetrics().averageCharWidth() * 30);
+
+    frame.splitter->addWidget(frame.side);
+    frame.splitter->addWidget(charts);
+    frame.splitter->setStretchFactor(0, 0);
+    frame.splitter->setStretchFactor(1, 1);
+    frame.centralLayout->addWidget(frame.splitter, 1);
+    setCentralWidget(frame.central);
+    statusBar()->setSizeGripEnabled(true);
+}
+
+void ViewerWindow::showHovered(const QString& text) {
+    if (text.isEmpty())
+        statusBar()->clearMessage();
+    else
+        statusBar()->showMessage(text);
+}
+
+QSize ViewerWindow::sizeOnScreen(QSize wanted) const {
+    if (const QScreen* screen = this->screen()) {
+        const QSize available = screen->availableGeometry().size();
+        wanted =
+            wanted.boundedTo(QSize(available.width() * 96 / 100, available.height() * 88 / 100));
+    }
+    return wanted;
 }
 
 QString ViewerWindow::filePath() const {

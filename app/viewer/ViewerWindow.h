@@ -12,8 +12,11 @@
 
 #include <functional>
 
+class QLabel;
 class QMenu;
+class QSplitter;
 class QToolButton;
+class QVBoxLayout;
 
 namespace quorvane {
 
@@ -51,6 +54,28 @@ protected:
     virtual QString exportDescription() const = 0;
     // Called while the window is laid out off the screen for an export.
     virtual void arrangeForExport() {}
+
+    // The frame every viewer window has: a note across the top, hidden until there is one,
+    // then a side panel beside the charts, the panel opening with a headline. The window puts
+    // its own widgets into the panel, then calls finishFrame.
+    struct Frame {
+        QWidget* central = nullptr;
+        QVBoxLayout* centralLayout = nullptr;
+        QLabel* note = nullptr;
+        QSplitter* splitter = nullptr;
+        QWidget* side = nullptr;
+        QVBoxLayout* sideLayout = nullptr;
+        QLabel* headline = nullptr;
+    };
+    Frame buildFrame();
+    // Ends the side panel with the file's path, puts `charts` (a child of the splitter) beside
+    // it and makes the frame the window's centre.
+    void finishFrame(const Frame& frame, QWidget* charts);
+    // A hovered point's values in the status bar; an empty text clears it.
+    void showHovered(const QString& text);
+    // `wanted`, but never larger than the screen and a little lower than it, so that the next
+    // window, placed a step down and to the right, still shows its bottom edge.
+    QSize sizeOnScreen(QSize wanted) const;
 
     // Shows the file in its own window: through the opener, or a new window without one.
     void showFile(const QByteArray& nativePath);
