@@ -10,6 +10,7 @@
 #include "app/viewer/ResultsWindowRegistry.h"
 #include "app/viewer/SummaryTable.h"
 #include "tests/app/RecordingPresenter.h"
+#include "tests/app/TestFolder.h"
 #include "tests/viewer/RunFiles.h"
 
 #include "core/DerivedResults.h"
@@ -30,7 +31,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 
@@ -97,22 +97,16 @@ private:
 
     RecordingPresenter presenter_;
     char separator_ = '.';
-    QString savedDirectory_;
-    std::unique_ptr<QTemporaryDir> temp_;
+    std::unique_ptr<WorkingFolder> temp_;
 
 private slots:
     void init() {
         presenter_ = RecordingPresenter();
-        savedDirectory_ = QDir::currentPath();
-        temp_ = std::make_unique<QTemporaryDir>();
+        temp_ = std::make_unique<WorkingFolder>();
         QVERIFY(temp_->isValid());
-        QVERIFY(QDir::setCurrent(temp_->path()));
     }
 
-    void cleanup() {
-        QVERIFY(QDir::setCurrent(savedDirectory_));
-        temp_.reset();
-    }
+    void cleanup() { temp_.reset(); }
 
     // Next to the material commands, without a control of its own: the window keeps its look.
     void solveForIsInTheInputGroupsMenuAndOnCtrlG() {

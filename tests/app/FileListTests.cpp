@@ -11,12 +11,13 @@
 #include "app/viewer/StudyWindow.h"
 #include "tests/viewer/RunFiles.h"
 
+#include "tests/app/TestFolder.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -59,8 +60,7 @@ class FileListTests : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> temp_;
-    QString savedDirectory_;
+    std::unique_ptr<WorkingFolder> temp_;
     SilentPresenter presenter_;
 
     QString path(const QString& name) const { return temp_->filePath(name); }
@@ -77,16 +77,11 @@ private slots:
 
     void init() {
         presenter_ = SilentPresenter();
-        temp_ = std::make_unique<QTemporaryDir>();
+        temp_ = std::make_unique<WorkingFolder>();
         QVERIFY(temp_->isValid());
-        savedDirectory_ = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(QDir(temp_->path()).canonicalPath()));
     }
 
-    void cleanup() {
-        QVERIFY(QDir::setCurrent(savedDirectory_));
-        temp_.reset();
-    }
+    void cleanup() { temp_.reset(); }
 
     // The designed lines of the file list were 12 pixels high: underscores and descenders were
     // cut off ("run_q120.txt" read "run q120.txt"), and worse with a larger font.

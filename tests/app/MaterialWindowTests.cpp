@@ -13,6 +13,7 @@
 #include "app/material/MaterialFields.h"
 #include "app/material/MaterialFileChooser.h"
 #include "tests/app/RecordingPresenter.h"
+#include "tests/app/TestFolder.h"
 #include "tests/fit/SyntheticMeasurements.h"
 
 #include "core/InputFields.h"
@@ -36,7 +37,6 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QXYSeries>
@@ -49,19 +49,6 @@ using quorvane::Field;
 using quorvane::MaterialSpec;
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void WriteText(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 MaterialSpec Shipped(const char* id) {
     return quorvane::ReadMaterialFile(std::string(QUORVANE_SHIPPED_MATERIALS) + "/" + id + ".toml");
@@ -158,24 +145,18 @@ private:
 
     RecordingPresenter presenter_;
     inline static char separator_ = '.';
-    QString savedDirectory_;
-    std::unique_ptr<QTemporaryDir> temp_;
+    std::unique_ptr<WorkingFolder> temp_;
 
 private slots:
     void init() {
         presenter_ = RecordingPresenter();
         separator_ = '.';
-        savedDirectory_ = QDir::currentPath();
-        temp_ = std::make_unique<QTemporaryDir>();
+        temp_ = std::make_unique<WorkingFolder>();
         QVERIFY(temp_->isValid());
         QVERIFY(QDir().mkpath(library()));
-        QVERIFY(QDir::setCurrent(temp_->path()));
     }
 
-    void cleanup() {
-        QVERIFY(QDir::setCurrent(savedDirectory_));
-        temp_.reset();
-    }
+    void cleanup() { temp_.reset(); }
 
     // --- the main window ---------------------------------------------------------------------
 

@@ -8,8 +8,8 @@
 #include "app/StartArguments.h"
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/ResultsWindowRegistry.h"
-#include "tests/app/RecordingPresenter.h"
 #include "app/viewer/StudyWindow.h"
+#include "tests/app/RecordingPresenter.h"
 #include "tests/viewer/RunFiles.h"
 
 #include <QDir>

@@ -11,6 +11,7 @@
 #include "app/viewer/CaptionedBox.h"
 #include "app/viewer/ResultsWindow.h"
 #include "tests/app/RecordingPresenter.h"
+#include "tests/app/TestFolder.h"
 
 #include "core/CalculationInputs.h"
 #include "core/ResultFile.h"
@@ -23,7 +24,6 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QStorageInfo>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -31,19 +31,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void WriteText(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 QString Canonical(const QString& path) {
     return QFileInfo(path).canonicalFilePath();
@@ -109,24 +96,18 @@ private:
 
     RecordingPresenter presenter_;
     char separator_ = '.';
-    QString savedDirectory_;
-    std::unique_ptr<QTemporaryDir> temp_;
+    std::unique_ptr<WorkingFolder> temp_;
 
 private slots:
     void initTestCase() { InstallFontSubstitutions(); }
 
     void init() {
         presenter_ = RecordingPresenter();
-        savedDirectory_ = QDir::currentPath();
-        temp_ = std::make_unique<QTemporaryDir>();
+        temp_ = std::make_unique<WorkingFolder>();
         QVERIFY(temp_->isValid());
-        QVERIFY(QDir::setCurrent(temp_->path()));
     }
 
-    void cleanup() {
-        QVERIFY(QDir::setCurrent(savedDirectory_));
-        temp_.reset();
-    }
+    void cleanup() { temp_.reset(); }
 
     void titleFromExecutableName_data() {
         QTest::addColumn<QString>("fileName");
