@@ -22,7 +22,6 @@ namespace {
 
 using namespace quorvane;
 
-
 // `count` default cases, numbered as a sweep numbers them.
 batch::Sweep DefaultCases(const testing::TempDir& dir, int count) {
     FieldTexts base = DefaultFieldTexts('.');
