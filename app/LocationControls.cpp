@@ -13,9 +13,12 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <cerrno>
+#include <vector>
+
 #include <dirent.h>
 #include <sys/stat.h>
-#include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -79,6 +82,65 @@ bool IsBelow(const QString& directory, const QString& root) {
     if (root == QLatin1String("/"))
         return directory.startsWith(QLatin1Char('/'));
     return directory == root || directory.startsWith(root + QLatin1Char('/'));
+}
+
+struct ListedName {
+    QByteArray nativeName;
+    QString shown;
+};
+
+// The entries of `directory` that are not hidden and whose kind passes `wanted` (a test of
+// st_mode), sorted as shown, read with the system's own calls: Qt's listing cannot name an
+// entry whose name is not valid in the locale's encoding. A link counts as what it leads to,
+// so a link to a device is never taken for a file, nor a broken one for anything.
+std::vector<ListedName> ListEntries(const QByteArray& directory, bool (*wanted)(mode_t)) {
+    std::vector<ListedName> names;
+    DIR* stream = ::opendir(directory.constData());
+    if (stream == nullptr)
+        return names;
+    const QByteArray prefix = directory.endsWith('/') ? directory : directory + '/';
+    while (const dirent* entry = ::readdir(stream)) {
+        const QByteArray name(entry->d_name);
+        if (name.startsWith('.'))
+            continue;
+        struct stat status {};
+        if (::stat((prefix + name).constData(), &status) != 0 || !wanted(status.st_mode))
+            continue;
+        names.push_back({name, quorvane::DisplayName(name)});
+    }
+    ::closedir(stream);
+    std::sort(names.begin(), names.end(), [](const ListedName& a, const ListedName& b) {
+        const int order = a.shown.compare(b.shown, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a.nativeName < b.nativeName;
+    });
+    return names;
+}
+
+bool IsRegularFile(mode_t mode) {
+    return S_ISREG(mode);
+}
+
+bool IsDirectory(mode_t mode) {
+    return S_ISDIR(mode);
+}
+
+// The working directory in the file system's bytes.
+QByteArray NativeWorkingDirectory() {
+    std::vector<char> buffer(4096);
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE)
+            return QFile::encodeName(QDir::currentPath());
+        buffer.resize(buffer.size() * 2);
+    }
+    return QByteArray(buffer.data());
+}
+
+// `path` made absolute against the working directory, in bytes.
+QByteArray AbsoluteNative(const QByteArray& path) {
+    if (path.startsWith('/'))
+        return path;
+    const QByteArray here = NativeWorkingDirectory();
+    return (here.endsWith('/') ? here : here + '/') + path;
 }
 
 } // namespace
@@ -165,10 +227,15 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 bool DirectoryListBox::changeDirectory(const QString& directory) {
-    const QString path = QDir::cleanPath(QFileInfo(directory).absoluteFilePath());
-    if (!QDir::setCurrent(path)) {
-        emit directoryFailed(
-            QStringLiteral("Cannot change to directory %1").arg(QDir::toNativeSeparators(path)));
+    return changeNativeDirectory(
+        QFile::encodeName(QDir::cleanPath(QFileInfo(directory).absoluteFilePath())));
+}
+
+bool DirectoryListBox::changeNativeDirectory(const QByteArray& nativeDirectory) {
+    if (nativeDirectory.isEmpty() || nativeDirectory.contains('\0') ||
+        ::chdir(nativeDirectory.constData()) != 0) {
+        emit directoryFailed(QStringLiteral("Cannot change to directory %1")
+                                 .arg(quorvane::EscapedName(AbsoluteNative(nativeDirectory))));
         return false;
     }
     showWorkingDirectory();
@@ -177,7 +244,8 @@ bool DirectoryListBox::changeDirectory(const QString& directory) {
 
 void DirectoryListBox::showWorkingDirectory() {
     const QString previous = directory_;
-    directory_ = QDir::currentPath();
+    nativeDirectory_ = NativeWorkingDirectory();
+    directory_ = QFile::decodeName(nativeDirectory_);
     if (!previous.isEmpty() && previous != directory_)
         watcher_.removePath(previous);
     if (!watcher_.directories().contains(directory_))
@@ -186,14 +254,15 @@ void DirectoryListBox::showWorkingDirectory() {
     if (QListWidgetItem* current = currentItem())
         scrollToItem(current);
     if (fileList_ != nullptr)
-        fileList_->setDirectory(directory_);
+        fileList_->setNativeDirectory(nativeDirectory_);
     if (driveBox_ != nullptr)
         driveBox_->follow(directory_);
     emit directoryShown(directory_);
 }
 
 void DirectoryListBox::refresh() {
-    if (!QFileInfo(directory_).isDir())
+    struct stat status {};
+    if (::stat(nativeDirectory_.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
         return; // gone: the lists keep what they showed until the user goes elsewhere
     const int scrolled = verticalScrollBar()->value();
     fill();
@@ -206,76 +275,40 @@ void DirectoryListBox::fill() {
     clear();
 
     // One line for each level from the root down to the directory itself.
-    QStringList levels;
-    for (QDir dir(directory_);;) {
-        levels.prepend(dir.absolutePath());
-        if (dir.isRoot() || !dir.cdUp())
-            break;
-    }
     const QIcon open = FolderGlyph(true);
     const QIcon closed = FolderGlyph(false);
     int level = 0;
-    QListWidgetItem* current = nullptr;
-    for (const QString& path : levels) {
-        const QDir dir(path);
-        const QString name = dir.isRoot() ? QDir::toNativeSeparators(path) : dir.dirName();
-        auto* item = new QListWidgetItem(open, name, this);
-        item->setData(PathRole, path);
-        item->setData(LevelRole, level++);
-        current = item;
+    QListWidgetItem* current = new QListWidgetItem(open, QStringLiteral("/"), this);
+    current->setData(PathRole, QByteArray("/"));
+    current->setData(LevelRole, level++);
+    QByteArray path;
+    for (const QByteArray& name : nativeDirectory_.split('/')) {
+        if (name.isEmpty())
+            continue;
+        path += '/' + name;
+        current = new QListWidgetItem(open, quorvane::DisplayName(name), this);
+        current->setData(PathRole, path);
+        current->setData(LevelRole, level++);
     }
     // Then the directory's own subdirectories.
-    const QDir here(directory_);
-    for (const QString& name :
-         here.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
-        auto* item = new QListWidgetItem(closed, name, this);
-        item->setData(PathRole, here.absoluteFilePath(name));
+    const QByteArray prefix = path + '/';
+    for (const ListedName& folder : ListEntries(nativeDirectory_, &IsDirectory)) {
+        auto* item = new QListWidgetItem(closed, folder.shown, this);
+        item->setData(PathRole, prefix + folder.nativeName);
         item->setData(LevelRole, level);
+        if (!quorvane::IsDecodable(folder.nativeName))
+            item->setToolTip(tr("%1\n(the name is not valid in this system's encoding)")
+                                 .arg(quorvane::EscapedName(folder.nativeName)));
     }
-    if (current != nullptr)
-        setCurrentItem(current);
+    setCurrentItem(current);
 }
 
 void DirectoryListBox::lineActivated(QListWidgetItem* item) {
     if (item != nullptr)
-        changeDirectory(item->data(PathRole).toString());
+        changeNativeDirectory(item->data(PathRole).toByteArray());
 }
 
 // --- FileListBox -----------------------------------------------------------------------------
-
-namespace {
-
-struct ListedFile {
-    QByteArray nativeName;
-    QString shown;
-};
-
-// The regular files of `directory` that are not hidden, read with the system's own calls:
-// Qt's listing leaves out names that are not valid in the locale's encoding. A link counts as
-// what it leads to, so a link to a device or a folder is not listed, nor a broken one.
-std::vector<ListedFile> RegularFiles(const QByteArray& directory) {
-    std::vector<ListedFile> files;
-    DIR* stream = ::opendir(directory.constData());
-    if (stream == nullptr)
-        return files;
-    while (const dirent* entry = ::readdir(stream)) {
-        const QByteArray name(entry->d_name);
-        if (name.startsWith('.'))
-            continue;
-        struct stat status {};
-        if (::stat((directory + '/' + name).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-            continue;
-        files.push_back({name, quorvane::DisplayName(name)});
-    }
-    ::closedir(stream);
-    std::sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) {
-        const int order = a.shown.compare(b.shown, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : a.nativeName < b.nativeName;
-    });
-    return files;
-}
-
-} // namespace
 
 FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(new LineDelegate(12, this));
@@ -288,9 +321,17 @@ FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 void FileListBox::setDirectory(const QString& directory) {
-    directory_ = directory;
+    setNativeDirectory(QFile::encodeName(directory));
+}
+
+void FileListBox::setNativeDirectory(const QByteArray& nativeDirectory) {
+    nativeDirectory_ = AbsoluteNative(nativeDirectory);
     clear();
     refresh();
+}
+
+QString FileListBox::directory() const {
+    return QFile::decodeName(nativeDirectory_);
 }
 
 void FileListBox::refresh() {
@@ -298,7 +339,7 @@ void FileListBox::refresh() {
     const QByteArray keep = selected ? selected->data(NativeNameRole).toByteArray() : QByteArray();
     const int scrolled = verticalScrollBar()->value();
     clear();
-    for (const ListedFile& file : RegularFiles(QFile::encodeName(directory_))) {
+    for (const ListedName& file : ListEntries(nativeDirectory_, &IsRegularFile)) {
         auto* item = new QListWidgetItem(file.shown, this);
         item->setData(NativeNameRole, file.nativeName);
         const QString whole = quorvane::EscapedName(file.nativeName);
@@ -320,10 +361,9 @@ QStringList FileListBox::names() const {
 }
 
 QByteArray FileListBox::nativePath(const QListWidgetItem* item) const {
-    QByteArray directory = QFile::encodeName(QDir(directory_).absolutePath());
-    if (!directory.endsWith('/'))
-        directory += '/';
-    return directory + item->data(NativeNameRole).toByteArray();
+    const QByteArray& directory = nativeDirectory_;
+    return (directory.endsWith('/') ? directory : directory + '/') +
+           item->data(NativeNameRole).toByteArray();
 }
 
 void FileListBox::contextMenuEvent(QContextMenuEvent* event) {

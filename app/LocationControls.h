@@ -42,12 +42,13 @@ private:
 };
 
 // The working directory as a path, one line per level from the root down to it, followed by
-// its subdirectories in sorted order. Double-clicking a line enters that directory. The lists
-// follow the directory: a folder or file created, removed or renamed there appears or goes
-// without entering the directory again.
+// its subdirectories in sorted order, whatever the encoding of their names. Double-clicking a line
+// enters that directory. The lists follow the directory: a folder or file created, removed or
+// renamed there appears or goes without entering the directory again.
 class DirectoryListBox : public QListWidget {
     Q_OBJECT
 public:
+    // PathRole: the line's directory, absolute, in the file system's bytes.
     enum Role { PathRole = Qt::UserRole, LevelRole };
 
     explicit DirectoryListBox(QWidget* parent);
@@ -57,12 +58,17 @@ public:
     // Makes `directory` the process's working directory and shows it; false (and nothing
     // changes) when it cannot be entered.
     bool changeDirectory(const QString& directory);
+    // The same for a path in the file system's bytes, which need not be valid in the locale's
+    // encoding.
+    bool changeNativeDirectory(const QByteArray& nativeDirectory);
     // Shows the working directory as it is now.
     void showWorkingDirectory();
     // Reads the directory's subdirectories and files again, keeping the line in view.
     void refresh();
-    // The directory the list shows.
+    // The directory the list shows, for people to read.
     QString directory() const { return directory_; }
+    // The same in the file system's bytes.
+    QByteArray nativeDirectory() const { return nativeDirectory_; }
 
 signals:
     // The directory could not be entered.
@@ -75,6 +81,7 @@ private:
     void fill();
 
     QString directory_;
+    QByteArray nativeDirectory_;
     FileListBox* fileList_ = nullptr;
     DriveComboBox* driveBox_ = nullptr;
     QFileSystemWatcher watcher_;
@@ -95,7 +102,8 @@ public:
     explicit FileListBox(QWidget* parent);
 
     void setDirectory(const QString& directory);
-    QString directory() const { return directory_; }
+    void setNativeDirectory(const QByteArray& nativeDirectory);
+    QString directory() const;
     // Reads the directory's file names again, keeping the selected name and the line in view.
     void refresh();
     // The names as listed.
@@ -118,6 +126,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    QString directory_;
+    QByteArray nativeDirectory_; // absolute
     std::function<QList<QByteArray>()> recent_;
 };

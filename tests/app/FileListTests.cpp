@@ -6,12 +6,12 @@
 #include "app/Main_S.h"
 #include "app/Presenter.h"
 #include "app/SessionMemory.h"
+#include "app/viewer/ResultFiles.h"
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/ResultsWindowRegistry.h"
 #include "app/viewer/StudyWindow.h"
-#include "tests/viewer/RunFiles.h"
-
 #include "tests/app/TestFolder.h"
+#include "tests/viewer/RunFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -157,6 +157,49 @@ private slots:
         QCOMPARE(opened->nativePath(), native);
         QCOMPARE(opened->contents().stations.size(), std::size_t{51});
         opened->close();
+    }
+
+    // A folder whose name is not valid in the locale's encoding was left out of the directory
+    // list; it is listed, entered by its own bytes, and its files open from there.
+    void foldersInAnyEncodingAreListedAndEntered() {
+        const QByteArray name = "runs_\xE9";
+        const QByteArray folder = nativeDir() + '/' + name;
+        const QByteArray run = folder + "/run.txt";
+        QCOMPARE(::mkdir(folder.constData(), 0700), 0);
+        struct Removed {
+            QByteArray folder, run;
+            ~Removed() {
+                ::unlink(run.constData());
+                ::rmdir(folder.constData());
+            }
+        } removed{folder, run};
+        QVERIFY(quorvane::testing::WriteRunNative(run));
+
+        auto window = openWindow();
+        DirectoryListBox* dirs = window->DirectoryListBox1;
+        QListWidgetItem* line = ItemNamed(dirs, QStringLiteral("runs_\uFFFD"));
+        QVERIFY2(line, qPrintable(Lines(dirs).join(QLatin1Char('|'))));
+        QCOMPARE(line->data(DirectoryListBox::PathRole).toByteArray(), folder);
+        QVERIFY2(line->toolTip().startsWith(QStringLiteral("runs_\\xe9")),
+                 qPrintable(line->toolTip()));
+
+        dirs->scrollToItem(line);
+        QCoreApplication::processEvents(); // lay the list out
+        const QPoint where = dirs->visualItemRect(line).center();
+        QTest::mouseClick(dirs->viewport(), Qt::LeftButton, {}, where);
+        QTest::mouseDClick(dirs->viewport(), Qt::LeftButton, {}, where);
+        QCOMPARE(dirs->nativeDirectory(), folder);
+        char here[4096];
+        QVERIFY(::getcwd(here, sizeof here) != nullptr);
+        QCOMPARE(QByteArray(here), folder);
+        // The current line is the folder itself, below the levels leading to it.
+        QCOMPARE(dirs->currentItem()->text(), QStringLiteral("runs_\uFFFD"));
+        QCOMPARE(dirs->currentItem()->data(DirectoryListBox::PathRole).toByteArray(), folder);
+
+        FileListBox* files = window->FileListBox1;
+        QCOMPARE(files->names(), QStringList{"run.txt"});
+        QCOMPARE(files->nativePath(files->item(0)), run);
+        QVERIFY(quorvane::LooksLikeResultFile(files->nativePath(files->item(0))));
     }
 
     // A link to /dev/zero was listed (and opened, reading without end); folders, devices,
