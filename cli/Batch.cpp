@@ -75,6 +75,22 @@ std::optional<OutputFile> CreateLineFile(const std::string& path, const std::str
 }
 
 // The progress of a goal seek on a terminal, and its cancellation by Ctrl+C or SIGTERM.
+// The JSON lines of --json: stdout for "-", else the file, created now. Empty, with the
+// reason told on `err`, when the file cannot be created.
+std::optional<JsonLines> OpenJsonLines(const BatchRequest& request, std::ostream& out,
+                                       std::ostream& err) {
+    if (request.jsonToStdout())
+        return JsonLines(out);
+    std::string reason;
+    std::optional<OutputFile> file = CreateLineFile(request.jsonFile, "", reason);
+    if (!file) {
+        err << kToolName << ": cannot write the JSON file " << request.jsonFile << ": " << reason
+            << "\n";
+        return std::nullopt;
+    }
+    return JsonLines(std::move(*file));
+}
+
 GoalSeekProgress SearchProgress(const BatchEnvironment& environment, const Field input,
                                 std::ostream& err) {
     return [&environment, input, &err](const GoalSeekStep& step, int runs) {
@@ -98,7 +114,19 @@ int RunBatch(int argc, const char* const* argv, const BatchEnvironment& environm
     if (!request.merge.empty())
         return Merge(request.merge, out, err);
     if (request.listMaterials) {
-        ListMaterials(environment.materialFolders, out, err);
+        if (request.jsonFile.empty()) {
+            ListMaterials(environment.materialFolders, out, err);
+            return kExitFinished;
+        }
+        std::optional<JsonLines> json = OpenJsonLines(request, out, err);
+        if (!json)
+            return kExitNotWritten;
+        try {
+            ListMaterialsJson(environment.materialFolders, *json, err);
+        } catch (const OutputError& error) {
+            err << kToolName << ": " << error.what() << "\n";
+            return kExitNotWritten;
+        }
         return kExitFinished;
     }
 
@@ -159,17 +187,10 @@ int RunBatch(int argc, const char* const* argv, const BatchEnvironment& environm
         }
     }
     std::optional<JsonLines> json;
-    if (request.jsonToStdout()) {
-        json.emplace(out);
-    } else if (!request.jsonFile.empty()) {
-        std::string reason;
-        std::optional<OutputFile> file = CreateLineFile(request.jsonFile, "", reason);
-        if (!file) {
-            err << kToolName << ": cannot write the JSON file " << request.jsonFile << ": "
-                << reason << "\n";
+    if (!request.jsonFile.empty()) {
+        json = OpenJsonLines(request, out, err);
+        if (!json)
             return kExitNotWritten;
-        }
-        json.emplace(std::move(*file));
     }
 
     // With the JSON on stdout, stdout holds nothing else.

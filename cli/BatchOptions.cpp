@@ -203,7 +203,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decim
                        "--conductivity, but not values given on the command line")
             ->type_name("NAME|FILE");
     app.add_flag("--list-materials", request.listMaterials,
-                 "list the library's materials (name, law, description, source) and exit");
+                 "list the library's materials (name, law, description, source) and exit; "
+                 "with --json, one JSON object per material with every coefficient");
     app.set_version_flag("--version", VersionLine("quorvane-batch"));
     app.add_option("-j,--jobs", request.jobs,
                    "cases run at the same time (default: one per core; at most " +

@@ -1,5 +1,6 @@
 #include "cli/MaterialChoice.h"
 
+#include "cli/CaseJson.h"
 #include "core/material/MaterialFile.h"
 
 #include <algorithm>
@@ -61,6 +62,20 @@ void ListMaterials(const std::vector<std::filesystem::path>& folders, std::ostre
             out << " -- " << entry.material->source;
         out << "\n";
     }
+}
+
+void ListMaterialsJson(const std::vector<std::filesystem::path>& folders, JsonLines& json,
+                       std::ostream& err) {
+    for (const LibraryEntry& entry : ListLibrary(folders)) {
+        if (!entry.material) {
+            err << "quorvane-batch: skipping " << entry.problem << "\n";
+            continue;
+        }
+        Json object = {{"id", entry.id}, {"file", entry.path.string()}};
+        object.update(MaterialJson(&*entry.material));
+        json.Write(object);
+    }
+    json.Close();
 }
 
 } // namespace quorvane::batch

@@ -1,7 +1,8 @@
 #pragma once
 // The batch tool's material: where the library lives, `--material FILE|NAME` resolved to a
-// material, and the `--list-materials` listing.
+// material, and the `--list-materials` listing, as text or JSON.
 
+#include "cli/JsonLines.h"
 #include "core/material/MaterialFolders.h"
 #include "core/material/MaterialLibrary.h"
 #include "core/material/MaterialSpec.h"
@@ -36,5 +37,11 @@ MaterialSpec ResolveMaterial(const std::string& choice,
 // material's own name and its source. Materials that cannot be read are listed on `err`.
 void ListMaterials(const std::vector<std::filesystem::path>& folders, std::ostream& out,
                    std::ostream& err);
+
+// The same as JSON Lines, one object per library material: {"id" (the name --material
+// takes), "file", then the material as a case's JSON gives it: "name", "source", "law",
+// "shift", "coefficients"}. Throws OutputError when a line cannot be written.
+void ListMaterialsJson(const std::vector<std::filesystem::path>& folders, JsonLines& json,
+                       std::ostream& err);
 
 } // namespace quorvane::batch
