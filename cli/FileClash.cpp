@@ -111,8 +111,9 @@ std::optional<std::string> FindFileClash(const CaseSource& cases,
             continue;
         const std::string key = keys(output);
         if (const auto other = others.find(key); other != others.end())
-            return RowText(study.row) + " writes its result to " + other->second->role + " " +
-                   other->second->path;
+            return (cases.size() == 1 ? "the result file " + output + " is "
+                                      : RowText(study.row) + " writes its result to ") +
+                   other->second->role + " " + other->second->path;
         if (!remember)
             continue;
         const auto [at, inserted] = rows.emplace(key, study.row);

@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadStudyCase{"SummaryIsAnOutput",
                      "output\na.txt\n",
                      {"--summary", "a.txt"},
-                     "quorvane-batch: row 1 writes its result to the summary file a.txt\n"},
+                     "quorvane-batch: the result file a.txt is the summary file a.txt\n"},
         // These two used to overwrite the cases file and exit 0.
         BadStudyCase{"OutputIsTheCasesFile",
                      "output\na.txt\n./cases.csv\n",

@@ -192,7 +192,7 @@ TEST(JsonOutput, FileThatClashesOrCannotBeCreatedStopsBeforeAnyCase) {
     } table[] = {
         {{"-o", "a.txt", "--json", "./a.txt"},
          2,
-         "quorvane-batch: row 1 writes its result to the JSON file ./a.txt\n"},
+         "quorvane-batch: the result file a.txt is the JSON file ./a.txt\n"},
         {{"--summary", "s.csv", "--json", "s.csv"},
          2,
          "quorvane-batch: the JSON file s.csv is the summary file s.csv\n"},
