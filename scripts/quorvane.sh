@@ -31,7 +31,7 @@ phase() {
     shift
     echo "== $name"
     "$@"
-    timings+=("$(printf '%-32s %5d s' "$name" $((SECONDS - started)))")
+    timings+=("$(printf '%-38s %5d s' "$name" $((SECONDS - started)))")
 }
 
 install_packages() {
