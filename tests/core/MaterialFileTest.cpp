@@ -84,6 +84,13 @@ struct BadFile {
 
 const std::string kHead = "name = \"x\"\nunits = \"SI\"\n";
 
+std::string Repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 class RejectedFile : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(RejectedFile, NamesFileLineAndKey) {
@@ -142,7 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
                         "[shift]\nkind = \"none\"\n[thermal]\ncp = 3\n",
                 11, "cp",
                 "bad.toml:11: \"cp\" is not a thermal property (density, specific_heat, "
-                "conductivity)"}),
+                "conductivity)"},
+        // Fifty thousand dotted parts overflowed the parser's stack: a crash, not a message.
+        BadFile{"MendedKeyTooDeepToParse", kHead + "a" + Repeated(".a", 50000) + " = 1\n", 3, "",
+                "bad.toml:3: a key of 50001 dotted parts; a material file needs at most 16"},
+        BadFile{"MendedTableHeaderTooDeepToParse", kHead + "[a" + Repeated(".a", 50000) + "]\n", 3,
+                "", "bad.toml:3: a key of 50001 dotted parts; a material file needs at most 16"}),
     testing::CaseName());
 
 TEST(FormatMaterial, ReadsBackInEitherUnitSystem) {
