@@ -57,14 +57,16 @@ public:
         const GoalSeekStep& last = steps_.back();
         if (Close(last.result - request_.targetValue))
             return Finish(last.input);
-        const double middle = (root.first + root.second) / 2;
         if (static_cast<int>(steps_.size()) >= request_.maxRuns)
             Fail(GoalSeekError::Kind::NotConverged,
                  "the search stopped after " + std::to_string(steps_.size()) +
                      " runs without reaching the target within " +
                      Text(request_.relativeTolerance) + " of it; the last bracket was " +
                      Text(root.first) + " to " + Text(root.second));
-        return Finish(middle);
+        // The bracket closed on a point where the result still misses the target: it jumps
+        // there (the hottest point moving from one station to another, say), and no input
+        // reaches the target.
+        Jumps(root.first, root.second);
     }
 
 private:
@@ -119,6 +121,19 @@ private:
         if ((a.second - request_.targetValue) * (b.second - request_.targetValue) > 0)
             NotReached(a, b);
         return {a, b};
+    }
+
+    [[noreturn]] void Jumps(double a, double b) const {
+        const auto resultAt = [this](double x) {
+            for (const GoalSeekStep& step : steps_)
+                if (step.input == x)
+                    return Text(step.result);
+            return std::string("?");
+        };
+        Fail(GoalSeekError::Kind::NotReached,
+             Target() + " = " + Text(request_.targetValue) + " is not reached for " + Name() +
+                 ": the result jumps from " + resultAt(a) + " to " + resultAt(b) + " between " +
+                 Name() + " = " + Text(a) + " and " + Text(b));
     }
 
     [[noreturn]] void NotReached(const Point& a, const Point& b) const {

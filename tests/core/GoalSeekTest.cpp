@@ -74,6 +74,23 @@ TEST(GoalSeek, RangeGivenIsSearchedAndAMissedTargetNamesItsEnds) {
     EXPECT_NEAR(found.reached, 100.0, 1e-4);
 }
 
+// The hottest point's height moves from station to station: the bracket closes on a jump of
+// the result over the target, which used to be returned as the value found.
+TEST(GoalSeek, MendedAJumpOverTheTargetIsNotReportedAsFound) {
+    try {
+        const GoalSeekResult found =
+            SeekGoal(Quick(), Request(Field::FlowRate, "maximum_temperature_height_cm", 25.5));
+        FAIL() << "found " << found.value << " giving " << found.reached;
+    } catch (const GoalSeekError& error) {
+        EXPECT_EQ(GoalSeekError::Kind::NotReached, error.kind());
+        const std::string message = error.what();
+        EXPECT_EQ(0u, message.find("maximum_temperature_height_cm = 25.5 is not reached for "
+                                   "flow-rate: the result jumps from 2.5 to 50 between "
+                                   "flow-rate = 113.47"))
+            << message;
+    }
+}
+
 // A run that fails during the search is reported with the value it failed at.
 TEST(GoalSeek, RunThatFaultsIsReportedNotHidden) {
     GoalSeekRequest request = Request(Field::SutterbyA, "inlet_pressure_kgf_cm2", 50.0);
