@@ -8,6 +8,7 @@
 #include "cli/JsonLines.h"
 #include "cli/MaterialChoice.h"
 #include "cli/MonteCarlo.h"
+#include "cli/Resume.h"
 #include "cli/Shard.h"
 #include "cli/Study.h"
 #include "cli/StudyOutput.h"
@@ -177,6 +178,11 @@ int RunBatch(int argc, const char* const* argv, const BatchEnvironment& environm
     }
 
     std::optional<OutputFile> summary;
+    // What the summary says of the cases an earlier run finished, read before it is written
+    // again.
+    const EarlierSummary earlier = request.resume && !request.summaryFile.empty()
+                                       ? EarlierSummary::Read(request.summaryFile)
+                                       : EarlierSummary();
     if (!request.summaryFile.empty()) {
         std::string reason;
         summary = CreateLineFile(request.summaryFile, SummaryHeader(), reason);
@@ -236,6 +242,7 @@ int RunBatch(int argc, const char* const* argv, const BatchEnvironment& environm
         options.decimalSeparator = environment.decimalSeparator;
         options.jobs = request.jobs;
         options.resume = request.resume;
+        options.earlier = &earlier;
         options.stop = environment.stop;
         tally = RunStudy(cases, options, [&](const CaseReport& report) { output(report); });
         output.EndProgress();

@@ -157,8 +157,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decim
                                  "machines share it; join their summaries with --merge-summaries")
                       ->type_name("K/N");
     app.add_flag("--resume", request.resume,
-                 "skip cases whose result file is already finished with the same inputs; their "
-                 "summary lines are read back from the files");
+                 "skip cases whose result file is already finished with the same inputs, told "
+                 "by the earlier --summary's lines (or, without one, by a head that reads back "
+                 "exactly); their lines are read back from that summary or the files");
     auto* summary =
         app.add_option("--summary", request.summaryFile,
                        "CSV file with one line per case, written in case order as the cases finish")

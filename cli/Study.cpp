@@ -159,7 +159,7 @@ StudyTally RunStudy(const CaseSource& cases, const StudyOptions& options, const 
                 row = study.row;
                 std::optional<CaseReport> earlier;
                 if (options.resume)
-                    earlier = FinishedEarlier(study, options.decimalSeparator);
+                    earlier = FinishedEarlier(study, options.decimalSeparator, options.earlier);
                 report = earlier ? std::move(*earlier) : RunCase(study, options.decimalSeparator);
             } catch (const std::exception& error) {
                 report = InternalError(row, error.what());

@@ -16,6 +16,8 @@
 
 namespace quorvane::batch {
 
+class EarlierSummary;
+
 // Runs one case with its own input record.
 CaseReport RunCase(const StudyCase& study, char decimalSeparator);
 
@@ -56,8 +58,10 @@ using ThreadStarter = std::function<std::thread(std::function<void()>)>;
 struct StudyOptions {
     char decimalSeparator = '.';
     unsigned jobs = 0; // 0: one per available core
-    // Skip cases whose result file is already finished with the same inputs.
+    // Skip cases whose result file is already finished with the same inputs, told by the
+    // earlier summary's lines where there is one.
     bool resume = false;
+    const EarlierSummary* earlier = nullptr;
     // Set (to the signal's number) to stop starting cases: running cases finish, and the
     // cases not started are reported as not run. May be null.
     const std::atomic<int>* stop = nullptr;

@@ -1,5 +1,6 @@
 #include "cli/Study.h"
 
+#include "cli/Resume.h"
 #include "cli/Sweep.h"
 #include "core/ResultFile.h"
 #include "core/ResultReader.h"
@@ -212,6 +213,84 @@ TEST(RunStudy, ResumeSkipsExactlyTheFinishedCasesWithTheSameInputs) {
         EXPECT_EQ(ReadBytes(fileOf(k)),
                   ReadBytes(again.at(k).texts[static_cast<std::size_t>(Field::SaveFileName)]))
             << "case " << k + 1;
+}
+
+// The head echoes a slit opening of 0.324 as 0.32: a study resumed with 0.324 over files
+// written with 0.32 took their results as its own.
+TEST(RunStudy, MendedResumeRunsAgainCasesWhoseHeadRoundsTheirInputs) {
+    TempDir dir;
+    FieldTexts base = DefaultFieldTexts('.');
+    base[static_cast<std::size_t>(Field::SaveFileName)] = dir / "r.txt";
+    base[static_cast<std::size_t>(Field::SlitOpening)] = "0.32";
+    RunStudy(Sweep("flow-rate=100:120:3", base, '.'), StudyOptions{}, [](const CaseReport&) {});
+
+    StudyOptions resume;
+    resume.resume = true;
+    const auto tallyWith = [&](const char* opening) {
+        base[static_cast<std::size_t>(Field::SlitOpening)] = opening;
+        return RunStudy(Sweep("flow-rate=100:120:3", base, '.'), resume, [](const CaseReport&) {});
+    };
+    const StudyTally same = tallyWith("0.32");
+    EXPECT_EQ(same.finishedEarlier, 3u);
+    EXPECT_EQ(same.ran, 0u);
+    const StudyTally rounded = tallyWith("0.324");
+    EXPECT_EQ(rounded.finishedEarlier, 0u);
+    EXPECT_EQ(rounded.ran, 3u);
+    // Those files now hold the 0.324 runs, whose head is the same: they run again each time.
+    EXPECT_EQ(tallyWith("0.324").ran, 3u);
+}
+
+// With the earlier summary the rounded heads are told apart by its lines, which hold every
+// input and result whole.
+TEST(RunStudy, ResumeTellsCasesApartByTheEarlierSummary) {
+    TempDir dir;
+    FieldTexts base = DefaultFieldTexts('.');
+    base[static_cast<std::size_t>(Field::SaveFileName)] = dir / "r.txt";
+    const Sweep cases("slit-opening=0.3:0.31:4", base, '.'); // 0.30333... echoes 0.30
+    std::vector<CaseReport> first;
+    RunStudy(cases, StudyOptions{}, [&](const CaseReport& report) { first.push_back(report); });
+    testing::WriteBytes(dir / "s.csv", FormatSummary(first));
+
+    StudyOptions options;
+    options.resume = true;
+    const auto resumed = [&](const EarlierSummary* earlier) {
+        options.earlier = earlier;
+        std::vector<CaseReport> reports;
+        RunStudy(cases, options, [&](const CaseReport& report) { reports.push_back(report); });
+        return reports;
+    };
+    // Without the summary only the cases whose head reads back exactly are skipped.
+    std::vector<CaseProgress> progress;
+    for (const CaseReport& report : resumed(nullptr))
+        progress.push_back(report.progress);
+    EXPECT_EQ(progress,
+              (std::vector<CaseProgress>{CaseProgress::FinishedEarlier, CaseProgress::Ran,
+                                         CaseProgress::Ran, CaseProgress::FinishedEarlier}));
+
+    const EarlierSummary earlier = EarlierSummary::Read(dir / "s.csv");
+    EXPECT_EQ(earlier.size(), 4u);
+    const std::vector<CaseReport> again = resumed(&earlier);
+    ASSERT_EQ(again.size(), 4u);
+    for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(again[k].progress, CaseProgress::FinishedEarlier) << "case " << k + 1;
+        EXPECT_EQ(again[k].message, "finished earlier; results read back from the summary");
+        for (const DerivedQuantity& quantity : kDerivedQuantities)
+            EXPECT_EQ(again[k].results.*quantity.member, first[k].results.*quantity.member)
+                << quantity.name << ", case " << k + 1;
+    }
+
+    // A line of other inputs does not vouch for the file: the cases whose head rounds run.
+    std::vector<CaseReport> other = first;
+    for (CaseReport& report : other)
+        report.texts[static_cast<std::size_t>(Field::Density)] = "0.97";
+    testing::WriteBytes(dir / "other.csv", FormatSummary(other));
+    const EarlierSummary mismatched = EarlierSummary::Read(dir / "other.csv");
+    progress.clear();
+    for (const CaseReport& report : resumed(&mismatched))
+        progress.push_back(report.progress);
+    EXPECT_EQ(progress,
+              (std::vector<CaseProgress>{CaseProgress::FinishedEarlier, CaseProgress::Ran,
+                                         CaseProgress::Ran, CaseProgress::FinishedEarlier}));
 }
 
 } // namespace
