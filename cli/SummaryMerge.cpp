@@ -7,13 +7,20 @@
 #include "core/OutputFile.h"
 #include "core/SummaryColumns.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <queue>
+#include <string_view>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quorvane::batch {
 
@@ -71,6 +78,24 @@ std::string LineOf(const CsvRecord& record) {
     return line + '\n';
 }
 
+// A new empty file beside `out`, named after it, readable as a file the user creates is: the
+// merged rows go there and take the place of `out` only once they are all written, so that a
+// merge refused halfway leaves an earlier `out` as it was.
+std::string NewFileBeside(const std::string& out) {
+    std::vector<char> name(out.begin(), out.end());
+    for (const char c : std::string_view(".merging-XXXXXX"))
+        name.push_back(c);
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return {};
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    ::close(fd);
+    return name.data();
+}
+
 } // namespace
 
 std::size_t MergeSummaries(const std::string& out, const std::vector<std::string>& partPaths) {
@@ -108,10 +133,16 @@ std::size_t MergeSummaries(const std::string& out, const std::vector<std::string
         Reject(parts.front()->path + ": the first column is not \"row\"");
     const std::size_t columns = header.fields.size();
 
+    const std::string partial = NewFileBeside(out);
+    if (partial.empty())
+        throw MergeError(MergeError::Kind::NotWritten,
+                         "cannot write " + out + ": its folder takes no new file");
     std::string reason;
-    std::optional<OutputFile> file = OutputFile::Create(out, reason);
-    if (!file)
+    std::optional<OutputFile> file = OutputFile::Create(partial, reason);
+    if (!file) {
+        std::remove(partial.c_str());
         throw MergeError(MergeError::Kind::NotWritten, "cannot write " + out + ": " + reason);
+    }
     try {
         // The part holding the lowest row comes first.
         const auto later = [](const Part* a, const Part* b) { return a->row > b->row; };
@@ -152,14 +183,16 @@ std::size_t MergeSummaries(const std::string& out, const std::vector<std::string
         }
         file->Write(buffer);
         file->Close();
+        if (std::rename(partial.c_str(), out.c_str()) != 0)
+            throw OutputError(out + ": " + std::strerror(errno));
         return expected - 1;
     } catch (const OutputError& error) {
         file.reset();
-        std::remove(out.c_str());
+        std::remove(partial.c_str());
         throw MergeError(MergeError::Kind::NotWritten, error.what());
     } catch (const MergeError&) {
         file.reset();
-        std::remove(out.c_str());
+        std::remove(partial.c_str());
         throw;
     }
 }

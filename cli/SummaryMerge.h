@@ -25,8 +25,10 @@ private:
 
 // Writes to `out` the header the parts share and their rows ordered by the row column, which
 // must run 1, 2, 3, ... over all parts together: a row in no part or in two parts, or a part
-// whose rows are not in order, is an error, and `out` is then removed. `out` must not be one
-// of the parts. Returns the number of rows. Throws MergeError.
+// whose rows are not in order, is an error, and `out` is then left as it was: the rows are
+// written beside it and take its place once complete. `out` must not be one of the parts.
+// Rows missing after the last row of every part cannot be told from a shorter study: compare
+// the count returned with the study's. Returns the number of rows. Throws MergeError.
 std::size_t MergeSummaries(const std::string& out, const std::vector<std::string>& parts);
 
 } // namespace quorvane::batch

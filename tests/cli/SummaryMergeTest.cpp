@@ -40,7 +40,8 @@ TEST(MergeSummaries, JoinsThePartsInRowOrder) {
                                                     "5,e.txt,\"'=x\"\n");
 }
 
-TEST(MergeSummaries, RowsMissingTwiceOrOutOfOrderAreRefusedAndNothingIsLeft) {
+// A refused merge used to delete the merged summary an earlier merge had written.
+TEST(MergeSummaries, MendedRowsMissingTwiceOrOutOfOrderAreRefusedAndTheEarlierMergeKept) {
     TempDir dir;
     WriteBytes(dir / "odd.csv", kHeader + "1,a,\n3,c,\n5,e,\n");
     WriteBytes(dir / "even.csv", kHeader + "2,b,\n4,d,\n");
@@ -67,8 +68,11 @@ TEST(MergeSummaries, RowsMissingTwiceOrOutOfOrderAreRefusedAndNothingIsLeft) {
         WriteBytes(dir / "all.csv", "an earlier merge");
         EXPECT_NE(MergeError(dir, parts).find(part), std::string::npos)
             << parts.back() << ": " << MergeError(dir, parts);
-        // The merged file is either complete or gone.
-        EXPECT_NE(ReadBytes(dir / "all.csv"), kHeader + "1,a,\n") << parts.back();
+        // The earlier merge stands, and nothing is left beside it.
+        EXPECT_EQ(ReadBytes(dir / "all.csv"), "an earlier merge") << parts.back();
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_EQ(entry.path().filename().string().find("all.csv."), std::string::npos)
+                << entry.path();
     }
     std::filesystem::remove(dir / "all.csv");
     MergeError(dir, {dir / "odd.csv"});
