@@ -28,11 +28,14 @@ StopSignals::StopSignals() {
     struct sigaction action {};
     action.sa_handler = RecordStop;
     sigemptyset(&action.sa_mask);
-    // The first signal is recorded; the handler then reverts to the default, so that a second
-    // Ctrl+C ends a program that does not stop soon enough.
+    // SIGTERM is recorded however often it comes: `timeout` and batch schedulers send it to
+    // the tool and again to its process group, and both mean "stop as planned".
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, &previousTerminate);
+    // The first Ctrl+C is recorded; the handler then reverts to the default, so that a second
+    // one ends a program that does not stop soon enough.
     action.sa_flags = SA_RESETHAND | SA_RESTART;
     sigaction(SIGINT, &action, &previousInterrupt);
-    sigaction(SIGTERM, &action, &previousTerminate);
     // A signal the caller ignores (a shell's background job ignores Ctrl+C) stays ignored.
     if (previousInterrupt.sa_handler == SIG_IGN)
         sigaction(SIGINT, &previousInterrupt, nullptr);

@@ -2,8 +2,9 @@
 // Signals that end a study early. Ctrl+C (SIGINT) and SIGTERM ask the study to stop starting
 // cases; the cases running then finish, so that no result file is left holding only its head,
 // and the summary is completed with the cases not run. A second Ctrl+C ends the program at
-// once. A closed standard output (a pipe into `head`) is no reason to lose the summary, so
-// SIGPIPE is ignored and writes to the closed pipe simply fail.
+// once; SIGTERM, which `timeout` and schedulers send twice (to the tool and to its process
+// group), never does. A closed standard output (a pipe into `head`) is no reason to lose the
+// summary, so SIGPIPE is ignored and writes to the closed pipe simply fail.
 
 #include <atomic>
 

@@ -441,6 +441,7 @@ struct SignalCase {
     const char* name;
     int signal;
     int status;
+    int times = 1; // `timeout` signals the tool and then its process group
 };
 
 void PrintTo(const SignalCase& c, std::ostream* os) {
@@ -463,7 +464,8 @@ TEST_P(InterruptTest, FinishesRunningCasesAndMarksTheRest) {
     // Wait for two finished cases in the summary, then interrupt.
     for (int wait = 0; wait < 600 && CountLines(ReadBytes(dir / "s.csv")) < 3; ++wait)
         ::usleep(50'000);
-    ::kill(pid, GetParam().signal);
+    for (int k = 0; k < GetParam().times; ++k)
+        ::kill(pid, GetParam().signal);
     int raw = 0;
     ASSERT_EQ(::waitpid(pid, &raw, 0), pid);
     EXPECT_EQ(testing::StatusOf(raw), GetParam().status) << ReadBytes(dir / ".stderr");
@@ -499,7 +501,9 @@ TEST_P(InterruptTest, FinishesRunningCasesAndMarksTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest,
                          ::testing::Values(SignalCase{"CtrlC", SIGINT, 130},
-                                           SignalCase{"Terminate", SIGTERM, 143}),
+                                           SignalCase{"Terminate", SIGTERM, 143},
+                                           // The second SIGTERM used to end the tool at once.
+                                           SignalCase{"MendedTerminateTwice", SIGTERM, 143, 2}),
                          testing::CaseName());
 
 // A study killed outright (SIGKILL, a power cut) restarts where it stopped.
