@@ -1,5 +1,6 @@
 #include "cli/fit/FitTool.h"
 
+#include "cli/FileClash.h"
 #include "cli/StudyReport.h"
 #include "cli/fit/FitChart.h"
 #include "cli/fit/FitCommandLine.h"
@@ -22,11 +23,10 @@ namespace {
 
 constexpr const char* kToolName = "quorvane-fit";
 
-// Two names of one file: by identity when both exist, else by the text.
+// Two names of one file: by identity when both exist, else by the absolute path each leads
+// to ("same.svg" and "./same.svg").
 bool SameFile(const std::string& a, const std::string& b) {
-    const auto first = IdentifyFile(a);
-    const auto second = IdentifyFile(b);
-    return first && second ? *first == *second : a == b;
+    return batch::FileKey(a) == batch::FileKey(b);
 }
 
 // Qt's own notes (a missing runtime directory, font fallbacks) say nothing about the fit.

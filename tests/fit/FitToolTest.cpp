@@ -193,6 +193,11 @@ TEST(FitTool, RefusesBadInputWithStatus2AndWritesNothing) {
          fine,
          {"data.csv", "--law", "cross", "--shift", "wlf", "-o", "fit.svg", "--plot", "fit.svg"},
          "quorvane-fit: the material and the plot would be the same file fit.svg\n"},
+        // Spelled otherwise, the plot used to be written over the material.
+        {"mended: the plot over the material by another name",
+         fine,
+         {"data.csv", "--law", "cross", "--shift", "wlf", "-o", "same.svg", "--plot", "./same.svg"},
+         "quorvane-fit: the material and the plot would be the same file same.svg\n"},
     };
     for (const auto& c : cases) {
         TempDir dir;
