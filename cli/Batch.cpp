@@ -119,6 +119,15 @@ int RunBatch(int argc, const char* const* argv, const BatchEnvironment& environm
             ListMaterials(environment.materialFolders, out, err);
             return kExitFinished;
         }
+        if (!request.jsonToStdout()) {
+            const std::string key = FileKey(request.jsonFile);
+            for (const LibraryEntry& entry : ListLibrary(environment.materialFolders))
+                if (FileKey(entry.path.string()) == key) {
+                    err << kToolName << ": the JSON file " << request.jsonFile
+                        << " is the material file " << entry.path.string() << "\n";
+                    return kExitRejected;
+                }
+        }
         std::optional<JsonLines> json = OpenJsonLines(request, out, err);
         if (!json)
             return kExitNotWritten;

@@ -149,6 +149,15 @@ TEST(MaterialTool, ListsTheLibraryAsTextAndAsJsonAndTellsWhichFilesItSkips) {
     ASSERT_EQ(file.status, 0) << file.err;
     EXPECT_EQ(file.out, "");
     EXPECT_EQ(ReadBytes(dir / "list.jsonl"), json.out);
+
+    // Never over a material of the library it lists.
+    const ToolResult over = RunWithLibrary(
+        dir, dir / "library", {"--list-materials", "--json", "library/./own-melt.toml"});
+    EXPECT_EQ(over.status, 2);
+    EXPECT_EQ(over.err, "quorvane-batch: the JSON file library/./own-melt.toml is the material "
+                        "file " +
+                            (dir / "library/own-melt.toml") + "\n");
+    EXPECT_EQ(ReadBytes(dir / "library/own-melt.toml"), kOwnMelt);
 }
 
 TEST(MaterialTool, RefusesAMaterialItCannotUseWithStatus2AndWritesNothing) {
