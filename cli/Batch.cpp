@@ -92,6 +92,24 @@ std::optional<JsonLines> OpenJsonLines(const BatchRequest& request, std::ostream
     return JsonLines(std::move(*file));
 }
 
+// A value given for one of the built-in law's five fields while another material is in force:
+// the run would not use it, and a study varying it would repeat one case under other names.
+std::optional<std::string> UnusedLawField(const BatchRequest& request, const CaseSource& cases,
+                                          const MaterialSpec& material) {
+    const auto unused = [&material](const std::string& what, Field field) {
+        return what + ", but the material \"" + material.name +
+               "\" does not use the built-in law's " + std::string(InputFieldOf(field).option) +
+               ": its own coefficients are in its material file";
+    };
+    for (const Field field : request.explicitFields)
+        if (IsBuiltInMaterialField(field))
+            return unused("--" + std::string(InputFieldOf(field).option) + " is given", field);
+    for (const Field field : cases.fieldsSet())
+        if (IsBuiltInMaterialField(field))
+            return unused("the study sets " + std::string(InputFieldOf(field).option), field);
+    return std::nullopt;
+}
+
 GoalSeekProgress SearchProgress(const BatchEnvironment& environment, const Field input,
                                 std::ostream& err) {
     return [&environment, input, &err](const GoalSeekStep& step, int runs) {
@@ -168,6 +186,11 @@ int RunBatch(int argc, const char* const* argv, const BatchEnvironment& environm
         err << kToolName << ": " << error.what() << "\n";
         return kExitRejected;
     }
+    if (material)
+        if (const auto unused = UnusedLawField(request, *whole, *material)) {
+            err << kToolName << ": " << *unused << "\n";
+            return kExitRejected;
+        }
     std::optional<ShardCases> shard;
     if (request.shard)
         shard.emplace(*whole, *request.shard);

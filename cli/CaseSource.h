@@ -25,6 +25,10 @@ public:
     // True when no two cases can name the same result file by construction (the numbered
     // names of a sweep or a draw), so that only files reached through links need comparing.
     virtual bool namesAreNumbered() const { return false; }
+
+    // The input fields whose texts the source sets case by case (a sweep's option, a cases
+    // file's columns, the options drawn); the others keep the texts of the command line.
+    virtual std::vector<Field> fieldsSet() const { return {}; }
 };
 
 // What each case of a generated study starts from: the texts after the command line and the

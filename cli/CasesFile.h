@@ -29,6 +29,7 @@ public:
 
     std::size_t size() const override { return starts_.size(); }
     StudyCase at(std::size_t index) const override;
+    std::vector<Field> fieldsSet() const override { return columns_; }
 
 private:
     std::string text_;

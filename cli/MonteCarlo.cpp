@@ -124,4 +124,11 @@ StudyCase MonteCarloCases::at(std::size_t index) const {
     return study;
 }
 
+std::vector<Field> MonteCarloCases::fieldsSet() const {
+    std::vector<Field> fields;
+    for (const Variation& variation : variations_)
+        fields.push_back(variation.field);
+    return fields;
+}
+
 } // namespace quorvane::batch

@@ -38,6 +38,7 @@ public:
     std::size_t size() const override { return samples_; }
     StudyCase at(std::size_t index) const override;
     bool namesAreNumbered() const override { return true; }
+    std::vector<Field> fieldsSet() const override;
 
     std::uint64_t seed() const { return seed_; }
 

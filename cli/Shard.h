@@ -30,6 +30,7 @@ public:
     std::size_t size() const override;
     StudyCase at(std::size_t index) const override;
     bool namesAreNumbered() const override { return whole_.namesAreNumbered(); }
+    std::vector<Field> fieldsSet() const override { return whole_.fieldsSet(); }
 
 private:
     const CaseSource& whole_;

@@ -25,6 +25,7 @@ public:
     std::size_t size() const override { return static_cast<std::size_t>(count_); }
     StudyCase at(std::size_t index) const override;
     bool namesAreNumbered() const override { return true; }
+    std::vector<Field> fieldsSet() const override { return {field_}; }
 
 private:
     CaseTemplate base_;

@@ -163,6 +163,7 @@ TEST(MaterialTool, ListsTheLibraryAsTextAndAsJsonAndTellsWhichFilesItSkips) {
 TEST(MaterialTool, RefusesAMaterialItCannotUseWithStatus2AndWritesNothing) {
     TempDir dir;
     WriteBytes(dir / "melt.toml", kOwnMelt);
+    WriteBytes(dir / "cases.csv", "sutterby-b,output\n0.3,out.txt\n0.4,other.txt\n");
     WriteBytes(dir / "bad.toml", "name = \"bad\"\nunits = \"SI\"\n[viscosity]\nlaw = \"cross\"\n"
                                  "eta0 = -5\nn = 0.3\ntau_star = 1e4\n[shift]\nkind = \"none\"\n");
     const struct {
@@ -177,6 +178,19 @@ TEST(MaterialTool, RefusesAMaterialItCannotUseWithStatus2AndWritesNothing) {
         {"a value out of its range",
          {"--material", "bad.toml", "-o", "out.txt"},
          "quorvane-batch: bad.toml:5: eta0 must be above 0, not -5\n"},
+        // These ran, ignoring the value, and a study of them repeated one case.
+        {"mended: a built-in law option with another material",
+         {"--material", "melt.toml", "--eta0", "20", "-o", "out.txt"},
+         "quorvane-batch: --eta0 is given, but the material \"Test melt\" does not use the "
+         "built-in law's eta0: its own coefficients are in its material file\n"},
+        {"mended: a sweep of a built-in law field with another material",
+         {"--material", "melt.toml", "--sweep", "shift-aa=1:2:2", "-o", "out.txt"},
+         "quorvane-batch: the study sets shift-aa, but the material \"Test melt\" does not use "
+         "the built-in law's shift-aa: its own coefficients are in its material file\n"},
+        {"mended: a cases column of a built-in law field with another material",
+         {"--material", "melt.toml", "--cases", "cases.csv"},
+         "quorvane-batch: the study sets sutterby-b, but the material \"Test melt\" does not "
+         "use the built-in law's sutterby-b: its own coefficients are in its material file\n"},
         {"the result over the material file",
          {"--material", "melt.toml", "-o", "./melt.toml"},
          "quorvane-batch: the result file ./melt.toml is the material file melt.toml\n"},
@@ -186,6 +200,7 @@ TEST(MaterialTool, RefusesAMaterialItCannotUseWithStatus2AndWritesNothing) {
         EXPECT_EQ(run.status, 2) << c.name;
         EXPECT_EQ(run.err, c.message) << c.name;
         EXPECT_FALSE(std::filesystem::exists(dir / "out.txt")) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out_001.txt")) << c.name;
     }
     EXPECT_EQ(ReadBytes(dir / "melt.toml"), kOwnMelt);
 }
