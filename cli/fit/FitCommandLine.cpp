@@ -94,8 +94,16 @@ ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std:
         parsed.exitStatus = batch::kExitRejected;
         return parsed;
     }
-    if (tRefOption->count() > 0)
+    if (tRefOption->count() > 0) {
+        if (request.shift == "none") {
+            err << kToolName
+                << ": --t-ref needs a shift: without one the data are at one temperature, "
+                   "which is their reference\n";
+            parsed.exitStatus = batch::kExitRejected;
+            return parsed;
+        }
         request.tRef = tRef;
+    }
     if (!request.plot.empty() && !PlotFormatOf(request.plot)) {
         err << kToolName << ": the plot must be named .svg or .png: " << request.plot << "\n";
         parsed.exitStatus = batch::kExitRejected;

@@ -16,6 +16,9 @@ namespace quorvane {
 namespace {
 
 constexpr std::uintmax_t kLargestMeasurementFile = 16u << 20;
+// A rheometer export holds tens to a few hundred points. Ten thousand fit in seconds and chart
+// legibly; far more take minutes and make charts of hundreds of megabytes.
+constexpr std::size_t kMostMeasurements = 10000;
 // Points whose temperatures differ by less than this belong to one measured temperature, K.
 constexpr double kSameTemperature = 0.5;
 
@@ -111,6 +114,10 @@ public:
                 Fail(line, "the header has " + std::to_string(fieldCount) +
                                " columns but this line has " + std::to_string(fields.size()) +
                                " values");
+            if (set.points.size() == kMostMeasurements)
+                Fail(line, "more than " + std::to_string(kMostMeasurements) +
+                               " measurements; a fit needs far fewer: thin the data (every "
+                               "tenth point, say)");
             Measurement point;
             point.line = line;
             for (std::size_t c = 0; c < columns.size(); ++c)
@@ -155,10 +162,13 @@ private:
         for (const MeasurementColumns& c : kMeasurementColumns) {
             if (indexOf(c.rateColumn) < 0 && indexOf(c.viscosityColumn) < 0)
                 continue;
+            const auto present = [&indexOf](const MeasurementColumns& kind) {
+                return std::string(indexOf(kind.rateColumn) >= 0 ? kind.rateColumn
+                                                                 : kind.viscosityColumn);
+            };
             if (found)
-                Fail(line, "the header names columns of both " + std::string(found->rateColumn) +
-                               " and " + std::string(c.rateColumn) +
-                               " measurements; a file holds one kind");
+                Fail(line, "the header mixes " + present(*found) + " with " + present(c) +
+                               "; a file holds one kind of measurement (" + ColumnChoices() + ")");
             found = &c;
         }
         if (!found)

@@ -193,6 +193,11 @@ TEST(FitTool, RefusesBadInputWithStatus2AndWritesNothing) {
          fine,
          {"data.csv", "--law", "cross", "--shift", "wlf", "-o", "fit.svg", "--plot", "fit.svg"},
          "quorvane-fit: the material and the plot would be the same file fit.svg\n"},
+        {"a reference temperature without a shift",
+         fine,
+         {"data.csv", "--law", "cross", "--shift", "none", "--t-ref", "150", "-o", "m.toml"},
+         "quorvane-fit: --t-ref needs a shift: without one the data are at one temperature, "
+         "which is their reference\n"},
         // Spelled otherwise, the plot used to be written over the material.
         {"mended: the plot over the material by another name",
          fine,

@@ -45,6 +45,14 @@ TEST(Measurements, ReadsComplexViscosityAgainstFrequencyAsOscillatoryData) {
     EXPECT_EQ(set.points[0].viscosity, 5000);
 }
 
+// Ten thousand and one points at one temperature.
+std::string TooMany() {
+    std::string lines;
+    for (int i = 1; i <= 10001; ++i)
+        lines += "200," + std::to_string(i) + ",1000\n";
+    return lines;
+}
+
 TEST(Measurements, RefusesEachFaultNamingFileAndLine) {
     const std::string header = "temperature,shear_rate,viscosity\n";
     const struct {
@@ -72,8 +80,14 @@ TEST(Measurements, RefusesEachFaultNamingFileAndLine) {
          "data.csv:3: the header has no temperature column (it needs temperature, "
          "angular_frequency, complex_viscosity)"},
         {"both kinds", "temperature,shear_rate,viscosity,complex_viscosity\n",
-         "data.csv:1: the header names columns of both shear_rate and angular_frequency "
-         "measurements; a file holds one kind"},
+         "data.csv:1: the header mixes shear_rate with complex_viscosity; a file holds one kind "
+         "of measurement (temperature, shear_rate, viscosity; or temperature, "
+         "angular_frequency, complex_viscosity)"},
+        {"a rate of one kind, a viscosity of the other",
+         "temperature,complex_viscosity,shear_rate\n",
+         "data.csv:1: the header mixes shear_rate with complex_viscosity; a file holds one kind "
+         "of measurement (temperature, shear_rate, viscosity; or temperature, "
+         "angular_frequency, complex_viscosity)"},
         {"repeated column", "temperature,viscosity,shear_rate,Viscosity\n",
          "data.csv:1: the column viscosity appears twice in the header"},
         {"not a number", header + "200,10,1000\n200,abc,100\n",
@@ -94,6 +108,9 @@ TEST(Measurements, RefusesEachFaultNamingFileAndLine) {
          "data.csv:2: the header has 3 columns but this line has 2 values"},
         {"too many values", header + "200,10,5,6\n",
          "data.csv:2: the header has 3 columns but this line has 4 values"},
+        {"too many points to fit", header + TooMany(),
+         "data.csv:10002: more than 10000 measurements; a fit needs far fewer: thin the data "
+         "(every tenth point, say)"},
         {"CR LF lines counted once",
          "temperature,shear_rate,viscosity\r\n200,1,2\r\n\r\n200,1,x\r\n",
          "data.csv:4: viscosity \"x\" is not a number"},
