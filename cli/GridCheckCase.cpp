@@ -70,13 +70,19 @@ std::string GridCheckLines(const GridCheckCase& checked) {
         if (const DerivedQuantity* quantity = FindDerivedQuantity(e.name))
             if (const std::optional<double>& value = checked.report.results.*quantity->member)
                 own = " (default run " + Significant(*value) + ")";
+        const auto part = [](bool estimated, double error, double order, bool observed) {
+            return estimated ? Significant(error) + " (order " + Order(order, observed) + ")"
+                             : std::string("not estimated (no other grids within the limits)");
+        };
+        const bool any = check.across.estimated() || check.along.estimated();
         text += "  " + std::string(e.name) + ": " + Significant(e.value) + " at the grid given" +
-                own + ", extrapolated " + Significant(e.extrapolated) + "\n";
-        text += "    estimated error " + Significant(e.error) + ": across the gap " +
-                Significant(e.errorAcross) + " (order " +
-                Order(e.orderAcross, e.orderAcrossObserved) + "), along the height " +
-                Significant(e.errorAlong) + " (order " + Order(e.orderAlong, e.orderAlongObserved) +
-                ")\n";
+                own + (any ? ", extrapolated " + Significant(e.extrapolated) : "") + "\n";
+        text +=
+            "    estimated error " + (any ? Significant(e.error) : "unknown") +
+            ": across the gap " +
+            part(check.across.estimated(), e.errorAcross, e.orderAcross, e.orderAcrossObserved) +
+            ", along the height " +
+            part(check.along.estimated(), e.errorAlong, e.orderAlong, e.orderAlongObserved) + "\n";
     }
     for (const std::string& warning : check.warnings)
         text += "Warning: " + warning + "\n";
@@ -93,14 +99,19 @@ Json GridCheckJson(const GridCheckCase& checked) {
     Json errors = Json::object();
     Json extrapolated = Json::object();
     Json quantities = Json::object();
+    // A direction the grid limits left unrefined has no error part: null, not 0.
+    const bool any = check.across.estimated() || check.along.estimated();
+    const auto known = [](bool estimated, double value) {
+        return estimated ? Json(value) : Json(nullptr);
+    };
     for (const GridEstimate& e : check.estimates) {
         const std::string name(e.name);
-        errors[name] = e.error;
-        extrapolated[name] = e.extrapolated;
+        errors[name] = known(any, e.error);
+        extrapolated[name] = known(any, e.extrapolated);
         quantities[name] = {
             {"value", e.value},
-            {"error_across", e.errorAcross},
-            {"error_along", e.errorAlong},
+            {"error_across", known(check.across.estimated(), e.errorAcross)},
+            {"error_along", known(check.along.estimated(), e.errorAlong)},
             {"order_across", e.orderAcross},
             {"order_across_observed", e.orderAcrossObserved},
             {"order_along", e.orderAlong},

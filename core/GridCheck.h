@@ -21,6 +21,10 @@ namespace quorvane {
 // One direction of refinement: the three grids and what they show.
 struct GridDirection {
     std::vector<int> counts; // layers or height divisions of the grids, the given one first
+
+    // False when the grid limits left no other grids in this direction: its error part is
+    // then 0 only because it is not known.
+    bool estimated() const { return counts.size() >= 3; }
 };
 
 // One quantity: its value at the grid given, the estimated error there and the extrapolated

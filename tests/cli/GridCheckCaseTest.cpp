@@ -123,5 +123,44 @@ TEST(GridCheckLines, GridsValuesErrorsOrdersAndWarnings) {
               "error, 3.805 kgf/cm2, is more than 1 % of it.\n");
 }
 
+// A direction the grid limits left without other grids was printed with an error of 0, as if
+// that grid had none.
+TEST(GridCheckLines, MendedADirectionWithoutOtherGridsIsNotEstimatedRatherThanZero) {
+    GridCheckCase checked;
+    GridCheckResult check;
+    check.runs = 3;
+    check.across.counts = {51};
+    check.along.counts = {50, 100, 200};
+    GridEstimate temperature;
+    temperature.name = "outlet_average_temperature_c";
+    temperature.value = 286.028;
+    temperature.error = 0.0125;
+    temperature.extrapolated = 286.0154;
+    temperature.errorAlong = 0.0125;
+    temperature.orderAcross = 2;
+    temperature.orderAlong = 1.02;
+    temperature.orderAlongObserved = true;
+    check.estimates = {temperature};
+    checked.check = check;
+    EXPECT_EQ(GridCheckLines(checked).substr(GridCheckLines(checked).find("  outlet")),
+              "  outlet_average_temperature_c: 286.028 at the grid given, extrapolated 286.015\n"
+              "    estimated error 0.0125: across the gap not estimated (no other grids within "
+              "the limits), along the height 0.0125 (order 1.02)\n");
+    const Json json = GridCheckJson(checked);
+    EXPECT_TRUE(
+        json["grid_check"]["quantities"]["outlet_average_temperature_c"]["error_across"].is_null());
+    EXPECT_EQ(json["grid_error"]["outlet_average_temperature_c"], 0.0125);
+
+    // Neither direction: no error and no extrapolated value to give.
+    checked.check->along.counts = {1000};
+    EXPECT_EQ(GridCheckLines(checked).substr(GridCheckLines(checked).find("  outlet")),
+              "  outlet_average_temperature_c: 286.028 at the grid given\n"
+              "    estimated error unknown: across the gap not estimated (no other grids within "
+              "the limits), along the height not estimated (no other grids within the limits)\n");
+    const Json none = GridCheckJson(checked);
+    EXPECT_TRUE(none["grid_error"]["outlet_average_temperature_c"].is_null());
+    EXPECT_TRUE(none["extrapolated"]["outlet_average_temperature_c"].is_null());
+}
+
 } // namespace
 } // namespace quorvane::batch
