@@ -48,7 +48,7 @@ TEST(RunBatch, DefaultsFollowTheDecimalSeparator) {
     EXPECT_EQ(ReadBytes(dir / "batch.txt"), ReadBytes(dir / "desktop.txt"));
     // A full stop is no separator under a comma setting.
     EXPECT_EQ(RunInProcess({"-o", dir / "x.txt", "--flow-rate", "103.0"}, {',', false}).err,
-              "Input value is not correct!\n");
+              "Input value is not correct! (flow-rate: \"103.0\" is not taken as a number)\n");
 }
 
 TEST(RunBatch, ProgressLineOnlyOnATerminal) {

@@ -122,7 +122,17 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, ExitStatusTest,
     ::testing::Values(
         StatusCase{"Finished", {"--flow-rate", "80"}, 0, "", 101},
-        StatusCase{"NotANumber", {"--slit-width", "1,5"}, 2, "Input value is not correct!\n", -1},
+        StatusCase{"NotANumber",
+                   {"--slit-width", "1,5"},
+                   2,
+                   "Input value is not correct! (slit-width: \"1,5\" is not taken as a number)\n",
+                   -1},
+        StatusCase{"NotAWholeNumber",
+                   {"--layers", "1.5"},
+                   2,
+                   "Input value is not correct! (layers: \"1.5\" is not taken as a whole "
+                   "number)\n",
+                   -1},
         StatusCase{"FailsItsTest", {"--flow-rate=0"}, 2, "Value of Flow Rate is not correct\n", -1},
         StatusCase{"NegativeWidth", {"--slit-width", "-1"}, 2, "Slit Width is not correct\n", -1},
         StatusCase{"TooManyDivisions",

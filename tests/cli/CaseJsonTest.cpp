@@ -89,7 +89,8 @@ TEST(CaseJson, FailedCasesKeepTheirTextsAndHaveNoResults) {
 
     const Json rejected = CaseJson(reports[1]);
     EXPECT_EQ(rejected["status"], "rejected");
-    EXPECT_EQ(rejected["message"], "Input value is not correct!");
+    EXPECT_EQ(rejected["message"],
+              "Input value is not correct! (slit-height: \"5O\" is not taken as a number)");
     EXPECT_EQ(rejected["inputs"]["slit-height"], "5O");
     EXPECT_EQ(rejected["inputs"]["density"], 0.0); // converted, though it would fail its test
     EXPECT_TRUE(rejected["stations"].is_null());
