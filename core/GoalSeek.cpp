@@ -116,6 +116,15 @@ private:
     std::pair<Point, Point> Ends(std::pair<double, double> range) {
         const double lo = std::min(range.first, range.second);
         const double hi = std::max(range.first, range.second);
+        // A range the input may not take is a mistake in the request, not a fault of a run.
+        for (const double end : {lo, hi}) {
+            CalculationInputs in = inputs_;
+            in.*field_.real = end;
+            if (const auto rejected = ValidateCalculationInputs(in))
+                Fail(GoalSeekError::Kind::BadRequest,
+                     "the range to search ends at " + Name() + " = " + Text(end) +
+                         ", which is not a valid input: " + std::string(*rejected));
+        }
         const Point a{lo, Evaluate(lo)};
         const Point b{hi, Evaluate(hi)};
         if ((a.second - request_.targetValue) * (b.second - request_.targetValue) > 0)

@@ -109,6 +109,19 @@ TEST(GoalSeek, RunThatFaultsIsReportedNotHidden) {
 TEST(GoalSeek, RefusesWhatCannotBeSoughtAndCanBeCancelled) {
     EXPECT_THROW(SeekGoal(Quick(), Request(Field::LayerCount, "inlet_pressure_kgf_cm2", 80)),
                  GoalSeekError);
+    // A range the input may not take is the request's mistake (it was reported as a run that
+    // faulted).
+    GoalSeekRequest negative = Request(Field::FlowRate, "inlet_pressure_kgf_cm2", 80);
+    negative.between = {{-10.0, 100.0}};
+    try {
+        SeekGoal(Quick(), negative);
+        FAIL();
+    } catch (const GoalSeekError& error) {
+        EXPECT_EQ(GoalSeekError::Kind::BadRequest, error.kind());
+        EXPECT_EQ(std::string("the range to search ends at flow-rate = -10, which is not a valid "
+                              "input: Value of Flow Rate is not correct"),
+                  error.what());
+    }
     try {
         SeekGoal(Quick(), Request(Field::FlowRate, "inlet_pressure_kgf_cm2", 80),
                  [](const GoalSeekStep&, int runs) { return runs < 2; });
