@@ -75,7 +75,6 @@ std::optional<OutputFile> CreateLineFile(const std::string& path, const std::str
     return file;
 }
 
-// The progress of a goal seek on a terminal, and its cancellation by Ctrl+C or SIGTERM.
 // The JSON lines of --json: stdout for "-", else the file, created now. Empty, with the
 // reason told on `err`, when the file cannot be created.
 std::optional<JsonLines> OpenJsonLines(const BatchRequest& request, std::ostream& out,
@@ -110,6 +109,7 @@ std::optional<std::string> UnusedLawField(const BatchRequest& request, const Cas
     return std::nullopt;
 }
 
+// The progress of a goal seek on a terminal, and its cancellation by Ctrl+C or SIGTERM.
 GoalSeekProgress SearchProgress(const BatchEnvironment& environment, const Field input,
                                 std::ostream& err) {
     return [&environment, input, &err](const GoalSeekStep& step, int runs) {

@@ -100,12 +100,14 @@ EarlierSummary EarlierSummary::Read(const std::string& path) {
         if (!header || header->fields != names)
             return summary;
         while (const std::optional<CsvRecord> line = reader.Next()) {
+            if (line->fields.size() != names.size())
+                continue;
             int row = 0;
             const std::string& first = line->fields.front();
             const auto [end, error] =
                 std::from_chars(first.data(), first.data() + first.size(), row);
-            if (line->fields.size() == names.size() && error == std::errc() &&
-                end == first.data() + first.size() && line->fields[status] == kFinishedStatus)
+            if (error == std::errc() && end == first.data() + first.size() &&
+                line->fields[status] == kFinishedStatus)
                 summary.rows_[row] = line->fields;
         }
     } catch (const CsvError&) {
