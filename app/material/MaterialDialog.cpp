@@ -124,6 +124,9 @@ MaterialDialog::MaterialDialog(const MaterialSpec& material,
 
     connect(library_, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem* item) { entryChosen(item); });
+    // The current row is not always the material shown: a click on it chooses it too.
+    connect(library_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { entryChosen(item); });
     connect(open, &QPushButton::clicked, this, &MaterialDialog::askFile);
     connect(fit_, &QPushButton::clicked, this, &MaterialDialog::fitMaterial);
     connect(save_, &QPushButton::clicked, this, &MaterialDialog::askSavePath);
@@ -167,9 +170,33 @@ void MaterialDialog::fillLibrary() {
         if (!m.source.empty())
             tip += QLatin1Char('\n') + Text(m.source);
         item->setToolTip(tip);
-        if (m == editor_->material())
-            library_->setCurrentItem(item);
     }
+    markInLibrary();
+}
+
+void MaterialDialog::markInLibrary() {
+    // Without a current row the list makes its first row current when it takes the focus,
+    // which would load that material over the one shown. The material shown is selected when
+    // the library holds it; otherwise nothing is selected and the first row is current
+    // without being chosen.
+    const QSignalBlocker quiet(library_);
+    library_->clearSelection();
+    for (int i = 0; i < library_->count(); ++i) {
+        QListWidgetItem* item = library_->item(i);
+        if (!(item->flags() & Qt::ItemIsEnabled))
+            continue;
+        try {
+            if (ReadMaterialFile(
+                    QFile::encodeName(item->data(PathRole).toString()).toStdString()) ==
+                editor_->material()) {
+                library_->setCurrentItem(item);
+                return;
+            }
+        } catch (const MaterialFileError&) {
+        }
+    }
+    if (library_->count() > 0)
+        library_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
 }
 
 void MaterialDialog::entryChosen(QListWidgetItem* item) {
@@ -191,10 +218,6 @@ bool MaterialDialog::chooseLibraryEntry(const QString& id) {
 
 void MaterialDialog::focusLibrary() {
     library_->setFocus();
-    if (library_->currentItem() == nullptr && library_->count() > 0) {
-        const QSignalBlocker quiet(library_);
-        library_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
-    }
 }
 
 bool MaterialDialog::loadFile(const QString& path) {
@@ -215,9 +238,8 @@ void MaterialDialog::askFile() {
     const QString path = AskMaterialFile(this, lastFolder_);
     if (path.isEmpty())
         return;
-    const QSignalBlocker quiet(library_);
-    library_->setCurrentItem(nullptr);
-    loadFile(path);
+    if (loadFile(path))
+        markInLibrary();
 }
 
 void MaterialDialog::askSavePath() {

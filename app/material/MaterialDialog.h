@@ -61,6 +61,7 @@ public:
 
 private:
     void fillLibrary();
+    void markInLibrary();
     void entryChosen(QListWidgetItem* item);
     void askFile();
     void askSavePath();

@@ -627,6 +627,33 @@ private slots:
         QCOMPARE((QList<double>{t[0], t[1], t[2]}), charted);
     }
 
+    // A material in force that the library does not hold (edited, fitted, opened from a file)
+    // was replaced by the library's first entry as soon as the list took the focus: Ctrl+M
+    // then Enter put the built-in material in force and the edit was lost.
+    void mendedAMaterialOutsideTheLibraryStaysWhenTheListTakesTheFocus() {
+        quorvane::MaterialDialog dialog(CrossArrheniusMelt(), folders(), {180, 200, 220}, '.');
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.library()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(dialog.library()->hasFocus());
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.material(), CrossArrheniusMelt());
+        QVERIFY(dialog.library()->selectedItems().isEmpty());
+
+        // The first entry is still chosen by a click, though it is the current row.
+        QListWidgetItem* first = dialog.library()->item(0);
+        const QPoint where = dialog.library()->visualItemRect(first).center();
+        QTest::mouseClick(dialog.library()->viewport(), Qt::LeftButton, {}, where);
+        QCOMPARE(dialog.material().name, first->text().toStdString());
+
+        // A library material shown is its entry, selected.
+        quorvane::MaterialDialog shipped(Shipped("ldpe-power-law"), folders(), {180, 200, 220},
+                                         '.');
+        QCOMPARE(shipped.library()->currentItem()->data(quorvane::MaterialDialog::IdRole),
+                 QVariant(QStringLiteral("ldpe-power-law")));
+        QVERIFY(shipped.library()->currentItem()->isSelected());
+    }
+
     void aTemperatureWhereTheShiftFailsHasNoCurveAndSaysWhy() {
         // The WLF shift of this material is singular at 190 - 424.6 = -234.6 degC.
         quorvane::MaterialDialog dialog(Shipped("ldpe-carreau-wlf"), folders(), {-250, -200, -150},
