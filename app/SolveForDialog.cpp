@@ -2,6 +2,7 @@
 
 #include "app/Main_S.h"
 #include "app/viewer/DerivedUnits.h"
+#include "app/viewer/ScreenSize.h"
 
 #include "core/DerivedResults.h"
 #include "core/InputFields.h"
@@ -128,7 +129,7 @@ SolveForDialog::SolveForDialog(TForm1& window) : QDialog(&window), window_(windo
     choose(Field::FlowRate, "inlet_pressure_kgf_cm2");
     // The input and the result start on the commonest question; the target is what to type.
     target_->setFocus();
-    resize(620, 520);
+    resize(BoundedByScreen(this, QSize(620, 520)));
 }
 
 bool SolveForDialog::choose(Field input, std::string_view result) {

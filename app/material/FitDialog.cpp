@@ -1,6 +1,7 @@
 #include "app/material/FitDialog.h"
 
 #include "app/material/MaterialFileChooser.h"
+#include "app/viewer/ScreenSize.h"
 #include "cli/fit/FitChart.h"
 #include "core/CalculationInputs.h"
 #include "core/fit/FitErrors.h"
@@ -154,7 +155,7 @@ FitDialog::FitDialog(char decimalSeparator, std::filesystem::path saveFolder, QW
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split, 1);
     layout->addWidget(buttons);
-    resize(1080, 640);
+    resize(BoundedByScreen(this, QSize(1080, 640)));
 
     connect(open, &QPushButton::clicked, this, &FitDialog::askMeasurements);
     connect(law_, &QComboBox::activated, this, &FitDialog::refit);

@@ -4,6 +4,7 @@
 #include "app/material/MaterialCurves.h"
 #include "app/material/MaterialEditor.h"
 #include "app/material/MaterialFileChooser.h"
+#include "app/viewer/ScreenSize.h"
 #include "cli/fit/FitChart.h"
 #include "core/material/MaterialFile.h"
 #include "core/material/MaterialFolders.h"
@@ -120,7 +121,7 @@ MaterialDialog::MaterialDialog(const MaterialSpec& material,
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(split, 1);
     layout->addWidget(buttons);
-    resize(1110, 620);
+    resize(BoundedByScreen(this, QSize(1110, 620)));
 
     connect(library_, &QListWidget::currentItemChanged, this,
             [this](QListWidgetItem* item) { entryChosen(item); });

@@ -1,6 +1,7 @@
 #include "app/viewer/GridCheckDialog.h"
 
 #include "app/viewer/DerivedUnits.h"
+#include "app/viewer/ScreenSize.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -149,7 +150,7 @@ GridCheckDialog::GridCheckDialog(const CalculationInputs& inputs, const QString&
     connect(copyButton_, &QPushButton::clicked, this,
             [this] { QApplication::clipboard()->setText(text()); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
-    resize(760, 420);
+    resize(BoundedByScreen(this, QSize(760, 420)));
 
     watcher_ = new QFutureWatcher<GridCheckOutcome>(this);
     connect(watcher_, &QFutureWatcherBase::progressValueChanged, this,

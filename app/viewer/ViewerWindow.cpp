@@ -3,6 +3,7 @@
 #include "app/viewer/CaptionedBox.h"
 #include "app/viewer/ChartExport.h"
 #include "app/viewer/ResultFiles.h"
+#include "app/viewer/ScreenSize.h"
 #include "app/viewer/ViewerWindows.h"
 
 #include <QAction>
@@ -14,7 +15,6 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
-#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -99,12 +99,7 @@ void ViewerWindow::showHovered(const QString& text) {
 }
 
 QSize ViewerWindow::sizeOnScreen(QSize wanted) const {
-    if (const QScreen* screen = this->screen()) {
-        const QSize available = screen->availableGeometry().size();
-        wanted =
-            wanted.boundedTo(QSize(available.width() * 96 / 100, available.height() * 88 / 100));
-    }
-    return wanted;
+    return BoundedByScreen(this, wanted);
 }
 
 QString ViewerWindow::filePath() const {
