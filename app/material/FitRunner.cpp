@@ -18,6 +18,8 @@ FitOutcome Fit(const MeasurementSet& data, const FitOptions& options) {
     } catch (const FitInputError& error) {
         outcome.error = QString::fromStdString(error.what());
         outcome.inputError = true;
+    } catch (const FitCancelled& error) {
+        outcome.error = QString::fromStdString(error.what()); // superseded: never reported
     } catch (const FitFailure& error) {
         outcome.error = QString::fromStdString(error.what());
     } catch (const std::exception& error) {
@@ -35,6 +37,8 @@ FitRunner::FitRunner(QObject* parent) : QObject(parent) {
 }
 
 FitRunner::~FitRunner() {
+    if (cancelRunning_)
+        cancelRunning_->store(true);
     watcher_.waitForFinished();
 }
 
@@ -42,15 +46,20 @@ void FitRunner::start(const MeasurementSet& data, const FitOptions& options) {
     Job job{data, options};
     if (watcher_.isRunning()) {
         pending_ = std::move(job);
+        cancelRunning_->store(true);
         return;
     }
     launch(std::move(job));
 }
 
 void FitRunner::launch(Job job) {
-    // The job is moved into the thread: nothing it reads is shared with the dialog.
-    watcher_.setFuture(
-        QtConcurrent::run([job = std::move(job)] { return Fit(job.data, job.options); }));
+    // The job is moved into the thread, with its own stop flag: nothing else it reads is
+    // shared with the dialog.
+    cancelRunning_ = std::make_shared<std::atomic<bool>>(false);
+    watcher_.setFuture(QtConcurrent::run([job = std::move(job), cancel = cancelRunning_]() mutable {
+        job.options.cancel = cancel.get();
+        return Fit(job.data, job.options);
+    }));
 }
 
 void FitRunner::ended() {

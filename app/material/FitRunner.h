@@ -1,8 +1,8 @@
 #pragma once
 // Fits a material to measurements on a worker thread, so that the window keeps answering
 // while a large data set is fitted. One fit runs at a time; a fit asked for while another
-// runs waits, and only the latest one asked for is started and reported: changing the law
-// twice in a row shows the second law's fit, not the first's.
+// runs stops that one and waits for it, and only the latest one asked for is started and
+// reported: changing the law twice in a row shows the second law's fit, not the first's.
 
 #include "core/fit/MaterialFit.h"
 
@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 namespace quorvane {
@@ -25,7 +27,8 @@ class FitRunner : public QObject {
     Q_OBJECT
 public:
     explicit FitRunner(QObject* parent = nullptr);
-    // Waits for a fit still running: its thread reads nothing of the caller's.
+    // Stops a fit still running and waits for its thread, which ends after the fit's current
+    // iteration: closing a dialog never waits for a large fit to finish.
     ~FitRunner() override;
 
     void start(const MeasurementSet& data, const FitOptions& options);
@@ -45,6 +48,8 @@ private:
 
     QFutureWatcher<FitOutcome> watcher_;
     std::optional<Job> pending_;
+    // Tells the fit running to stop; a new one for each fit, shared with its thread.
+    std::shared_ptr<std::atomic<bool>> cancelRunning_;
 };
 
 } // namespace quorvane

@@ -128,8 +128,26 @@ struct Solution {
     int iterations = 0;
 };
 
+// Ends a solve after the current iteration once the fit is told to stop.
+class CancelCheck final : public ceres::IterationCallback {
+public:
+    explicit CancelCheck(const std::atomic<bool>* cancel) : cancel_(cancel) {}
+    ceres::CallbackReturnType operator()(const ceres::IterationSummary&) override {
+        return cancel_ != nullptr && cancel_->load() ? ceres::SOLVER_ABORT : ceres::SOLVER_CONTINUE;
+    }
+
+private:
+    const std::atomic<bool>* cancel_;
+};
+
+void ThrowIfCancelled(const std::atomic<bool>* cancel) {
+    if (cancel != nullptr && cancel->load())
+        throw FitCancelled();
+}
+
 std::optional<Solution> Solve(const FitParameters& parameters, const std::vector<FitPoint>& points,
-                              std::vector<double> theta, int maxIterations) {
+                              std::vector<double> theta, int maxIterations,
+                              const std::atomic<bool>* cancel) {
     Solution solution;
     solution.theta = std::move(theta);
     const auto problem = MakeProblem(parameters, points, solution.theta);
@@ -142,8 +160,11 @@ std::optional<Solution> Solve(const FitParameters& parameters, const std::vector
     options.logging_type = ceres::SILENT;
     options.minimizer_progress_to_stdout = false;
     options.num_threads = 1;
+    CancelCheck check(cancel);
+    options.callbacks.push_back(&check);
     ceres::Solver::Summary summary;
     ceres::Solve(options, problem.get(), &summary);
+    ThrowIfCancelled(cancel);
     if (summary.termination_type != ceres::CONVERGENCE)
         return std::nullopt;
     solution.cost = summary.final_cost;
@@ -372,7 +393,7 @@ FitResult FitMaterial(const MeasurementSet& data, const FitOptions& options) {
     int agreeing = 0;
     for (auto& [cost, theta] : ordered) {
         std::optional<Solution> solution =
-            Solve(parameters, points, std::move(theta), options.maxIterations);
+            Solve(parameters, points, std::move(theta), options.maxIterations, options.cancel);
         if (!solution)
             continue;
         if (best && std::abs(solution->cost - best->cost) <= kSameMinimum * best->cost) {
@@ -401,6 +422,7 @@ FitResult FitMaterial(const MeasurementSet& data, const FitOptions& options) {
     // 95 % intervals from the linearised covariance with Student's t, scaled by the variance
     // of the residuals about the fit.
     const double variance = 2 * best->cost / result.degreesOfFreedom;
+    ThrowIfCancelled(options.cancel);
     const std::vector<double> covariance = Covariance(parameters, points, best->theta);
     const bool determined = !covariance.empty();
     const double t = boost::math::quantile(boost::math::complement(

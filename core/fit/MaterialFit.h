@@ -17,6 +17,7 @@
 #include "core/fit/Measurements.h"
 #include "core/material/MaterialSpec.h"
 
+#include <atomic>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,6 +42,9 @@ struct FitOptions {
     std::string name;
     // Cap on the iterations of the fit from each starting point; default 200.
     int maxIterations = 200;
+    // Set by another thread to end the fit after its current iteration (FitCancelled); may be
+    // null. A window that closes while a large set is fitted needs no wait for the fit.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // Coverage of the intervals.

@@ -12,6 +12,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <cmath>
 #include <map>
 #include <numeric>
@@ -177,6 +179,23 @@ TEST(MaterialFit, IntervalsShrinkAsPointsAreAdded) {
         EXPECT_LT(width(b), 0.75 * width(a)) << a.spec->key << ": " << a.low << ".." << a.high
                                              << " then " << b.low << ".." << b.high;
     }
+}
+
+// A fit told to stop ends with FitCancelled after the iteration under way (the window's
+// worker sets the flag from its own thread when the dialog closes); a flag left unset changes
+// nothing.
+TEST(MaterialFit, StopsWhenToldTo) {
+    const SyntheticPlan plan = CrossWlfPlan(0.03, 5);
+    const MeasurementSet data = Synthesize(plan);
+    FitOptions options = Options(plan.material);
+    std::atomic<bool> cancel{true};
+    options.cancel = &cancel;
+    EXPECT_THROW(FitMaterial(data, options), FitCancelled);
+
+    cancel = false;
+    const FitResult unset = FitMaterial(data, options);
+    options.cancel = nullptr;
+    EXPECT_EQ(unset.material, FitMaterial(data, options).material);
 }
 
 TEST(MaterialFit, IntervalsHoldTheTruthAtTheirStatedRate) {
