@@ -1,8 +1,12 @@
 #include "app/viewer/DerivedSummary.h"
 
+#include "core/NumberText.h"
+#include "core/ResultLayout.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cmath>
 
 namespace quorvane {
 
@@ -14,6 +18,23 @@ QString Tr(const char* text) {
 
 // Significant digits of a derived value: more than the file prints, fewer than the run knows.
 constexpr int kDigits = 6;
+// Of a value worked out from the file's rounded numbers: as many as those numbers support.
+constexpr int kRoundedDigits = 3;
+
+// The file's own text of a value it prints (the inlet pressure and the outlet average
+// temperature, in the program's units), or nothing for a value it does not print as such.
+std::optional<QString> PrintedText(const DerivedQuantity& q, double value, DerivedUnits units,
+                                   char separator) {
+    const auto fixed = [&](const layout::NumberFormat& format) {
+        return QString::fromStdString(FormatFixed(value, 18, format.decimals, separator));
+    };
+    if (q.member == &DerivedResults::inletPressureKgfCm2 &&
+        units.system == DerivedUnits::System::Program)
+        return fixed(layout::kPressureFormat);
+    if (q.member == &DerivedResults::outletAverageTemperature)
+        return fixed(layout::kAverageFormat);
+    return std::nullopt;
+}
 
 // A quantity given twice in different units (the inlet pressure in kgf/cm2 and in MPa) has one
 // caption; the window shows it once, in the unit chosen.
@@ -46,19 +67,31 @@ DerivedSummary SummarizeDerived(const ResultContents& file, Reproduction state,
             continue;
         std::optional<double> value;
         bool approximate = false;
+        bool fromFile = false;
         if (state == Reproduction::Exact && again) {
             value = again->results.*q.member;
         } else if ((kept.*q.member).has_value()) {
             value = kept.*q.member;
+            fromFile = true;
         } else if (state == Reproduction::Approximate && again) {
             value = again->results.*q.member;
             approximate = value.has_value();
         }
         QString text;
-        if (value)
-            text =
-                (approximate ? ApproximateMark() : QString()) +
-                SignificantText(ConvertedValue(q, *value, units), kDigits, file.decimalSeparator);
+        if (value && std::isfinite(*value)) {
+            const double shown = ConvertedValue(q, *value, units);
+            const char separator = file.decimalSeparator;
+            if (!fromFile) {
+                text = (approximate ? ApproximateMark() : QString()) +
+                       SignificantText(shown, kDigits, separator);
+            } else if (const auto printed = PrintedText(q, shown, units, separator)) {
+                text = *printed; // as the file prints it, no more digits than it has
+            } else {
+                // Worked out from the file's rounded numbers (its echo, its pressure): no more
+                // precise than they are.
+                text = ApproximateMark() + SignificantText(shown, kRoundedDigits, separator);
+            }
+        }
         summary.rows.push_back({DerivedQuantityText(q, UnitText(q.kind, units)), text});
     }
     switch (state) {
@@ -70,12 +103,13 @@ DerivedSummary SummarizeDerived(const ResultContents& file, Reproduction state,
         break;
     case Reproduction::Approximate:
         summary.note = Tr("Values marked \u2248 come from a run made again from the file's "
-                          "rounded inputs, close to this file's but not exactly it; the others "
-                          "from the file's own numbers, as precise as it prints them.");
+                          "rounded inputs, close to this file's but not exactly it, or are "
+                          "worked out from the file's rounded numbers; the others are the "
+                          "file's own, as precise as it prints them.");
         break;
     case Reproduction::Failed:
         summary.note = Tr("The file's inputs do not run again: only the results the file keeps "
-                          "are shown.");
+                          "are shown, those marked \u2248 worked out from its rounded numbers.");
         break;
     }
     return summary;

@@ -159,7 +159,9 @@ private slots:
     }
 
     // The echo writes a flow rate of 103.004 as 103.00: the run made again is close, not the
-    // file's. What the file keeps is exact; the rest is marked, and a line says why.
+    // file's. The numbers the file prints are shown as it prints them; the rest is marked,
+    // those worked out from the file's rounded numbers with no more digits than they support
+    // (they were shown to six, a temperature rise of 1.02 K as 1.00000), and a line says why.
     void aRoundedEchoMarksWhatTheFileDoesNotKeepApproximate() {
         const QString path =
             write(QStringLiteral("rounded.txt"), '.', {{Field::FlowRate, "103.004"}});
@@ -177,16 +179,30 @@ private slots:
                 continue;
             const QString value = Row(window->summary(), Caption(q)).value(1);
             const bool fileKeepsIt = (kept.*q.member).has_value();
-            QVERIFY2(value.startsWith(mark) != fileKeepsIt, qPrintable(Caption(q) + ": " + value));
+            const bool printed = q.member == &quorvane::DerivedResults::inletPressureKgfCm2 ||
+                                 q.member == &quorvane::DerivedResults::outletAverageTemperature;
+            QVERIFY2(value.startsWith(mark) != printed, qPrintable(Caption(q) + ": " + value));
             const double computed =
                 InProgramUnits(q, fileKeepsIt ? *(kept.*q.member) : *(again->results.*q.member));
             const auto shown = Number(value, '.');
-            QVERIFY2(shown && CloseToSixDigits(*shown, computed), qPrintable(value));
+            QVERIFY2(shown, qPrintable(value));
+            if (printed)
+                QVERIFY2(value.size() - value.indexOf(QLatin1Char('.')) == 2 &&
+                             std::fabs(*shown - computed) <= 0.05,
+                         qPrintable(value)); // one decimal, as the file prints it
+            else if (fileKeepsIt)
+                QVERIFY2(std::fabs(*shown - computed) <= 5e-3 * std::fabs(computed) + 1e-12,
+                         qPrintable(Caption(q) + ": " + value)); // three significant digits
+            else
+                QVERIFY2(CloseToSixDigits(*shown, computed), qPrintable(value));
         }
+        QCOMPARE(Row(window->summary(), QStringLiteral("Temperature rise over the inlet")).value(1),
+                 mark + QStringLiteral("1.00"));
         // The residence time from the echoed flow rate, W H L / Q.
         const auto residence =
             Number(Row(window->summary(), QStringLiteral("Mean residence time")).value(1), '.');
-        QVERIFY(residence && CloseToSixDigits(*residence, 138.16 * 0.32 * 50.0 / 103.00));
+        QVERIFY(residence &&
+                std::fabs(*residence - 138.16 * 0.32 * 50.0 / 103.00) <= 5e-3 * *residence);
         QVERIFY(!window->derivedNote().contains(QLatin1Char('\n')));
         QVERIFY2(window->derivedNote().startsWith(
                      QStringLiteral("Values marked \u2248 come from a run made again from the "
@@ -208,13 +224,14 @@ private slots:
         QTRY_VERIFY(!window->derivingResults());
         QVERIFY(!MadeAgain(path));
         QCOMPARE(Row(window->summary(), QStringLiteral("Inlet pressure")).value(1),
-                 QStringLiteral("113.900"));
+                 QStringLiteral("113.9"));
         QCOMPARE(
             Row(window->summary(), QStringLiteral("Wall 1 shear stress at the inlet")).value(1),
             QString());
         QCOMPARE(window->derivedNote(),
                  QStringLiteral("The file's inputs do not run again: only the results the file "
-                                "keeps are shown."));
+                                "keeps are shown, those marked \u2248 worked out from its rounded "
+                                "numbers."));
     }
 
     void unitsConvertKnownValues_data() {
