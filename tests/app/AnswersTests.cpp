@@ -19,11 +19,13 @@
 #include "core/material/Parameter.h"
 #include "core/material/Quantity.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +35,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <cmath>
 #include <memory>
@@ -109,6 +112,35 @@ private slots:
     void cleanup() { temp_.reset(); }
 
     // Next to the material commands, without a control of its own: the window keeps its look.
+    // A study asked for from a file that is neither a summary nor a result file was refused
+    // in a result file's terms ("This is not a result file").
+    void openStudySummaryRefusesAFileInAStudysTerms() {
+        auto window = openWindow();
+        WriteText(path(QStringLiteral("stations.csv")), "z,t\n0,285\n");
+        std::unique_ptr<QMenu> menu(window->inputGroupMenu());
+        QAction* study = menu->findChild<QAction*>(QStringLiteral("openStudy"));
+        QVERIFY(study);
+        bool asked = false;
+        auto* poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [&, poll] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                poll->stop();
+                asked = true;
+                dialog->selectFile(path(QStringLiteral("stations.csv")));
+                static_cast<QDialog*>(dialog)->accept();
+            }
+        });
+        poll->start(10);
+        study->trigger();
+        delete poll;
+        QVERIFY(asked);
+        QCOMPARE(presenter_.events.value(presenter_.events.size() - 1),
+                 QStringLiteral("message:The results of stations.csv cannot be shown. This is "
+                                "not a study summary: its first line does not begin with the "
+                                "columns row,output,status,message."));
+        QVERIFY(window->resultsWindows().studies().isEmpty());
+    }
+
     void solveForIsInTheInputGroupsMenuAndOnCtrlG() {
         auto window = openWindow();
         std::unique_ptr<QMenu> menu(window->inputGroupMenu());
