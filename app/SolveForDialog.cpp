@@ -60,9 +60,17 @@ SolveForDialog::SolveForDialog(TForm1& window) : QDialog(&window), window_(windo
     form->addRow(tr("&Input to change"), input_);
     result_ = new QComboBox(this);
     result_->setObjectName(QStringLiteral("result"));
+    QString heading; // of the rows that tell more of the one before ("  at height ...")
     for (std::size_t k = 0; k < kDerivedQuantities.size(); ++k) {
         const DerivedQuantity& q = kDerivedQuantities[k];
-        result_->addItem(DerivedQuantityText(q, CoreUnitText(q)).trimmed(), int(k));
+        const QString text = DerivedQuantityText(q, CoreUnitText(q));
+        if (!text.startsWith(QLatin1Char(' ')))
+            heading = QString::fromLatin1(q.caption.data(), qsizetype(q.caption.size()));
+        // A list has no indentation to say whose height it is: the heading says it.
+        result_->addItem(text.startsWith(QLatin1Char(' '))
+                             ? heading + QStringLiteral(", ") + text.trimmed()
+                             : text,
+                         int(k));
         result_->setItemData(result_->count() - 1,
                              QString::fromLatin1(q.name.data(), qsizetype(q.name.size())),
                              Qt::ToolTipRole);
@@ -161,7 +169,9 @@ void SolveForDialog::setSearching(bool searching) {
 bool SolveForDialog::solve() {
     if (searching())
         return false;
+    // Whatever this attempt gives, the last search's value is no longer the one shown.
     found_.reset();
+    copy_->setEnabled(false);
     const char separator = window_.decimalSeparator();
     const TForm1::FieldInputs base = window_.currentInputs();
     if (!base.inputs) {

@@ -194,6 +194,9 @@ private slots:
         QCOMPARE(results.at(0), QStringLiteral("Inlet pressure (pressure drop) (kgf/cm2)"));
         QCOMPARE(results.at(1), QStringLiteral("Inlet pressure (pressure drop) (MPa)"));
         QCOMPARE(results.last(), QStringLiteral("Heat flow into the melt through wall 2 (W)"));
+        // Without the summary's indentation, a row that tells more of the one before names it.
+        QVERIFY(results.contains(
+            QStringLiteral("Highest melt temperature, at height below the inlet (cm)")));
     }
 
     void solveForFindsTheFlowRateForAPressure_data() {
@@ -243,6 +246,14 @@ private slots:
         const QString copied = window->Edit(4)->text();
         QCOMPARE(copied, QString::fromStdString(quorvane::FormatShortest(found, separator)));
         QCOMPARE(*quorvane::ParseReal(copied.toStdString(), separator), found);
+
+        // A new attempt that cannot start leaves nothing of the last search to copy.
+        dialog->rangeGiven()->setChecked(true);
+        dialog->rangeFrom()->setText(QStringLiteral("5"));
+        dialog->rangeTo()->setText(QStringLiteral("5"));
+        QVERIFY(!dialog->solve());
+        QVERIFY(!dialog->copyButton()->isEnabled());
+        QVERIFY(!dialog->found());
     }
 
     // The base case carries the material in force.
