@@ -46,6 +46,9 @@ double OverlayCharts::tallestHeight() const {
     return tallest;
 }
 
+// The most files whose flow averages the legend names as well as their profiles.
+constexpr std::size_t kAveragesInLegend = 3;
+
 // Each file's outlet profile and its flow average; a wall temperature is marked when every
 // file holds the wall at it.
 QChart* OverlayCharts::outletTemperature() const {
@@ -66,12 +69,17 @@ QChart* OverlayCharts::outletTemperature() const {
         }
         Attach(chart, profile, x, y);
         span.add(c.averageTemperature);
-        Attach(chart,
-               NewLevel(tr("%1 average %2 %3")
-                            .arg(runs_[i].name, CompactNumber(c.averageTemperature, 1, sep), degC),
-                        SeriesId(QStringLiteral("averageTemperature"), i), runs_[i].colour,
-                        Qt::DotLine, c.averageTemperature, 0, c.inputs.SlitOpening),
-               x, y);
+        QLineSeries* average =
+            NewLevel(tr("%1 average %2 %3")
+                         .arg(runs_[i].name, CompactNumber(c.averageTemperature, 1, sep), degC),
+                     SeriesId(QStringLiteral("averageTemperature"), i), runs_[i].colour,
+                     Qt::DotLine, c.averageTemperature, 0, c.inputs.SlitOpening);
+        Attach(chart, average, x, y);
+        // Beyond a few files two entries each would run out of the legend's height, and the
+        // files it could not show would go unnamed: the averages stay drawn, in the file's
+        // colour, and are read in the summary.
+        if (runs_.size() > kAveragesInLegend)
+            HideFromLegend(chart, average);
     }
     const auto shared = [this](double CalculationInputs::*wall) {
         const double first = runs_.front().contents->inputs.*wall;

@@ -53,6 +53,12 @@ void SummaryTable::setSideBySide(const QStringList& names, const std::vector<Sid
     setValueColumns(names);
     for (const SideBySideRow& row : rows)
         appendRow(row.quantity, row.values);
+    if (names.size() > 1) {
+        // The quantities keep the width they need and the files' values scroll beside them:
+        // stretched into what the values leave, eight files cut every quantity to "...".
+        horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
+        setColumnWidth(0, sizeHintForColumn(0));
+    }
 }
 
 void SummaryTable::appendRow(const QString& quantity, const std::vector<QString>& values) {

@@ -99,6 +99,36 @@ private:
 private slots:
     void initTestCase() { QVERIFY(dir_.isValid()); }
 
+    // With five files and more, the legend ran out of height and left the last files unnamed,
+    // and the summary's quantities were squeezed to "..." beside the files' values.
+    void mendedManyFilesAreAllNamedAndTheirQuantitiesReadable() {
+        WindowPtr window = open(run(QStringLiteral("m1.txt"), "80.0"));
+        QVERIFY(window);
+        QStringList names = {"m1.txt"};
+        for (int f = 2; f <= 6; ++f) {
+            const QString name = QStringLiteral("m%1.txt").arg(f);
+            QString error;
+            QVERIFY2(window->addFile(
+                         QFile::encodeName(run(name, QByteArray::number(80 + 5 * f).constData())),
+                         &error),
+                     qPrintable(error));
+            names.append(name);
+        }
+        window->resize(900, 700);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // Each file once, the walls they share, and no per-file averages beyond three files.
+        QCOMPARE(LegendNames(window->chart(Plot::OutletTemperature)),
+                 (names + QStringList{"Wall 1 290.0 \u00B0C", "Wall 2 280.0 \u00B0C"}));
+        // The averages are still drawn.
+        QVERIFY(Series(window->chart(Plot::OutletTemperature), "averageTemperature@5"));
+        quorvane::SummaryTable* table = window->summary();
+        QCOMPARE(table->columnCount(), 7);
+        const int needed = static_cast<const QAbstractItemView*>(table)->sizeHintForColumn(0);
+        QVERIFY2(table->columnWidth(0) >= needed,
+                 qPrintable(QStringLiteral("%1 < %2").arg(table->columnWidth(0)).arg(needed)));
+    }
+
     void twoFilesGiveTwoSeriesPerChartNamedByTheFiles() {
         WindowPtr window = open(run(QStringLiteral("a.txt"), "103.0"));
         QVERIFY(window);
