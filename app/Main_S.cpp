@@ -72,7 +72,7 @@ constexpr Field kThermalFields[] = {Field::Density, Field::SpecificHeat,
 constexpr int kLabelGap = 6;
 
 // The built-in combination's coefficients in the order of the five fields.
-double LawFieldValue(const quorvane::MaterialSpec& material, std::size_t k) {
+double LawFieldValue(const quorvane::MaterialData& material, std::size_t k) {
     return k < 3 ? material.lawValues[k] : material.shiftValues[k - 3];
 }
 
@@ -396,7 +396,7 @@ void TForm1::setMaterialFolders(std::vector<std::filesystem::path> folders) {
     }
 }
 
-void TForm1::useMaterial(const quorvane::MaterialSpec& material) {
+void TForm1::useMaterial(const quorvane::MaterialData& material) {
     material_ = material;
     quorvane::FieldTexts texts;
     for (std::size_t i = 0; i < texts.size(); ++i)

@@ -15,7 +15,7 @@
 // they stand, and "Open study summary...".
 
 #include "core/CalculationInputs.h"
-#include "core/material/MaterialSpec.h"
+#include "core/material/MaterialData.h"
 
 #include <QDialog>
 #include <QGroupBox>
@@ -99,13 +99,13 @@ public:
     const std::vector<std::filesystem::path>& materialFolders() const { return materialFolders_; }
 
     // The material runs use now, and the built-in one.
-    const quorvane::MaterialSpec& material() const { return material_; }
-    const quorvane::MaterialSpec& builtInMaterial() const { return builtIn_; }
+    const quorvane::MaterialData& material() const { return material_; }
+    const quorvane::MaterialData& builtInMaterial() const { return builtIn_; }
     // True while the five fields of the built-in law are not used by a run.
     bool ownMaterial() const;
     // Puts `material` in force: the five fields show it, and its thermal properties replace
     // the thermal fields' texts.
-    void useMaterial(const quorvane::MaterialSpec& material);
+    void useMaterial(const quorvane::MaterialData& material);
     // Puts the built-in material in force, with the fields' original texts.
     void useBuiltInMaterial();
 
@@ -166,7 +166,7 @@ private:
     quorvane::ResultsWindowRegistry* resultsWindows_ = nullptr;
     SessionMemory* memory_ = nullptr;
     std::vector<std::filesystem::path> materialFolders_;
-    quorvane::MaterialSpec builtIn_;
-    quorvane::MaterialSpec material_;
+    quorvane::MaterialData builtIn_;
+    quorvane::MaterialData material_;
     QPointer<quorvane::SolveForDialog> solveFor_;
 };

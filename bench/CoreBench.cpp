@@ -91,7 +91,7 @@ BENCHMARK(BM_DefaultRunWithFile)->Unit(benchmark::kMillisecond);
 // until the inlet pressure settles.
 quorvane::CalculationInputs CrossWlfInputs(double d3PerPascal) {
     quorvane::CalculationInputs in = Inputs("20", "50");
-    quorvane::MaterialSpec m;
+    quorvane::MaterialData m;
     m.name = "Cross-WLF benchmark melt";
     m.law = "cross-wlf";
     constexpr double kPa = 98.0665; // Pa per gf/cm2

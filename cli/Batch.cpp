@@ -94,7 +94,7 @@ std::optional<JsonLines> OpenJsonLines(const BatchRequest& request, std::ostream
 // A value given for one of the built-in law's five fields while another material is in force:
 // the run would not use it, and a study varying it would repeat one case under other names.
 std::optional<std::string> UnusedLawField(const BatchRequest& request, const CaseSource& cases,
-                                          const MaterialSpec& material) {
+                                          const MaterialData& material) {
     const auto unused = [&material](const std::string& what, Field field) {
         return what + ", but the material \"" + material.name +
                "\" does not use the built-in law's " + std::string(InputFieldOf(field).option) +
@@ -160,17 +160,17 @@ int RunBatch(int argc, const char* const* argv, const BatchEnvironment& environm
 
     // Files the study reads, which none of its outputs may be.
     std::vector<StudyFile> read;
-    std::shared_ptr<const MaterialSpec> material;
+    std::shared_ptr<const MaterialData> material;
     if (!request.material.empty()) {
         try {
             read.push_back(
                 {"the material file",
                  FindMaterialFile(request.material, environment.materialFolders).string()});
-            const MaterialSpec chosen =
+            const MaterialData chosen =
                 ResolveMaterial(request.material, environment.materialFolders);
             if (auto own = ApplyMaterial(chosen, request.texts, environment.decimalSeparator,
                                          request.explicitFields))
-                material = std::make_shared<const MaterialSpec>(std::move(*own));
+                material = std::make_shared<const MaterialData>(std::move(*own));
         } catch (const MaterialChoiceError& error) {
             err << kToolName << ": " << error.what() << "\n";
             return kExitRejected;

@@ -10,13 +10,13 @@ namespace quorvane::batch {
 
 namespace {
 
-Json Coefficients(std::span<const ParameterSpec> specs, const ParameterValues& values) {
+Json Coefficients(std::span<const ParameterInfo> params, const ParameterValues& values) {
     Json coefficients = Json::object();
-    for (std::size_t i = 0; i < specs.size() && i < values.size(); ++i) {
+    for (std::size_t i = 0; i < params.size() && i < values.size(); ++i) {
         if (!IsGiven(values[i]))
             continue;
-        coefficients[std::string(specs[i].key)] = {
-            {"value", values[i]}, {"unit", std::string(UnitsOf(specs[i].quantity).programUnit)}};
+        coefficients[std::string(params[i].key)] = {
+            {"value", values[i]}, {"unit", std::string(UnitsOf(params[i].quantity).programUnit)}};
     }
     return coefficients;
 }
@@ -34,7 +34,7 @@ Json DerivedResultsJson(const DerivedResults& results) {
     return object;
 }
 
-Json MaterialJson(const MaterialSpec* material) {
+Json MaterialJson(const MaterialData* material) {
     if (!material)
         return nullptr;
     return {

@@ -6,7 +6,7 @@
 #include "cli/StudyReport.h"
 #include "core/DerivedResults.h"
 #include "core/RunNote.h"
-#include "core/material/MaterialSpec.h"
+#include "core/material/MaterialData.h"
 
 #include <nlohmann/json.hpp>
 
@@ -29,7 +29,7 @@ Json DerivedResultsJson(const DerivedResults& results);
 // "shift": {...}}} with the coefficients in the program's units (the unit "" for a
 // dimensionless one; an optional coefficient not given left out); "shift" is null for a
 // combined model, which holds its own. Null for no material (the built-in one).
-Json MaterialJson(const MaterialSpec* material);
+Json MaterialJson(const MaterialData* material);
 
 // [{"severity": "info" or "warning", "station": N or null for the whole run, "text"}].
 Json NotesJson(const RunNotes& notes);

@@ -34,13 +34,13 @@ public:
 // What each case of a generated study starts from: the texts after the command line and the
 // material, if not the built-in one.
 struct CaseTemplate {
-    CaseTemplate(FieldTexts caseTexts, std::shared_ptr<const MaterialSpec> caseMaterial = {})
+    CaseTemplate(FieldTexts caseTexts, std::shared_ptr<const MaterialData> caseMaterial = {})
         : texts(std::move(caseTexts)), material(std::move(caseMaterial)) {}
 
     StudyCase Make(int row) const { return StudyCase{row, texts, material}; }
 
     FieldTexts texts;
-    std::shared_ptr<const MaterialSpec> material;
+    std::shared_ptr<const MaterialData> material;
 };
 
 // Cases held as they are: a single case from the command line, or cases a test builds.

@@ -26,7 +26,7 @@ std::filesystem::path FindMaterialFile(const std::string& choice,
     return path;
 }
 
-MaterialSpec ResolveMaterial(const std::string& choice,
+MaterialData ResolveMaterial(const std::string& choice,
                              const std::vector<std::filesystem::path>& folders) {
     const std::filesystem::path path = FindMaterialFile(choice, folders);
     try {
@@ -41,7 +41,7 @@ void ListMaterials(const std::vector<std::filesystem::path>& folders, std::ostre
     const std::vector<LibraryEntry> entries = ListLibrary(folders);
     std::size_t idWidth = 0;
     std::size_t lawWidth = 0;
-    const auto lawOf = [](const MaterialSpec& m) {
+    const auto lawOf = [](const MaterialData& m) {
         return m.shift.empty() ? m.law : m.law + "+" + m.shift;
     };
     for (const LibraryEntry& entry : entries) {

@@ -3,9 +3,9 @@
 // material, and the `--list-materials` listing, as text or JSON.
 
 #include "cli/JsonLines.h"
+#include "core/material/MaterialData.h"
 #include "core/material/MaterialFolders.h"
 #include "core/material/MaterialLibrary.h"
-#include "core/material/MaterialSpec.h"
 
 #include <filesystem>
 #include <iosfwd>
@@ -30,7 +30,7 @@ std::filesystem::path FindMaterialFile(const std::string& choice,
                                        const std::vector<std::filesystem::path>& folders);
 
 // The material in FindMaterialFile(choice, folders). Throws MaterialChoiceError.
-MaterialSpec ResolveMaterial(const std::string& choice,
+MaterialData ResolveMaterial(const std::string& choice,
                              const std::vector<std::filesystem::path>& folders);
 
 // One line per library material: the name --material takes, the law (and shift), the

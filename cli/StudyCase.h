@@ -14,7 +14,7 @@ namespace quorvane::batch {
 struct StudyCase {
     int row = 0;
     FieldTexts texts;
-    std::shared_ptr<const MaterialSpec> material = {};
+    std::shared_ptr<const MaterialData> material = {};
 };
 
 // A cases file, sweep or draw that cannot be used; nothing has run when it is thrown.

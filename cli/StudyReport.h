@@ -54,7 +54,7 @@ struct CaseReport {
     std::string message; // the text the window would show; empty when finished
     FieldTexts texts;    // the case's inputs as it was given them
     char decimalSeparator = '.';
-    std::shared_ptr<const MaterialSpec> material; // when not the built-in material
+    std::shared_ptr<const MaterialData> material; // when not the built-in material
     int stations = 0;
     // Every quantity of kDerivedQuantities once the march has finished; of a case read back
     // from its result file, those the file keeps (DerivedResultsOfFile).

@@ -33,25 +33,24 @@ constexpr int kExponentDigitLimit = 500;
 } // namespace
 
 std::string DefaultFieldText(Field field, char decimalSeparator) {
-    const InputField& spec = InputFieldOf(field);
-    std::string text(spec.defaultText);
-    if (spec.kind != FieldKind::Text)
+    const InputField& row = InputFieldOf(field);
+    std::string text(row.defaultText);
+    if (row.kind != FieldKind::Text)
         std::replace(text.begin(), text.end(), '.', decimalSeparator);
     return text;
 }
 
 FieldTexts DefaultFieldTexts(char decimalSeparator) {
     FieldTexts texts;
-    for (const InputField& spec : kInputFields)
-        texts[static_cast<std::size_t>(spec.field)] =
-            DefaultFieldText(spec.field, decimalSeparator);
+    for (const InputField& row : kInputFields)
+        texts[static_cast<std::size_t>(row.field)] = DefaultFieldText(row.field, decimalSeparator);
     return texts;
 }
 
 std::optional<Field> FieldFromOptionName(std::string_view option) {
-    for (const InputField& spec : kInputFields)
-        if (spec.option == option)
-            return spec.field;
+    for (const InputField& row : kInputFields)
+        if (row.option == option)
+            return row.field;
     return std::nullopt;
 }
 
@@ -184,24 +183,24 @@ std::optional<std::int32_t> ParseCount(std::string_view text) {
 }
 
 bool ReadCalculationInputs(const FieldTexts& texts, char decimalSeparator, CalculationInputs& in) {
-    for (const InputField& spec : kInputFields) {
-        const std::string& text = texts[static_cast<std::size_t>(spec.field)];
-        switch (spec.kind) {
+    for (const InputField& row : kInputFields) {
+        const std::string& text = texts[static_cast<std::size_t>(row.field)];
+        switch (row.kind) {
         case FieldKind::Text:
-            in.*spec.text = text;
+            in.*row.text = text;
             break;
         case FieldKind::Count: {
             const auto count = ParseCount(text);
             if (!count)
                 return false;
-            in.*spec.count = *count;
+            in.*row.count = *count;
             break;
         }
         case FieldKind::Real: {
             const auto value = ParseReal(text, decimalSeparator);
             if (!value)
                 return false;
-            in.*spec.real = *value;
+            in.*row.real = *value;
             break;
         }
         }
@@ -212,18 +211,18 @@ bool ReadCalculationInputs(const FieldTexts& texts, char decimalSeparator, Calcu
 std::optional<std::string_view> ValidateCalculationInputs(const CalculationInputs& in) {
     // The lower tests in field order: a real must be strictly above 0 (a negative zero fails
     // like zero), a count above 1, a text not empty. The upper bounds of the counts follow.
-    for (const InputField& spec : kInputFields) {
-        if (spec.notValidMessage.empty())
+    for (const InputField& row : kInputFields) {
+        if (row.notValidMessage.empty())
             continue;
-        const bool valid = spec.kind == FieldKind::Real    ? in.*spec.real > 0
-                           : spec.kind == FieldKind::Count ? in.*spec.count > 1
-                                                           : !(in.*spec.text).empty();
+        const bool valid = row.kind == FieldKind::Real    ? in.*row.real > 0
+                           : row.kind == FieldKind::Count ? in.*row.count > 1
+                                                          : !(in.*row.text).empty();
         if (!valid)
-            return spec.notValidMessage;
+            return row.notValidMessage;
     }
-    for (const InputField& spec : kInputFields)
-        if (spec.maximum != 0 && in.*spec.count > spec.maximum)
-            return spec.tooLargeMessage;
+    for (const InputField& row : kInputFields)
+        if (row.maximum != 0 && in.*row.count > row.maximum)
+            return row.tooLargeMessage;
     return std::nullopt;
 }
 

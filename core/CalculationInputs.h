@@ -2,7 +2,7 @@
 // The run inputs: the one record a run reads, the conversions of the eighteen field texts
 // into it, and the ordered validity tests a run must pass before anything is written.
 
-#include "core/material/MaterialSpec.h"
+#include "core/material/MaterialData.h"
 
 #include <array>
 #include <cstdint>
@@ -35,7 +35,7 @@ struct CalculationInputs {
     std::string SaveFileName;             // result file path, exactly as typed
     // The material, when it is not the built-in one; the five Sutterby and shift fields above
     // are then not used. Not one of the eighteen fields: a front end sets it.
-    std::optional<MaterialSpec> Material;
+    std::optional<MaterialData> Material;
 };
 
 // The eighteen input fields in the order they are read; kInputFields describes each. Field k is

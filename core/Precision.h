@@ -11,7 +11,7 @@ namespace quorvane {
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "Quorvane needs long double with a 64-bit mantissa (x87 extended precision): the "
-              "results are specified to the last bit in that arithmetic");
+              "result files are reproduced to the last bit only in that arithmetic");
 
 using Ext = long double;
 

@@ -30,19 +30,20 @@ std::string HeadUnit(Quantity quantity) {
     return unit;
 }
 
-void AppendParameters(std::string& out, std::string_view kind, std::span<const ParameterSpec> specs,
-                      const ParameterValues& values, char sep) {
-    for (std::size_t i = 0; i < specs.size() && i < values.size(); ++i) {
+void AppendParameters(std::string& out, std::string_view kind,
+                      std::span<const ParameterInfo> params, const ParameterValues& values,
+                      char sep) {
+    for (std::size_t i = 0; i < params.size() && i < values.size(); ++i) {
         if (!IsGiven(values[i]))
             continue;
-        out += EchoLabel(std::string(kind) + " (" + std::string(specs[i].key) + ")",
-                         HeadUnit(specs[i].quantity));
+        out += EchoLabel(std::string(kind) + " (" + std::string(params[i].key) + ")",
+                         HeadUnit(params[i].quantity));
         out += FormatShortest(values[i], sep);
         out += layout::kLineEnd;
     }
 }
 
-void AppendMaterial(std::string& out, const MaterialSpec& m, char sep) {
+void AppendMaterial(std::string& out, const MaterialData& m, char sep) {
     AppendLine(out, EchoLabel(layout::kMaterialNameLabel, "") + m.name);
     AppendLine(out, EchoLabel(layout::kLawLabel, "") + m.law);
     if (!m.shift.empty())

@@ -292,7 +292,7 @@ private:
     // decimal separator is known.
     void ParseMaterialBlock() {
         result_.inputs.Material.emplace();
-        MaterialSpec& m = *result_.inputs.Material;
+        MaterialData& m = *result_.inputs.Material;
         m.name = std::string(EchoValue(Take("inside the material")));
         if (!NextLineStartsWith(layout::kLawLabel))
             NotResultFile("line " + std::to_string(LineNumber() + 1) +
@@ -316,18 +316,18 @@ private:
     }
 
     void BuildMaterial() {
-        MaterialSpec& m = *result_.inputs.Material;
-        const auto fill = [&](bool law, std::span<const ParameterSpec> specs) {
-            ParameterValues values(specs.size(), std::numeric_limits<double>::quiet_NaN());
+        MaterialData& m = *result_.inputs.Material;
+        const auto fill = [&](bool law, std::span<const ParameterInfo> params) {
+            ParameterValues values(params.size(), std::numeric_limits<double>::quiet_NaN());
             for (const MaterialLine& line : materialLines_) {
                 if (line.law != law)
                     continue;
-                std::size_t at = specs.size();
-                for (std::size_t i = 0; i < specs.size(); ++i)
-                    if (specs[i].key == line.key)
+                std::size_t at = params.size();
+                for (std::size_t i = 0; i < params.size(); ++i)
+                    if (params[i].key == line.key)
                         at = i;
                 const auto value = ParseNumber(line.value, result_.decimalSeparator, true);
-                if (at == specs.size() || !value)
+                if (at == params.size() || !value)
                     throw ResultReadError(ResultReadErrorKind::NotResultFile, line.line,
                                           "This is not a result file: line " +
                                               std::to_string(line.line) + " echoes " +

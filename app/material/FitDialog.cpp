@@ -267,13 +267,13 @@ QString FitDialog::number(double value) const {
 
 void FitDialog::showResult(const FitResult& result, double milliseconds) {
     result_ = result;
-    const MaterialSpec& m = result.material;
+    const MaterialData& m = result.material;
     table_->setRowCount(0);
     bool logarithmic = false;
     for (const FittedParameter& p : result.parameters) {
         const int row = table_->rowCount();
         table_->insertRow(row);
-        const QuantityUnits& units = UnitsOf(p.spec->quantity);
+        const QuantityUnits& units = UnitsOf(p.param->quantity);
         const auto si = [&](double value) { return number(value / units.siToProgram); };
         QString interval;
         if (!p.fitted)
@@ -289,12 +289,12 @@ void FitDialog::showResult(const FitResult& result, double milliseconds) {
             interval += QStringLiteral(" *");
             logarithmic = true;
         }
-        table_->setItem(row, KeyColumn, FixedItem(Text(p.spec->key)));
+        table_->setItem(row, KeyColumn, FixedItem(Text(p.param->key)));
         table_->setItem(row, ValueColumn, FixedItem(si(p.value)));
         table_->setItem(row, IntervalColumn, FixedItem(interval));
         table_->setItem(row, UnitColumn, FixedItem(Text(units.siUnit)));
         table_->setItem(row, NoteColumn, FixedItem(note));
-        table_->item(row, KeyColumn)->setToolTip(Text(p.spec->meaning));
+        table_->item(row, KeyColumn)->setToolTip(Text(p.param->meaning));
     }
     table_->resizeColumnsToContents();
 
@@ -325,10 +325,10 @@ void FitDialog::showResult(const FitResult& result, double milliseconds) {
     save_->setEnabled(true);
 }
 
-std::optional<MaterialSpec> FitDialog::material() const {
+std::optional<MaterialData> FitDialog::material() const {
     if (!result_)
         return std::nullopt;
-    MaterialSpec m = result_->material;
+    MaterialData m = result_->material;
     const QString name = name_->text().trimmed();
     if (!name.isEmpty())
         m.name = name.toStdString();

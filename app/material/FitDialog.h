@@ -39,7 +39,7 @@ public:
     // no fit or the file cannot be written.
     bool saveTo(const QString& path);
     // The fitted material under the name the dialog gives it; empty before a fit.
-    std::optional<MaterialSpec> material() const;
+    std::optional<MaterialData> material() const;
     // A fit is running or waiting to run.
     bool fitting() const { return runner_.busy(); }
 

@@ -29,7 +29,7 @@ std::array<double, 3> ChartTemperatures(double a, double b, double c) {
     return {low, (low + high) / 2, high};
 }
 
-MaterialCurves ComputeMaterialCurves(const MaterialSpec& material,
+MaterialCurves ComputeMaterialCurves(const MaterialData& material,
                                      const std::array<double, 3>& temperatures) {
     const ViscosityModel model = BuildViscosityModel(material);
     const double toPascalSeconds = 1.0 / UnitsOf(Quantity::Viscosity).siToProgram;

@@ -4,7 +4,7 @@
 // fitting charts (1/s, Pa.s), so that the fit's chart builder draws it.
 
 #include "core/fit/FitCurves.h"
-#include "core/material/MaterialSpec.h"
+#include "core/material/MaterialData.h"
 
 #include <array>
 #include <string>
@@ -28,7 +28,7 @@ struct MaterialCurves {
 };
 
 // The curves of a material that CheckMaterial accepts.
-MaterialCurves ComputeMaterialCurves(const MaterialSpec& material,
+MaterialCurves ComputeMaterialCurves(const MaterialData& material,
                                      const std::array<double, 3>& temperatures);
 
 } // namespace quorvane

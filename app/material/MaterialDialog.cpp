@@ -31,7 +31,7 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QString LawAndShift(const MaterialSpec& m) {
+QString LawAndShift(const MaterialData& m) {
     return m.shift.empty() ? Text(m.law) : Text(m.law) + QStringLiteral(" + ") + Text(m.shift);
 }
 
@@ -47,7 +47,7 @@ void SetPlainText(QLabel* label, const QString& text) {
 
 } // namespace
 
-MaterialDialog::MaterialDialog(const MaterialSpec& material,
+MaterialDialog::MaterialDialog(const MaterialData& material,
                                std::vector<std::filesystem::path> libraryFolders,
                                const std::array<double, 3>& chartTemperatures,
                                char decimalSeparator, QWidget* parent)
@@ -142,7 +142,7 @@ MaterialDialog::MaterialDialog(const MaterialSpec& material,
     fillLibrary();
 }
 
-const MaterialSpec& MaterialDialog::material() const {
+const MaterialData& MaterialDialog::material() const {
     return editor_->material();
 }
 
@@ -165,7 +165,7 @@ void MaterialDialog::fillLibrary() {
             item->setFlags(Qt::NoItemFlags);
             continue;
         }
-        const MaterialSpec& m = *entry.material;
+        const MaterialData& m = *entry.material;
         item->setText(Text(m.name));
         QString tip = id + QStringLiteral(": ") + LawAndShift(m) + QLatin1Char('\n') + path;
         if (!m.source.empty())

@@ -6,7 +6,7 @@
 // writes it as a material file in the units shown; "Fit from measurements..." fits one
 // (FitDialog) and uses it.
 
-#include "core/material/MaterialSpec.h"
+#include "core/material/MaterialData.h"
 
 #include <QDialog>
 
@@ -31,12 +31,12 @@ public:
 
     // Shows `material`; the library is read from `libraryFolders`, the chart drawn at
     // `chartTemperatures` (degC), numbers read and written with `decimalSeparator`.
-    MaterialDialog(const MaterialSpec& material, std::vector<std::filesystem::path> libraryFolders,
+    MaterialDialog(const MaterialData& material, std::vector<std::filesystem::path> libraryFolders,
                    const std::array<double, 3>& chartTemperatures, char decimalSeparator,
                    QWidget* parent = nullptr);
 
     // The material as edited.
-    const MaterialSpec& material() const;
+    const MaterialData& material() const;
     // Why the material cannot be used or saved as it is; empty when it can.
     QString problem() const;
 

@@ -40,13 +40,13 @@ QTableWidgetItem* FixedItem(const QString& text) {
     return item;
 }
 
-// The values of `specs` for a new law or shift: those of the same key carried over, the
+// The values of `params` for a new law or shift: those of the same key carried over, the
 // others not given.
-ParameterValues CarriedOver(std::span<const ParameterSpec> from, const ParameterValues& values,
-                            std::span<const ParameterSpec> to) {
+ParameterValues CarriedOver(std::span<const ParameterInfo> from, const ParameterValues& values,
+                            std::span<const ParameterInfo> to) {
     ParameterValues carried;
-    for (const ParameterSpec& spec : to)
-        carried.push_back(ValueOf(from, values, spec.key));
+    for (const ParameterInfo& param : to)
+        carried.push_back(ValueOf(from, values, param.key));
     return carried;
 }
 
@@ -131,7 +131,7 @@ MaterialEditor::MaterialEditor(char decimalSeparator, QWidget* parent)
     connect(table_, &QTableWidget::itemChanged, this, &MaterialEditor::cellChanged);
 }
 
-void MaterialEditor::setMaterial(const MaterialSpec& material) {
+void MaterialEditor::setMaterial(const MaterialData& material) {
     material_ = material;
     // One value per parameter, so that every row of the table has its value to edit.
     material_.lawValues.resize(LawParameters(material_).size(), kNotGiven);
@@ -166,7 +166,7 @@ void MaterialEditor::lawChosen(int index) {
     const std::string name = law_->itemData(index).toString().toStdString();
     if (name == material_.law)
         return;
-    const std::span<const ParameterSpec> before = LawParameters(material_);
+    const std::span<const ParameterInfo> before = LawParameters(material_);
     const ParameterValues values = material_.lawValues;
     const bool wasCombined = FindCombined(material_.law) != nullptr;
     material_.law = name;
@@ -189,7 +189,7 @@ void MaterialEditor::shiftChosen(int index) {
     const std::string name = shift_->itemData(index).toString().toStdString();
     if (name == material_.shift)
         return;
-    const std::span<const ParameterSpec> before = ShiftParameters(material_);
+    const std::span<const ParameterInfo> before = ShiftParameters(material_);
     const ParameterValues values = material_.shiftValues;
     material_.shift = name;
     material_.shiftValues = CarriedOver(before, values, ShiftParameters(material_));
@@ -225,14 +225,14 @@ void MaterialEditor::fillTable() {
     table_->clearSpans();
     table_->setRowCount(0);
     rows_.clear();
-    const std::span<const ParameterSpec> law = LawParameters(material_);
+    const std::span<const ParameterInfo> law = LawParameters(material_);
     addHeading(FindCombined(material_.law)
                    ? tr("Viscosity law and shift: %1").arg(Text(material_.law))
                    : tr("Viscosity law: %1").arg(Text(material_.law)));
     for (std::size_t i = 0; i < law.size(); ++i)
         addValueRow(Part::Law, i, law[i].key, law[i].quantity, law[i].meaning,
                     i < material_.lawValues.size() ? material_.lawValues[i] : kNotGiven);
-    const std::span<const ParameterSpec> shift = ShiftParameters(material_);
+    const std::span<const ParameterInfo> shift = ShiftParameters(material_);
     if (!material_.shift.empty()) {
         addHeading(tr("Temperature shift: %1").arg(Text(material_.shift)));
         for (std::size_t i = 0; i < shift.size(); ++i)

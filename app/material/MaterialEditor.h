@@ -6,7 +6,7 @@
 // Every change is checked as a material file is (CheckMaterial), and the first problem is
 // told in the words a file's would be.
 
-#include "core/material/MaterialSpec.h"
+#include "core/material/MaterialData.h"
 
 #include <QString>
 #include <QWidget>
@@ -34,9 +34,9 @@ public:
     explicit MaterialEditor(char decimalSeparator, QWidget* parent = nullptr);
 
     // Shows `material` as it is, to be edited from here.
-    void setMaterial(const MaterialSpec& material);
+    void setMaterial(const MaterialData& material);
     // The material as edited; usable when problem() is empty.
-    const MaterialSpec& material() const { return material_; }
+    const MaterialData& material() const { return material_; }
     // The first thing that keeps the material from being used: a value that is not a number,
     // a missing name, a coefficient missing or out of its range; empty when there is none.
     const QString& problem() const { return problem_; }
@@ -82,7 +82,7 @@ private:
     QString numberText(double value, Quantity quantity) const;
 
     char separator_;
-    MaterialSpec material_;
+    MaterialData material_;
     std::string loadedName_;
     std::vector<Row> rows_;
     std::vector<std::string> unreadable_; // keys whose text is not a number

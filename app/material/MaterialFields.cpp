@@ -19,8 +19,8 @@ double DefaultValue(Field field) {
 
 } // namespace
 
-MaterialSpec DefaultMaterial(const std::vector<std::filesystem::path>& libraryFolders) {
-    MaterialSpec builtIn = BuiltInMaterial(
+MaterialData DefaultMaterial(const std::vector<std::filesystem::path>& libraryFolders) {
+    MaterialData builtIn = BuiltInMaterial(
         DefaultValue(Field::SutterbyEta0), DefaultValue(Field::SutterbyA),
         DefaultValue(Field::SutterbyB), DefaultValue(Field::ShiftAA), DefaultValue(Field::ShiftBB));
     builtIn.density = DefaultValue(Field::Density);
@@ -31,10 +31,10 @@ MaterialSpec DefaultMaterial(const std::vector<std::filesystem::path>& libraryFo
     if (!file)
         return builtIn;
     try {
-        MaterialSpec entry = ReadMaterialFile(*file);
+        MaterialData entry = ReadMaterialFile(*file);
         // The entry lends its words only: a library edited by hand must not change the
         // numbers every default run is made with.
-        MaterialSpec described = builtIn;
+        MaterialData described = builtIn;
         described.name = entry.name;
         described.source = entry.source;
         return entry == described ? entry : builtIn;
@@ -51,7 +51,7 @@ std::string FieldTextOf(Field field, double value, char decimalSeparator) {
     return FormatShortest(value, decimalSeparator);
 }
 
-void ShowChosenMaterial(const MaterialSpec& material, FieldTexts& texts, char decimalSeparator) {
+void ShowChosenMaterial(const MaterialData& material, FieldTexts& texts, char decimalSeparator) {
     const FieldTexts before = texts;
     ApplyMaterial(material, texts, decimalSeparator);
     for (const InputField& field : kInputFields) {
@@ -64,7 +64,7 @@ void ShowChosenMaterial(const MaterialSpec& material, FieldTexts& texts, char de
     }
 }
 
-std::array<UnusedFieldDisplay, 5> UnusedFieldsShowing(const MaterialSpec& material) {
+std::array<UnusedFieldDisplay, 5> UnusedFieldsShowing(const MaterialData& material) {
     const auto labelled = [](std::string_view label, const std::string& value) {
         return std::string(label) + ": " + value;
     };

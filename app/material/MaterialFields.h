@@ -6,7 +6,7 @@
 // fields when it is chosen.
 
 #include "core/CalculationInputs.h"
-#include "core/material/MaterialSpec.h"
+#include "core/material/MaterialData.h"
 
 #include <array>
 #include <filesystem>
@@ -22,7 +22,7 @@ inline constexpr std::string_view kBuiltInLibraryId = "builtin-sutterby";
 // The built-in material: the values of the window's default texts (the five law fields and
 // the three thermal ones). Its name and source are the library entry's when that entry holds
 // exactly these values; the numbers are always the defaults, whatever the library holds.
-MaterialSpec DefaultMaterial(const std::vector<std::filesystem::path>& libraryFolders);
+MaterialData DefaultMaterial(const std::vector<std::filesystem::path>& libraryFolders);
 
 // The text a real field shows for `value`: its default text when that reads as the very same
 // double (so that the built-in material shows the original texts, ".42" and "10370.0"), else
@@ -32,7 +32,7 @@ std::string FieldTextOf(Field field, double value, char decimalSeparator);
 // The field texts after choosing `material`: its thermal properties replace the thermal
 // texts, and for the built-in combination its coefficients replace the five law texts, each
 // written by FieldTextOf. Other texts are left as they are.
-void ShowChosenMaterial(const MaterialSpec& material, FieldTexts& texts, char decimalSeparator);
+void ShowChosenMaterial(const MaterialData& material, FieldTexts& texts, char decimalSeparator);
 
 // What one of the five law fields shows while another material is in force. The words go in
 // the label, which has room for them; the field, 80 pixels wide, stays empty and greyed: it is
@@ -44,6 +44,6 @@ struct UnusedFieldDisplay {
 
 // The five law fields, in field order, for a material that is not the built-in combination:
 // its name, law and shift, where its coefficients are, and that the built-in set is not used.
-std::array<UnusedFieldDisplay, 5> UnusedFieldsShowing(const MaterialSpec& material);
+std::array<UnusedFieldDisplay, 5> UnusedFieldsShowing(const MaterialData& material);
 
 } // namespace quorvane

@@ -23,7 +23,7 @@ QString SuggestedFileName(const std::string& materialName) {
     return stem + QStringLiteral(".toml");
 }
 
-QString AskSavePath(QWidget* parent, const MaterialSpec& material,
+QString AskSavePath(QWidget* parent, const MaterialData& material,
                     const std::filesystem::path& folder) {
     QString start = QDir::currentPath();
     if (!folder.empty()) {

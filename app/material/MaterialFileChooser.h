@@ -3,7 +3,7 @@
 // material in (by default in the user's own library folder, so that it joins the library),
 // and a measurement file to fit.
 
-#include "core/material/MaterialSpec.h"
+#include "core/material/MaterialData.h"
 
 #include <QString>
 
@@ -19,7 +19,7 @@ QString SuggestedFileName(const std::string& materialName);
 
 // The file to save `material` in, asked of the user, starting in `folder` (made if missing);
 // ".toml" is added when the name has no extension. Empty when the user cancels.
-QString AskSavePath(QWidget* parent, const MaterialSpec& material,
+QString AskSavePath(QWidget* parent, const MaterialData& material,
                     const std::filesystem::path& folder);
 
 // A material file to open; empty when the user cancels.

@@ -49,14 +49,14 @@ QString UnitText(Quantity quantity) {
 }
 
 void AppendParameterRows(std::vector<SummaryRow>& rows, const QString& kind,
-                         std::span<const ParameterSpec> specs, const ParameterValues& values,
+                         std::span<const ParameterInfo> params, const ParameterValues& values,
                          char separator) {
-    for (std::size_t i = 0; i < specs.size() && i < values.size(); ++i) {
+    for (std::size_t i = 0; i < params.size() && i < values.size(); ++i) {
         if (!IsGiven(values[i]))
             continue;
         QString name = kind + QStringLiteral(" ") +
-                       QString::fromLatin1(specs[i].key.data(), qsizetype(specs[i].key.size()));
-        const QString unit = UnitText(specs[i].quantity);
+                       QString::fromLatin1(params[i].key.data(), qsizetype(params[i].key.size()));
+        const QString unit = UnitText(params[i].quantity);
         if (!unit.isEmpty())
             name += QStringLiteral(" (%1)").arg(unit);
         rows.push_back({name, Text(FormatShortest(values[i], separator))});
@@ -65,7 +65,7 @@ void AppendParameterRows(std::vector<SummaryRow>& rows, const QString& kind,
 
 // A material other than the built-in one: its name, law and shift and its coefficients, in
 // place of the five built-in material fields.
-void AppendMaterialRows(std::vector<SummaryRow>& rows, const MaterialSpec& m, char separator) {
+void AppendMaterialRows(std::vector<SummaryRow>& rows, const MaterialData& m, char separator) {
     rows.push_back({Tr("Material"), Text(m.name)});
     rows.push_back({Tr("Viscosity law"), Text(m.shift.empty() ? m.law : m.law + " + " + m.shift)});
     AppendParameterRows(rows, Tr("Law"), LawParameters(m), m.lawValues, separator);

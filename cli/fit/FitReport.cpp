@@ -17,13 +17,13 @@ std::string Padded(std::string text, std::size_t width) {
 }
 
 std::string Si(const FittedParameter& p, double value) {
-    return SignificantText(value / UnitsOf(p.spec->quantity).siToProgram, kDigits);
+    return SignificantText(value / UnitsOf(p.param->quantity).siToProgram, kDigits);
 }
 
 } // namespace
 
 std::string FormatFitReport(const FitResult& result, const MeasurementSet& data) {
-    const MaterialSpec& m = result.material;
+    const MaterialData& m = result.material;
     std::string temperatures;
     for (const TemperatureCurves& t : result.curves.temperatures)
         temperatures += (temperatures.empty() ? "" : ", ") + SignificantText(t.temperature, 6);
@@ -45,9 +45,9 @@ std::string FormatFitReport(const FitResult& result, const MeasurementSet& data)
             range = "not determined";
         else
             range = Si(p, p.low) + " .. " + Si(p, p.high);
-        std::string line = Padded(std::string(p.spec->key), key) + Padded(Si(p, p.value), value) +
+        std::string line = Padded(std::string(p.param->key), key) + Padded(Si(p, p.value), value) +
                            Padded(range, interval) +
-                           Padded(std::string(UnitsOf(p.spec->quantity).siUnit), unit);
+                           Padded(std::string(UnitsOf(p.param->quantity).siUnit), unit);
         if (p.fitted && p.scale == FitScale::Logarithmic) {
             line += "*";
             logarithmic = true;

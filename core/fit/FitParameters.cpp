@@ -46,38 +46,38 @@ double LowestWlfC2(double tRef, double lowestTemperature) {
 FitParameters::FitParameters(const LawDefinition& law, const ShiftDefinition& shift, double tRef,
                              double lowestTemperature)
     : law_(&law), shift_(&shift), tRef_(tRef), lowestTemperature_(lowestTemperature) {
-    const auto add = [&](std::string_view owner, std::span<const ParameterSpec> specs,
+    const auto add = [&](std::string_view owner, std::span<const ParameterInfo> params,
                          bool inShift) {
-        for (std::size_t i = 0; i < specs.size(); ++i) {
-            const ParameterSpec& spec = specs[i];
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            const ParameterInfo& param = params[i];
             const auto choice =
                 std::find_if(kHeldFixed.begin(), kHeldFixed.end(), [&](const HeldChoice& c) {
-                    return c.owner == owner && c.key == spec.key;
+                    return c.owner == owner && c.key == param.key;
                 });
             if (choice != kHeldFixed.end()) {
-                held_.push_back({&spec, inShift, i, choice->value, std::string(choice->reason)});
+                held_.push_back({&param, inShift, i, choice->value, std::string(choice->reason)});
                 continue;
             }
-            if (spec.optional) {
+            if (param.optional) {
                 held_.push_back(
-                    {&spec, inShift, i, std::numeric_limits<double>::quiet_NaN(), "left out"});
+                    {&param, inShift, i, std::numeric_limits<double>::quiet_NaN(), "left out"});
                 continue;
             }
-            if (spec.range == Range::Celsius) {
-                held_.push_back({&spec, inShift, i, tRef, "chosen, not fitted"});
+            if (param.range == Range::Celsius) {
+                held_.push_back({&param, inShift, i, tRef, "chosen, not fitted"});
                 continue;
             }
             FreeParameter p;
-            p.spec = &spec;
+            p.param = &param;
             p.inShift = inShift;
             p.index = i;
-            switch (spec.range) {
+            switch (param.range) {
             case Range::Positive:
                 p.scale = FitScale::Logarithmic;
                 p.lower = kLowestLog;
                 p.upper = kHighestLog;
                 p.lowestValue = 0;
-                if (&shift == &WlfShiftDefinition() && spec.key == "c2") {
+                if (&shift == &WlfShiftDefinition() && param.key == "c2") {
                     const double lowestC2 = LowestWlfC2(tRef, lowestTemperature);
                     p.lower = std::log(lowestC2);
                     p.lowestValue = lowestC2;
@@ -96,13 +96,13 @@ FitParameters::FitParameters(const LawDefinition& law, const ShiftDefinition& sh
                 p.highestValue = 1;
                 break;
             case Range::NonNegative:
-                p.unit = UnitOf(spec.quantity);
+                p.unit = UnitOf(param.quantity);
                 p.lower = 0;
                 p.lowestValue = 0;
                 break;
             case Range::Finite:
             case Range::Celsius:
-                p.unit = UnitOf(spec.quantity);
+                p.unit = UnitOf(param.quantity);
                 break;
             }
             free_.push_back(p);

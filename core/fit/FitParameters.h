@@ -7,7 +7,7 @@
 //     keep it physical (0 < n <= 1, 0 <= a < 1, e_a >= 0, c1 >= 0).
 // Held fixed: a reference temperature (chosen, not fitted), an optional coefficient (left
 // out), and the few coefficients the data of a rheometer cannot settle (see kHeldFixed).
-// The ranges come from each coefficient's own ParameterSpec; only what fitting adds is here.
+// The ranges come from each coefficient's own ParameterInfo; only what fitting adds is here.
 
 #include "core/material/Models.h"
 
@@ -23,7 +23,7 @@ enum class FitScale { Linear, Logarithmic };
 inline constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 
 struct FreeParameter {
-    const ParameterSpec* spec = nullptr;
+    const ParameterInfo* param = nullptr;
     bool inShift = false;
     std::size_t index = 0; // in the law's or the shift's parameter list
     FitScale scale = FitScale::Linear;
@@ -36,7 +36,7 @@ struct FreeParameter {
 };
 
 struct HeldParameter {
-    const ParameterSpec* spec = nullptr;
+    const ParameterInfo* param = nullptr;
     bool inShift = false;
     std::size_t index = 0;
     double value = 0;   // program units; NaN for an optional coefficient left out

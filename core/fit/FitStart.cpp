@@ -134,10 +134,10 @@ struct CurveEstimate {
     Line whole;           // a single power law through all points
 };
 
-void Set(std::span<const ParameterSpec> specs, ParameterValues& values, std::string_view key,
+void Set(std::span<const ParameterInfo> params, ParameterValues& values, std::string_view key,
          double value) {
-    for (std::size_t i = 0; i < specs.size(); ++i)
-        if (specs[i].key == key)
+    for (std::size_t i = 0; i < params.size(); ++i)
+        if (params[i].key == key)
             values[i] = value;
 }
 
@@ -146,36 +146,36 @@ double IndexFromSlope(double slope, double highest) {
 }
 
 // Each law's values from the estimate.
-using LawStart = void (*)(const CurveEstimate&, std::span<const ParameterSpec>, ParameterValues&);
+using LawStart = void (*)(const CurveEstimate&, std::span<const ParameterInfo>, ParameterValues&);
 
-void CrossStart(const CurveEstimate& e, std::span<const ParameterSpec> specs, ParameterValues& v) {
+void CrossStart(const CurveEstimate& e, std::span<const ParameterInfo> params, ParameterValues& v) {
     // The Cross law meets its plateau where eta0 g = tau_star.
-    Set(specs, v, "eta0", std::exp(e.lnEta0));
-    Set(specs, v, "n", IndexFromSlope(e.thinningSlope, 0.95));
-    Set(specs, v, "tau_star", std::exp(e.lnEta0 + e.lnTransition));
+    Set(params, v, "eta0", std::exp(e.lnEta0));
+    Set(params, v, "n", IndexFromSlope(e.thinningSlope, 0.95));
+    Set(params, v, "tau_star", std::exp(e.lnEta0 + e.lnTransition));
 }
 
-void CarreauYasudaStart(const CurveEstimate& e, std::span<const ParameterSpec> specs,
+void CarreauYasudaStart(const CurveEstimate& e, std::span<const ParameterInfo> params,
                         ParameterValues& v) {
-    Set(specs, v, "eta0", std::exp(e.lnEta0));
-    Set(specs, v, "lambda", std::exp(-e.lnTransition));
-    Set(specs, v, "a", 2.0); // the Carreau transition
-    Set(specs, v, "n", IndexFromSlope(e.thinningSlope, 0.95));
+    Set(params, v, "eta0", std::exp(e.lnEta0));
+    Set(params, v, "lambda", std::exp(-e.lnTransition));
+    Set(params, v, "a", 2.0); // the Carreau transition
+    Set(params, v, "n", IndexFromSlope(e.thinningSlope, 0.95));
 }
 
-void SutterbyStart(const CurveEstimate& e, std::span<const ParameterSpec> specs,
+void SutterbyStart(const CurveEstimate& e, std::span<const ParameterInfo> params,
                    ParameterValues& v) {
     // At high rates [asinh(bg)/(bg)]^a falls nearly as g^-a.
-    Set(specs, v, "eta0", std::exp(e.lnEta0));
-    Set(specs, v, "a", std::clamp(-e.thinningSlope, 0.05, 0.9));
-    Set(specs, v, "b", std::exp(-e.lnTransition));
+    Set(params, v, "eta0", std::exp(e.lnEta0));
+    Set(params, v, "a", std::clamp(-e.thinningSlope, 0.05, 0.9));
+    Set(params, v, "b", std::exp(-e.lnTransition));
 }
 
-void PowerLawStart(const CurveEstimate& e, std::span<const ParameterSpec> specs,
+void PowerLawStart(const CurveEstimate& e, std::span<const ParameterInfo> params,
                    ParameterValues& v) {
     // k is the viscosity at 1/s.
-    Set(specs, v, "k", std::exp(e.whole.intercept));
-    Set(specs, v, "n", IndexFromSlope(e.whole.slope, 1.0));
+    Set(params, v, "k", std::exp(e.whole.intercept));
+    Set(params, v, "n", IndexFromSlope(e.whole.slope, 1.0));
 }
 
 struct LawStarts {
@@ -199,14 +199,14 @@ struct ShiftEstimate {
     double lowestTemperature; // of all points, degC
 };
 using ShiftStart = std::vector<ParameterValues> (*)(const ShiftEstimate&,
-                                                    std::span<const ParameterSpec>);
+                                                    std::span<const ParameterInfo>);
 
-std::vector<ParameterValues> NoShiftStart(const ShiftEstimate&, std::span<const ParameterSpec>) {
+std::vector<ParameterValues> NoShiftStart(const ShiftEstimate&, std::span<const ParameterInfo>) {
     return {ParameterValues{}};
 }
 
 std::vector<ParameterValues> ArrheniusStart(const ShiftEstimate& e,
-                                            std::span<const ParameterSpec> specs) {
+                                            std::span<const ParameterInfo> params) {
     // ln aT = e_a / R (1/T - 1/T_r): a line through the origin in h = 1/T - 1/T_r.
     const double inverseReference = 1.0 / (e.groups[e.reference].temperature + kKelvinOffset);
     double shh = 0, shl = 0;
@@ -215,15 +215,15 @@ std::vector<ParameterValues> ArrheniusStart(const ShiftEstimate& e,
         shh += h * h;
         shl += h * e.logShifts[k];
     }
-    ParameterValues v(specs.size(), std::numeric_limits<double>::quiet_NaN());
-    Set(specs, v, "e_a",
+    ParameterValues v(params.size(), std::numeric_limits<double>::quiet_NaN());
+    Set(params, v, "e_a",
         shh > 0 ? std::max(0.0, static_cast<double>(kGasConstant) * shl / shh) : 0.0);
-    Set(specs, v, "t_ref", e.tRef);
+    Set(params, v, "t_ref", e.tRef);
     return {v};
 }
 
 std::vector<ParameterValues> WlfStart(const ShiftEstimate& e,
-                                      std::span<const ParameterSpec> specs) {
+                                      std::span<const ParameterInfo> params) {
     // For a given c2, ln aT(T_k) - ln aT(T_r) = c1 (g(T_r) - g(T_k)) with
     // g(T) = (T - t_ref) / (c2 + T - t_ref) is linear in c1. Try c2 from close above the
     // lowest value that keeps the shift defined over the data to far above it.
@@ -238,10 +238,10 @@ std::vector<ParameterValues> WlfStart(const ShiftEstimate& e,
             shh += h * h;
             shl += h * e.logShifts[k];
         }
-        ParameterValues v(specs.size(), std::numeric_limits<double>::quiet_NaN());
-        Set(specs, v, "c1", shh > 0 ? std::max(0.0, shl / shh) : 0.0);
-        Set(specs, v, "c2", c2);
-        Set(specs, v, "t_ref", e.tRef);
+        ParameterValues v(params.size(), std::numeric_limits<double>::quiet_NaN());
+        Set(params, v, "c1", shh > 0 ? std::max(0.0, shl / shh) : 0.0);
+        Set(params, v, "c2", c2);
+        Set(params, v, "t_ref", e.tRef);
         starts.push_back(v);
     }
     return starts;
@@ -315,11 +315,11 @@ std::vector<StartingPoint> StartingPoints(const FitParameters& parameters,
     const std::vector<double> logShifts = EstimateLogShifts(set, groups, reference);
     const ShiftEstimate shiftEstimate{groups, logShifts, reference, parameters.tRef(),
                                       parameters.lowestTemperature()};
-    const std::span<const ParameterSpec> shiftSpecs = parameters.shift().parameters;
-    const std::span<const ParameterSpec> lawSpecs = parameters.law().parameters;
+    const std::span<const ParameterInfo> shiftParams = parameters.shift().parameters;
+    const std::span<const ParameterInfo> lawParams = parameters.law().parameters;
 
     std::vector<StartingPoint> starts;
-    for (const ParameterValues& shiftValues : shiftStarts->start(shiftEstimate, shiftSpecs)) {
+    for (const ParameterValues& shiftValues : shiftStarts->start(shiftEstimate, shiftParams)) {
         // The data reduced to t_ref by this shift: x + ln aT, y - ln aT.
         const auto shift = parameters.shift().build(shiftValues);
         std::vector<std::pair<double, double>> reduced;
@@ -348,7 +348,7 @@ std::vector<StartingPoint> StartingPoints(const FitParameters& parameters,
         for (const CurveEstimate& v : variants) {
             StartingPoint start;
             start.law = parameters.HeldLawValues();
-            lawStarts->start(v, lawSpecs, start.law);
+            lawStarts->start(v, lawParams, start.law);
             start.shift = shiftValues;
             starts.push_back(std::move(start));
         }

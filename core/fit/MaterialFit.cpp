@@ -207,7 +207,7 @@ std::vector<std::string_view> Undetermined(const FitParameters& parameters,
     std::vector<std::string_view> keys;
     for (std::size_t i = 0; i < parameters.size(); ++i)
         if (std::abs(direction(static_cast<Eigen::Index>(i))) > 0.3)
-            keys.push_back(parameters.free()[i].spec->key);
+            keys.push_back(parameters.free()[i].param->key);
     return keys;
 }
 
@@ -271,7 +271,7 @@ double MiddleTemperature(const std::vector<TemperatureGroup>& groups) {
 }
 
 std::string ValueText(const FittedParameter& p, double value) {
-    const QuantityUnits& u = UnitsOf(p.spec->quantity);
+    const QuantityUnits& u = UnitsOf(p.param->quantity);
     const std::string unit(u.siUnit);
     return SignificantText(value / u.siToProgram, 4) + (unit.empty() ? "" : " " + unit);
 }
@@ -291,7 +291,7 @@ void AddRemarks(FitResult& result, const FitParameters& parameters, bool determi
             continue;
         const auto inShift = [&](std::string_view key) {
             for (const FreeParameter& p : parameters.free())
-                if (p.spec->key == key)
+                if (p.param->key == key)
                     return p.inShift;
             return false;
         };
@@ -308,7 +308,7 @@ void AddRemarks(FitResult& result, const FitParameters& parameters, bool determi
     for (const FittedParameter& p : result.parameters) {
         if (!p.fitted)
             continue;
-        const std::string key(p.spec->key);
+        const std::string key(p.param->key);
         if (p.atBound)
             result.remarks.push_back(key + " ended at the edge of its range (" +
                                      ValueText(p, p.value) +
@@ -432,11 +432,11 @@ FitResult FitMaterial(const MeasurementSet& data, const FitOptions& options) {
     ParameterValues lawValues, shiftValues;
     parameters.Unpack(best->theta.data(), lawValues, shiftValues);
     std::size_t free = 0;
-    const auto add = [&](std::span<const ParameterSpec> specs, const ParameterValues& values,
+    const auto add = [&](std::span<const ParameterInfo> params, const ParameterValues& values,
                          bool inShift) {
-        for (std::size_t i = 0; i < specs.size(); ++i) {
+        for (std::size_t i = 0; i < params.size(); ++i) {
             FittedParameter fitted;
-            fitted.spec = &specs[i];
+            fitted.param = &params[i];
             fitted.inShift = inShift;
             fitted.value = values[i];
             fitted.low = fitted.high = std::numeric_limits<double>::quiet_NaN();
@@ -474,7 +474,7 @@ FitResult FitMaterial(const MeasurementSet& data, const FitOptions& options) {
                 const double r = covariance[i * p + j] /
                                  std::sqrt(covariance[i * p + i] * covariance[j * p + j]);
                 result.correlations.push_back(
-                    {parameters.free()[i].spec->key, parameters.free()[j].spec->key, r});
+                    {parameters.free()[i].param->key, parameters.free()[j].param->key, r});
             }
     }
 
@@ -503,7 +503,7 @@ FitResult FitMaterial(const MeasurementSet& data, const FitOptions& options) {
     const std::string modelName =
         std::string((*law)->name) +
         (parameters.shift().parameters.empty() ? "" : " with " + std::string((*shift)->name));
-    MaterialSpec& m = result.material;
+    MaterialData& m = result.material;
     m.name = OneLine(options.name.empty() ? modelName + ", fitted to " + fileName : options.name);
     m.source = OneLine("fitted to " + data.file + ": " + std::to_string(result.points) +
                        " points at " + std::to_string(result.temperatures) +

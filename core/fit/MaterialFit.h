@@ -15,7 +15,7 @@
 #include "core/fit/FitCurves.h"
 #include "core/fit/FitParameters.h"
 #include "core/fit/Measurements.h"
-#include "core/material/MaterialSpec.h"
+#include "core/material/MaterialData.h"
 
 #include <atomic>
 #include <optional>
@@ -53,7 +53,7 @@ inline constexpr double kIntervalConfidence = 0.95;
 inline constexpr double kStrongCorrelation = 0.95;
 
 struct FittedParameter {
-    const ParameterSpec* spec = nullptr; // key, quantity and range
+    const ParameterInfo* param = nullptr; // key, quantity and range
     bool inShift = false;
     bool fitted = false;               // false: held at a chosen value, `note` says why
     FitScale scale = FitScale::Linear; // fitted by its logarithm: the interval is asymmetric
@@ -71,7 +71,7 @@ struct ParameterCorrelation {
 };
 
 struct FitResult {
-    MaterialSpec material; // ready to write: law, shift, name, source; no thermal properties
+    MaterialData material; // ready to write: law, shift, name, source; no thermal properties
     double tRef = 0;       // degC
     std::vector<FittedParameter> parameters; // the law's, then the shift's
     // Every pair of fitted coefficients, in the order of `parameters`; empty when the data

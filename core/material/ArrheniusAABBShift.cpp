@@ -10,7 +10,7 @@ namespace quorvane {
 
 namespace {
 
-constexpr std::array<ParameterSpec, 2> kParameters = {{
+constexpr std::array<ParameterInfo, 2> kParameters = {{
     {"aa", Quantity::AbsoluteTemperature, Range::Finite, "activation temperature"},
     {"bb", Quantity::Dimensionless, Range::Finite, "offset of ln aT"},
 }};

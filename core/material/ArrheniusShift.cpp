@@ -13,7 +13,7 @@ namespace quorvane {
 
 namespace {
 
-constexpr std::array<ParameterSpec, 2> kParameters = {{
+constexpr std::array<ParameterInfo, 2> kParameters = {{
     {"e_a", Quantity::ActivationEnergy, Range::NonNegative, "activation energy of flow"},
     {"t_ref", Quantity::Temperature, Range::Celsius, "reference temperature"},
 }};

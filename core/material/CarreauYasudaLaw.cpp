@@ -11,7 +11,7 @@ namespace quorvane {
 
 namespace {
 
-constexpr std::array<ParameterSpec, 5> kParameters = {{
+constexpr std::array<ParameterInfo, 5> kParameters = {{
     {"eta0", Quantity::Viscosity, Range::Positive, "zero-shear viscosity"},
     {"eta_inf", Quantity::Viscosity, Range::NonNegative, "viscosity at infinite shear rate"},
     {"lambda", Quantity::Time, Range::Positive, "time constant"},

@@ -11,7 +11,7 @@ namespace quorvane {
 
 namespace {
 
-constexpr std::array<ParameterSpec, 3> kParameters = {{
+constexpr std::array<ParameterInfo, 3> kParameters = {{
     {"eta0", Quantity::Viscosity, Range::Positive, "zero-shear viscosity"},
     {"n", Quantity::Dimensionless, Range::Exponent, "power-law index at high shear rates"},
     {"tau_star", Quantity::Stress, Range::Positive, "stress at the transition to shear thinning"},

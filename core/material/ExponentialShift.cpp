@@ -13,7 +13,7 @@ namespace quorvane {
 
 namespace {
 
-constexpr std::array<ParameterSpec, 2> kParameters = {{
+constexpr std::array<ParameterInfo, 2> kParameters = {{
     {"b", Quantity::PerKelvin, Range::NonNegative, "fall of ln aT per kelvin"},
     {"t_ref", Quantity::Temperature, Range::Celsius, "reference temperature"},
 }};

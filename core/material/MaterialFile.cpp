@@ -31,10 +31,10 @@ std::string Number(double value) {
     return std::string(buffer, result.ptr);
 }
 
-std::string Names(std::span<const ParameterSpec> specs) {
+std::string Names(std::span<const ParameterInfo> params) {
     std::string names;
-    for (const ParameterSpec& spec : specs)
-        names += (names.empty() ? "" : ", ") + std::string(spec.key);
+    for (const ParameterInfo& param : params)
+        names += (names.empty() ? "" : ", ") + std::string(param.key);
     return names.empty() ? "none" : names;
 }
 
@@ -42,7 +42,7 @@ class Reader {
 public:
     Reader(const toml::table& root, std::string file) : root_(root), file_(std::move(file)) {}
 
-    MaterialSpec Read() {
+    MaterialData Read() {
         for (const auto& [key, node] : root_) {
             const std::string_view k = key.str();
             if (k != "name" && k != "source" && k != "units" && k != "viscosity" && k != "shift" &&
@@ -52,7 +52,7 @@ public:
                          "\" is not part of a material file (name, source, units, [viscosity], "
                          "[shift], [thermal])");
         }
-        MaterialSpec m;
+        MaterialData m;
         m.name = Text("name", true);
         m.source = Text("source", false);
         ReadUnits();
@@ -200,33 +200,33 @@ private:
     }
 
     ParameterValues Values(const toml::table& table, std::string_view nameKey,
-                           std::span<const ParameterSpec> specs, const std::string& what) const {
+                           std::span<const ParameterInfo> params, const std::string& what) const {
         for (const auto& [key, node] : table) {
             if (key.str() == nameKey)
                 continue;
             bool known = false;
-            for (const ParameterSpec& spec : specs)
-                known = known || spec.key == key.str();
+            for (const ParameterInfo& param : params)
+                known = known || param.key == key.str();
             if (!known)
                 Fail(LineOf(node), std::string(key.str()),
                      "\"" + std::string(key.str()) + "\" does not belong to " + what +
-                         " (its parameters: " + Names(specs) + ")");
+                         " (its parameters: " + Names(params) + ")");
         }
         ParameterValues values;
-        for (const ParameterSpec& spec : specs) {
-            const toml::node* node = table.get(spec.key);
+        for (const ParameterInfo& param : params) {
+            const toml::node* node = table.get(param.key);
             if (!node) {
-                if (!spec.optional)
-                    Fail(LineOf(table), std::string(spec.key),
-                         what + " needs " + std::string(spec.key));
+                if (!param.optional)
+                    Fail(LineOf(table), std::string(param.key),
+                         what + " needs " + std::string(param.key));
                 values.push_back(std::numeric_limits<double>::quiet_NaN());
                 continue;
             }
-            const double given = NumberOf(*node, spec.key);
-            const double value = given * Factor(spec.quantity);
-            if (!InRange(spec.range, value))
-                Fail(LineOf(*node), std::string(spec.key),
-                     std::string(spec.key) + " " + std::string(RangeText(spec.range)) + ", not " +
+            const double given = NumberOf(*node, param.key);
+            const double value = given * Factor(param.quantity);
+            if (!InRange(param.range, value))
+                Fail(LineOf(*node), std::string(param.key),
+                     std::string(param.key) + " " + std::string(RangeText(param.range)) + ", not " +
                          Number(given));
             values.push_back(value);
         }
@@ -256,17 +256,17 @@ std::string Quoted(std::string_view text) {
     return out + "\"";
 }
 
-std::string ValueLines(std::span<const ParameterSpec> specs, const ParameterValues& values,
+std::string ValueLines(std::span<const ParameterInfo> params, const ParameterValues& values,
                        UnitSystem units) {
     std::string out;
-    for (std::size_t i = 0; i < specs.size() && i < values.size(); ++i) {
+    for (std::size_t i = 0; i < params.size() && i < values.size(); ++i) {
         if (!IsGiven(values[i]))
             continue;
-        const QuantityUnits& u = UnitsOf(specs[i].quantity);
+        const QuantityUnits& u = UnitsOf(params[i].quantity);
         const double factor = units == UnitSystem::SI ? u.siToProgram : 1.0;
         const std::string_view unit = units == UnitSystem::SI ? u.siUnit : u.programUnit;
-        out += std::string(specs[i].key) + " = " + Number(values[i] / factor);
-        out += "  # " + std::string(specs[i].meaning);
+        out += std::string(params[i].key) + " = " + Number(values[i] / factor);
+        out += "  # " + std::string(params[i].meaning);
         if (!unit.empty())
             out += ", " + std::string(unit);
         out += '\n';
@@ -324,7 +324,7 @@ void CheckKeyDepth(std::string_view text, const std::string& file) {
 
 } // namespace
 
-MaterialSpec ParseMaterial(std::string_view text, const std::string& file) {
+MaterialData ParseMaterial(std::string_view text, const std::string& file) {
     CheckKeyDepth(text, file);
     toml::table root;
     try {
@@ -336,7 +336,7 @@ MaterialSpec ParseMaterial(std::string_view text, const std::string& file) {
     return Reader(root, file).Read();
 }
 
-MaterialSpec ReadMaterialFile(const std::filesystem::path& path) {
+MaterialData ReadMaterialFile(const std::filesystem::path& path) {
     const std::string name = path.string();
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
@@ -354,7 +354,7 @@ MaterialSpec ReadMaterialFile(const std::filesystem::path& path) {
     return ParseMaterial(bytes.view(), name);
 }
 
-std::string FormatMaterial(const MaterialSpec& m, UnitSystem units) {
+std::string FormatMaterial(const MaterialData& m, UnitSystem units) {
     std::string out;
     out += "name = " + Quoted(m.name) + "\n";
     if (!m.source.empty())
@@ -380,7 +380,7 @@ std::string FormatMaterial(const MaterialSpec& m, UnitSystem units) {
     return out;
 }
 
-void WriteMaterialFile(const std::filesystem::path& path, const MaterialSpec& material,
+void WriteMaterialFile(const std::filesystem::path& path, const MaterialData& material,
                        UnitSystem units) {
     std::string reason;
     std::optional<OutputFile> file = OutputFile::Create(path.string(), reason);

@@ -5,7 +5,7 @@
 // SI (Pa.s, Pa, s, K, degC, J/mol, kg/m3, J/(kg.K), W/(m.K)) are converted once, on reading,
 // into the program's units; "gf-cm" files hold the program's units as they are.
 
-#include "core/material/MaterialSpec.h"
+#include "core/material/MaterialData.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -34,17 +34,17 @@ private:
 
 // Reads and checks a material from TOML text; `file` names it in messages. Throws
 // MaterialFileError.
-MaterialSpec ParseMaterial(std::string_view text, const std::string& file);
+MaterialData ParseMaterial(std::string_view text, const std::string& file);
 
 // Reads and checks a material file. Throws MaterialFileError.
-MaterialSpec ReadMaterialFile(const std::filesystem::path& path);
+MaterialData ReadMaterialFile(const std::filesystem::path& path);
 
 // The TOML text of a material in the given unit system; ParseMaterial reads it back.
-std::string FormatMaterial(const MaterialSpec& material, UnitSystem units);
+std::string FormatMaterial(const MaterialData& material, UnitSystem units);
 
 // Writes FormatMaterial to `path` (created or replaced). Throws MaterialFileError when it
 // cannot be written.
-void WriteMaterialFile(const std::filesystem::path& path, const MaterialSpec& material,
+void WriteMaterialFile(const std::filesystem::path& path, const MaterialData& material,
                        UnitSystem units);
 
 } // namespace quorvane

@@ -8,7 +8,7 @@
 
 namespace quorvane {
 
-std::optional<MaterialSpec> ApplyMaterial(const MaterialSpec& material, FieldTexts& texts, char sep,
+std::optional<MaterialData> ApplyMaterial(const MaterialData& material, FieldTexts& texts, char sep,
                                           std::span<const Field> keep) {
     const auto set = [&](Field field, double value) {
         if (std::find(keep.begin(), keep.end(), field) == keep.end())

@@ -6,7 +6,7 @@
 // texts, except those the user set explicitly.
 
 #include "core/CalculationInputs.h"
-#include "core/material/MaterialSpec.h"
+#include "core/material/MaterialData.h"
 
 #include <optional>
 #include <span>
@@ -15,7 +15,7 @@ namespace quorvane {
 
 // Changes `texts` for a run with `material` and gives what CalculationInputs::Material must
 // hold (empty for the built-in combination). Fields listed in `keep` keep their texts.
-std::optional<MaterialSpec> ApplyMaterial(const MaterialSpec& material, FieldTexts& texts,
+std::optional<MaterialData> ApplyMaterial(const MaterialData& material, FieldTexts& texts,
                                           char decimalSeparator, std::span<const Field> keep = {});
 
 } // namespace quorvane

@@ -3,7 +3,7 @@
 // without ".toml" (the name `--material` takes). A name found in an earlier folder hides the
 // same name in a later one, so a user's own folder can override a shipped set.
 
-#include "core/material/MaterialSpec.h"
+#include "core/material/MaterialData.h"
 
 #include <filesystem>
 #include <optional>
@@ -15,7 +15,7 @@ namespace quorvane {
 struct LibraryEntry {
     std::string id;                       // file name without ".toml"
     std::filesystem::path path;           // the file
-    std::optional<MaterialSpec> material; // empty when the file cannot be used
+    std::optional<MaterialData> material; // empty when the file cannot be used
     std::string problem;                  // why, when it cannot
 };
 

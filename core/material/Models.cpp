@@ -10,7 +10,7 @@ namespace {
 
 // Cross-WLF as data sheets give it: eta0 = d1 * aT with the WLF shift c1 = a1, c2 = a2,
 // t_ref = d2 - 273.15 degC, and the reference temperature rising with pressure by d3.
-constexpr std::array<ParameterSpec, 7> kCrossWlfParameters = {{
+constexpr std::array<ParameterInfo, 7> kCrossWlfParameters = {{
     {"n", Quantity::Dimensionless, Range::Exponent, "power-law index at high shear rates"},
     {"tau_star", Quantity::Stress, Range::Positive, "stress at the transition to shear thinning"},
     {"d1", Quantity::Viscosity, Range::Positive, "zero-shear viscosity at T* = d2"},
@@ -35,25 +35,25 @@ const std::array<const ShiftDefinition*, 5> kShifts = {
     &ExponentialShiftDefinition(), &NoShiftDefinition()};
 const std::array<const CombinedDefinition*, 1> kCombined = {&kCrossWlf};
 
-std::string CheckValues(std::string_view what, std::span<const ParameterSpec> specs,
+std::string CheckValues(std::string_view what, std::span<const ParameterInfo> params,
                         const ParameterValues& values) {
-    if (values.size() != specs.size())
-        return std::string(what) + " needs " + std::to_string(specs.size()) + " values";
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    if (values.size() != params.size())
+        return std::string(what) + " needs " + std::to_string(params.size()) + " values";
+    for (std::size_t i = 0; i < params.size(); ++i) {
         if (!IsGiven(values[i])) {
-            if (specs[i].optional)
+            if (params[i].optional)
                 continue;
-            return std::string(what) + " needs " + std::string(specs[i].key);
+            return std::string(what) + " needs " + std::string(params[i].key);
         }
-        if (!InRange(specs[i].range, values[i]))
-            return std::string(specs[i].key) + " " + std::string(RangeText(specs[i].range));
+        if (!InRange(params[i].range, values[i]))
+            return std::string(params[i].key) + " " + std::string(RangeText(params[i].range));
     }
     return {};
 }
 
 } // namespace
 
-bool MaterialSpec::operator==(const MaterialSpec& other) const {
+bool MaterialData::operator==(const MaterialData& other) const {
     // Values compare bit for bit, NaN (not given) included.
     auto same = [](const ParameterValues& a, const ParameterValues& b) {
         if (a.size() != b.size())
@@ -69,7 +69,7 @@ bool MaterialSpec::operator==(const MaterialSpec& other) const {
            specificHeat == other.specificHeat && conductivity == other.conductivity;
 }
 
-bool IsBuiltInCombination(const MaterialSpec& material) {
+bool IsBuiltInCombination(const MaterialData& material) {
     return material.law == SutterbyLawDefinition().name &&
            material.shift == ArrheniusAABBShiftDefinition().name;
 }
@@ -105,7 +105,7 @@ const CombinedDefinition* FindCombined(std::string_view name) {
     return nullptr;
 }
 
-std::span<const ParameterSpec> LawParameters(const MaterialSpec& material) {
+std::span<const ParameterInfo> LawParameters(const MaterialData& material) {
     if (const CombinedDefinition* combined = FindCombined(material.law))
         return combined->parameters;
     if (const LawDefinition* law = FindLaw(material.law))
@@ -113,13 +113,13 @@ std::span<const ParameterSpec> LawParameters(const MaterialSpec& material) {
     return {};
 }
 
-std::span<const ParameterSpec> ShiftParameters(const MaterialSpec& material) {
+std::span<const ParameterInfo> ShiftParameters(const MaterialData& material) {
     if (const ShiftDefinition* shift = FindShift(material.shift))
         return shift->parameters;
     return {};
 }
 
-std::string CheckMaterial(const MaterialSpec& m) {
+std::string CheckMaterial(const MaterialData& m) {
     if (const CombinedDefinition* combined = FindCombined(m.law)) {
         if (!m.shift.empty())
             return "the " + std::string(combined->name) + " model holds its own shift";
@@ -141,7 +141,7 @@ std::string CheckMaterial(const MaterialSpec& m) {
     return problem;
 }
 
-ViscosityModel BuildViscosityModel(const MaterialSpec& m) {
+ViscosityModel BuildViscosityModel(const MaterialData& m) {
     const std::string problem = CheckMaterial(m);
     if (!problem.empty())
         throw std::invalid_argument("material " + m.name + ": " + problem);
@@ -158,8 +158,8 @@ ViscosityModel BuildViscosityModel(const MaterialSpec& m) {
     return ViscosityModel(law->build(m.lawValues, rule), shift->build(m.shiftValues));
 }
 
-MaterialSpec BuiltInMaterial(double eta0, double a, double b, double aa, double bb) {
-    MaterialSpec m;
+MaterialData BuiltInMaterial(double eta0, double a, double b, double aa, double bb) {
+    MaterialData m;
     m.name = "Built-in Sutterby melt";
     m.law = SutterbyLawDefinition().name;
     m.lawValues = {eta0, a, b};

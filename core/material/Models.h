@@ -3,7 +3,7 @@
 // material.
 
 #include "core/material/Laws.h"
-#include "core/material/MaterialSpec.h"
+#include "core/material/MaterialData.h"
 #include "core/material/Shifts.h"
 
 #include <memory>
@@ -17,7 +17,7 @@ namespace quorvane {
 struct CombinedDefinition {
     std::string_view name;
     std::string_view formula;
-    std::span<const ParameterSpec> parameters;
+    std::span<const ParameterInfo> parameters;
     std::string_view law;   // the law it is made of
     std::string_view shift; // the shift it is made of
 };
@@ -31,12 +31,12 @@ const ShiftDefinition* FindShift(std::string_view name);
 const CombinedDefinition* FindCombined(std::string_view name);
 
 // The parameter lists of a material's law (or combined model) and shift (empty for none).
-std::span<const ParameterSpec> LawParameters(const MaterialSpec& material);
-std::span<const ParameterSpec> ShiftParameters(const MaterialSpec& material);
+std::span<const ParameterInfo> LawParameters(const MaterialData& material);
+std::span<const ParameterInfo> ShiftParameters(const MaterialData& material);
 
 // What is wrong with a material's names and values, or empty: an unknown law or shift, a
 // missing parameter, a value out of its range, a failed check across parameters.
-std::string CheckMaterial(const MaterialSpec& material);
+std::string CheckMaterial(const MaterialData& material);
 
 // The viscosity of one run: its law and shift, built once.
 class ViscosityModel {
@@ -61,9 +61,9 @@ private:
 };
 
 // The model of a material that CheckMaterial accepts.
-ViscosityModel BuildViscosityModel(const MaterialSpec& material);
+ViscosityModel BuildViscosityModel(const MaterialData& material);
 
 // The built-in material with the given Sutterby and shift coefficients.
-MaterialSpec BuiltInMaterial(double eta0, double a, double b, double aa, double bb);
+MaterialData BuiltInMaterial(double eta0, double a, double b, double aa, double bb);
 
 } // namespace quorvane

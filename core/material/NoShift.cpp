@@ -20,7 +20,7 @@ std::unique_ptr<TemperatureShift> Build(const ParameterValues&) {
 } // namespace
 
 const ShiftDefinition& NoShiftDefinition() {
-    static const ShiftDefinition definition{"none", "1", std::span<const ParameterSpec>{}, &Build};
+    static const ShiftDefinition definition{"none", "1", std::span<const ParameterInfo>{}, &Build};
     return definition;
 }
 

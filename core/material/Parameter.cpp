@@ -47,10 +47,10 @@ bool IsGiven(double value) {
     return !std::isnan(value);
 }
 
-double ValueOf(std::span<const ParameterSpec> specs, const ParameterValues& values,
+double ValueOf(std::span<const ParameterInfo> params, const ParameterValues& values,
                std::string_view key) {
-    for (std::size_t i = 0; i < specs.size() && i < values.size(); ++i)
-        if (specs[i].key == key)
+    for (std::size_t i = 0; i < params.size() && i < values.size(); ++i)
+        if (params[i].key == key)
             return values[i];
     return std::numeric_limits<double>::quiet_NaN();
 }

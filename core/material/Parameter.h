@@ -21,7 +21,7 @@ enum class Range {
     Celsius,     // a temperature above absolute zero, degC
 };
 
-struct ParameterSpec {
+struct ParameterInfo {
     std::string_view key;
     Quantity quantity;
     Range range;
@@ -39,8 +39,8 @@ using ParameterValues = std::vector<double>;
 
 bool IsGiven(double value);
 
-// The value of parameter `key` of `specs`; NaN when not given or unknown.
-double ValueOf(std::span<const ParameterSpec> specs, const ParameterValues& values,
+// The value of parameter `key` of `params`; NaN when not given or unknown.
+double ValueOf(std::span<const ParameterInfo> params, const ParameterValues& values,
                std::string_view key);
 
 } // namespace quorvane

@@ -15,7 +15,7 @@ namespace quorvane {
 
 namespace {
 
-constexpr std::array<ParameterSpec, 4> kParameters = {{
+constexpr std::array<ParameterInfo, 4> kParameters = {{
     {"k", Quantity::Consistency, Range::Positive, "consistency"},
     {"n", Quantity::Dimensionless, Range::Exponent, "power-law index"},
     {"eta0", Quantity::Viscosity, Range::Positive,

@@ -12,7 +12,7 @@ namespace quorvane {
 
 namespace {
 
-constexpr std::array<ParameterSpec, 3> kParameters = {{
+constexpr std::array<ParameterInfo, 3> kParameters = {{
     {"eta0", Quantity::Viscosity, Range::Positive, "zero-shear viscosity"},
     {"a", Quantity::Dimensionless, Range::BelowOne, "exponent of shear thinning"},
     {"b", Quantity::Time, Range::Positive, "time constant"},

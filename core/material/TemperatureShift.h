@@ -38,7 +38,7 @@ public:
 struct ShiftDefinition {
     std::string_view name;
     std::string_view formula;
-    std::span<const ParameterSpec> parameters;
+    std::span<const ParameterInfo> parameters;
     std::unique_ptr<TemperatureShift> (*build)(const ParameterValues& values);
 };
 

@@ -34,7 +34,7 @@ enum class LowRateRule { OwnLimit, BuiltInFloor };
 struct LawDefinition {
     std::string_view name;    // as material files write it
     std::string_view formula; // for help texts and dialogs, in the parameters' keys
-    std::span<const ParameterSpec> parameters;
+    std::span<const ParameterInfo> parameters;
     // Builds the law from values in the program's units (NaN for an optional one not given),
     // which the caller has checked against the parameters' ranges.
     std::unique_ptr<ViscosityLaw> (*build)(const ParameterValues& values, LowRateRule rule);

@@ -15,7 +15,7 @@ namespace quorvane {
 
 namespace {
 
-constexpr std::array<ParameterSpec, 3> kParameters = {{
+constexpr std::array<ParameterInfo, 3> kParameters = {{
     {"c1", Quantity::Dimensionless, Range::NonNegative, "WLF constant C1 (natural logarithm)"},
     {"c2", Quantity::TemperatureDifference, Range::Positive, "WLF constant C2"},
     {"t_ref", Quantity::Temperature, Range::Celsius, "reference temperature"},

@@ -47,8 +47,8 @@ using quorvane::SolveForDialog;
 namespace {
 
 // A Cross melt with an Arrhenius shift, not the built-in material.
-quorvane::MaterialSpec CrossMelt() {
-    quorvane::MaterialSpec m;
+quorvane::MaterialData CrossMelt() {
+    quorvane::MaterialData m;
     m.name = "Cross melt";
     m.law = "cross";
     const double pa = quorvane::UnitsOf(quorvane::Quantity::Stress).siToProgram;

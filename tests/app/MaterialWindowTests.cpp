@@ -46,11 +46,11 @@
 #include <memory>
 
 using quorvane::Field;
-using quorvane::MaterialSpec;
+using quorvane::MaterialData;
 
 namespace {
 
-MaterialSpec Shipped(const char* id) {
+MaterialData Shipped(const char* id) {
     return quorvane::ReadMaterialFile(std::string(QUORVANE_SHIPPED_MATERIALS) + "/" + id + ".toml");
 }
 
@@ -91,8 +91,8 @@ QStringList SeriesIds(QChart* chart) {
 }
 
 // Measurements of a Cross melt with an Arrhenius shift referred to 200 degC, without scatter.
-MaterialSpec CrossArrheniusMelt() {
-    MaterialSpec m;
+MaterialData CrossArrheniusMelt() {
+    MaterialData m;
     m.name = "Cross-Arrhenius melt";
     m.law = "cross";
     const double pa = quorvane::UnitsOf(quorvane::Quantity::Stress).siToProgram;
@@ -132,7 +132,7 @@ private:
     }
     QString library() const { return temp_->path() + QStringLiteral("/library"); }
     QString tempPath() const { return temp_->path(); }
-    std::unique_ptr<quorvane::MaterialDialog> openDialog(const MaterialSpec& material) {
+    std::unique_ptr<quorvane::MaterialDialog> openDialog(const MaterialData& material) {
         return std::make_unique<quorvane::MaterialDialog>(
             material, folders(), std::array<double, 3>{275, 285, 295}, '.');
     }
@@ -204,7 +204,7 @@ private slots:
         QStringList captions;
         for (int number = 7; number <= 11; ++number)
             captions << window->Label(number)->text();
-        MaterialSpec warm = Shipped("ldpe-power-law");
+        MaterialData warm = Shipped("ldpe-power-law");
         warm.density = 0.75;
         warm.specificHeat = 0.5;
         window->useMaterial(warm);
@@ -231,7 +231,7 @@ private slots:
     // them as the original program would; unchanged ones keep their original texts.
     void anEditedBuiltInSetFillsTheFiveFields() {
         auto window = openWindow();
-        MaterialSpec edited = window->builtInMaterial();
+        MaterialData edited = window->builtInMaterial();
         edited.lawValues[0] = 15.25;
         edited.shiftValues[0] = 9000;
         window->useMaterial(edited);
@@ -262,7 +262,7 @@ private slots:
     // A name longer than the room before the field is cut short there, never under it.
     void aLongNameEndsBeforeTheFieldBesideIt() {
         auto window = openWindow();
-        MaterialSpec named = Shipped("ldpe-power-law");
+        MaterialData named = Shipped("ldpe-power-law");
         named.name =
             "Low-density polyethylene, film grade, lot 2024-117, from the supplier's sheet";
         window->useMaterial(named);
@@ -276,14 +276,14 @@ private slots:
     // A library whose built-in entry was edited by hand lends the built-in material neither
     // its numbers nor its words: default runs stay the original program's.
     void anEditedLibraryEntryDoesNotChangeTheBuiltInNumbers() {
-        const MaterialSpec shipped = Shipped("builtin-sutterby");
+        const MaterialData shipped = Shipped("builtin-sutterby");
         QCOMPARE(quorvane::DefaultMaterial(folders()), shipped);
-        MaterialSpec changed = shipped;
+        MaterialData changed = shipped;
         changed.lawValues[0] = 20;
         quorvane::WriteMaterialFile(
             (library() + QStringLiteral("/builtin-sutterby.toml")).toStdString(), changed,
             quorvane::UnitSystem::GramForceCentimetre);
-        const MaterialSpec builtIn = quorvane::DefaultMaterial(folders());
+        const MaterialData builtIn = quorvane::DefaultMaterial(folders());
         QCOMPARE(builtIn.lawValues, shipped.lawValues);
         QCOMPARE(builtIn.density, shipped.density);
         QVERIFY(builtIn.source.empty());
@@ -372,7 +372,7 @@ private slots:
 
     void theLastMaterialIsRememberedFromOneStartToTheNext() {
         const QString ini = tempPath() + QStringLiteral("/settings/quorvane.conf");
-        MaterialSpec fitted = Shipped("ldpe-carreau-wlf");
+        MaterialData fitted = Shipped("ldpe-carreau-wlf");
         fitted.name = "Never saved";
         fitted.lawValues[0] = 1234.5678901234567;
         {
@@ -530,7 +530,7 @@ private slots:
         auto dialog = openDialog(Shipped("ldpe-power-law"));
         QVERIFY(dialog->editor()->typeValue("n", QStringLiteral("0.35")));
         QVERIFY(dialog->editor()->typeValue("density", QStringLiteral("0.78")));
-        const MaterialSpec edited = dialog->material();
+        const MaterialData edited = dialog->material();
         QCOMPARE(edited.name, std::string("LDPE (power law) (edited)"));
         QCOMPARE(edited.lawValues[1], 0.35);
         QCOMPARE(edited.density, std::optional<double>(0.78));
@@ -549,7 +549,7 @@ private slots:
         const QString si = tempPath() + QStringLiteral("/mine-si.toml");
         QVERIFY(dialog->saveTo(si));
         QVERIFY(ReadAll(si).contains("units = \"SI\""));
-        const MaterialSpec back = quorvane::ReadMaterialFile(si.toStdString());
+        const MaterialData back = quorvane::ReadMaterialFile(si.toStdString());
         QCOMPARE(back.law, edited.law);
         for (std::size_t i = 0; i < edited.lawValues.size(); ++i) {
             if (!quorvane::IsGiven(edited.lawValues[i])) // an optional coefficient left out
@@ -569,7 +569,7 @@ private slots:
         quorvane::MaterialEditor* editor = dialog->editor();
         editor->lawBox()->setCurrentIndex(editor->lawBox()->findData(QStringLiteral("cross")));
         emit editor->lawBox()->activated(editor->lawBox()->currentIndex());
-        const MaterialSpec m = dialog->material();
+        const MaterialData m = dialog->material();
         QCOMPARE(m.law, std::string("cross"));
         QCOMPARE(m.lawValues[0], Shipped("ldpe-carreau-wlf").lawValues[0]); // eta0
         QCOMPARE(m.lawValues[1], 0.38);                                     // n
@@ -691,8 +691,8 @@ private slots:
         QVERIFY(dialog.fitting());
         QVERIFY(shown.wait(30000));
         QVERIFY2(dialog.useButton()->isEnabled(), qPrintable(dialog.statusLabel()->text()));
-        const MaterialSpec fitted = *dialog.material();
-        const MaterialSpec truth = CrossArrheniusMelt();
+        const MaterialData fitted = *dialog.material();
+        const MaterialData truth = CrossArrheniusMelt();
         QCOMPARE(fitted.law, truth.law);
         QCOMPARE(fitted.shift, truth.shift);
         for (std::size_t i = 0; i < truth.lawValues.size(); ++i)
@@ -722,7 +722,7 @@ private slots:
 
         const QString path = tempPath() + QStringLiteral("/fitted.toml");
         QVERIFY(dialog.saveTo(path));
-        MaterialSpec read = quorvane::ReadMaterialFile(path.toStdString());
+        MaterialData read = quorvane::ReadMaterialFile(path.toStdString());
         QCOMPARE(read.name, std::string("My melt"));
         QCOMPARE(read.law, std::string("sutterby"));
     }

@@ -106,7 +106,7 @@ TEST(CaseJson, FailedCasesKeepTheirTextsAndHaveNoResults) {
 }
 
 TEST(CaseJson, OwnMaterialIsAnObjectWithItsCoefficientsInTheProgramsUnits) {
-    const MaterialSpec material =
+    const MaterialData material =
         ReadMaterialFile(std::string(QUORVANE_MATERIALS_DIR) + "/ldpe-carreau-wlf.toml");
     const Json object = MaterialJson(&material);
     EXPECT_EQ(object["name"], "LDPE (Carreau-WLF)");
@@ -128,7 +128,7 @@ TEST(CaseJson, OwnMaterialIsAnObjectWithItsCoefficientsInTheProgramsUnits) {
     // A case run with it: the built-in law's fields are no inputs of it.
     CaseReport report;
     report.texts = DefaultFieldTexts('.');
-    report.material = std::make_shared<const MaterialSpec>(material);
+    report.material = std::make_shared<const MaterialData>(material);
     const Json own = CaseJson(report);
     EXPECT_EQ(own["material"], object);
     for (const char* unused : {"eta0", "sutterby-a", "sutterby-b", "shift-aa", "shift-bb"})

@@ -195,9 +195,9 @@ TEST(SolveCase, FailuresKeepTheCasesInputsAndWriteNoFile) {
 
     // A built-in law's coefficient does nothing for another material.
     StudyCase own = QuickCase(dir, "own.txt");
-    MaterialSpec material;
+    MaterialData material;
     material.name = "PP";
-    own.material = std::make_shared<const MaterialSpec>(material);
+    own.material = std::make_shared<const MaterialData>(material);
     const GoalSeekCase unused =
         SolveCase(own, Request(Field::SutterbyEta0, "inlet_pressure_kgf_cm2", 80.0), '.');
     EXPECT_EQ(unused.failure, GoalSeekError::Kind::BadRequest);

@@ -176,9 +176,9 @@ TEST(SummaryLine, InputColumnsHoldTheValuesTheCaseRanWith) {
     EXPECT_EQ(cells.at("run_time_ms"), "");
 
     // Another material: its name, and the built-in law's five fields are not inputs.
-    MaterialSpec material;
+    MaterialData material;
     material.name = "PP (Cross-WLF)";
-    report.material = std::make_shared<const MaterialSpec>(material);
+    report.material = std::make_shared<const MaterialData>(material);
     const auto own = Cells(SummaryColumnNames(), ParseCsv(SummaryLine(report)).at(0));
     EXPECT_EQ(own.at("material"), "PP (Cross-WLF)");
     for (const char* unused : {"eta0", "sutterby-a", "sutterby-b", "shift-aa", "shift-bb"})
@@ -213,9 +213,9 @@ TEST(SummaryLine, FormulaTextsFromACasesFileCannotRunInASpreadsheet) {
     report.message = "@SUM(1+1)";
     report.texts = DefaultFieldTexts('.');
     report.texts[static_cast<std::size_t>(Field::FlowRate)] = "=1+2";
-    MaterialSpec material;
+    MaterialData material;
     material.name = "+material";
-    report.material = std::make_shared<const MaterialSpec>(material);
+    report.material = std::make_shared<const MaterialData>(material);
     const std::string line = SummaryLine(report);
     EXPECT_EQ(line.find(",="), std::string::npos) << line;
     EXPECT_EQ(line.find(",@"), std::string::npos) << line;

@@ -40,7 +40,7 @@ conductivity = 0.15
 )";
 
 TEST(ParseMaterial, ConvertsSIOnceIntoTheProgramsUnits) {
-    const MaterialSpec m = ParseMaterial(kCrossWlfSheet, "sheet.toml");
+    const MaterialData m = ParseMaterial(kCrossWlfSheet, "sheet.toml");
     EXPECT_EQ("Sheet PS", m.name);
     EXPECT_EQ("a data sheet", m.source);
     EXPECT_EQ("cross-wlf", m.law);
@@ -56,7 +56,7 @@ TEST(ParseMaterial, ConvertsSIOnceIntoTheProgramsUnits) {
 }
 
 TEST(ParseMaterial, GramForceFilesAreTakenAsTheyAre) {
-    const MaterialSpec m = ParseMaterial(R"(name = "x"
+    const MaterialData m = ParseMaterial(R"(name = "x"
 units = "gf-cm"
 [viscosity]
 law = "cross"
@@ -158,10 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::CaseName());
 
 TEST(FormatMaterial, ReadsBackInEitherUnitSystem) {
-    MaterialSpec m = ParseMaterial(kCrossWlfSheet, "sheet.toml");
+    MaterialData m = ParseMaterial(kCrossWlfSheet, "sheet.toml");
     m.name = "Quotes \" and backslash \\ survive";
     for (const UnitSystem units : {UnitSystem::SI, UnitSystem::GramForceCentimetre}) {
-        const MaterialSpec back = ParseMaterial(FormatMaterial(m, units), "again.toml");
+        const MaterialData back = ParseMaterial(FormatMaterial(m, units), "again.toml");
         EXPECT_EQ(m.name, back.name);
         EXPECT_EQ(m.law, back.law);
         ASSERT_EQ(m.lawValues.size(), back.lawValues.size());
@@ -225,7 +225,7 @@ TEST(ShippedLibrary, EverySetReadsAndMatchesItsSource) {
                 model("ldpe-carreau-wlf").ViscosityAt(200.0, 500.0) / kPaS, 1e-9);
 
     // The built-in set is the original law with the main window's values.
-    const MaterialSpec builtIn =
+    const MaterialData builtIn =
         ReadMaterialFile(*FindLibraryMaterial("builtin-sutterby", {QUORVANE_MATERIALS_DIR}));
     EXPECT_TRUE(IsBuiltInCombination(builtIn));
     EXPECT_EQ((ParameterValues{13.8, 0.42, 0.3}), builtIn.lawValues);

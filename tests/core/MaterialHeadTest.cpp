@@ -31,7 +31,7 @@ std::vector<std::string> Lines(const std::string& bytes) {
     return lines;
 }
 
-MaterialSpec CrossWlfSheet() {
+MaterialData CrossWlfSheet() {
     return ParseMaterial(R"(name = "Sheet PS, 2024 grade"
 units = "SI"
 [viscosity]
@@ -112,7 +112,7 @@ TEST(ResultReader, ReadsBackAnOwnMaterialWithEitherSeparator) {
 // and no material carried beside the texts.
 TEST(ApplyMaterial, BuiltInCombinationGoesIntoTheFiveFieldsTexts) {
     FieldTexts texts = DefaultFieldTexts(',');
-    MaterialSpec builtIn = BuiltInMaterial(13.8, 0.42, 0.3, 10370.0, -18.58);
+    MaterialData builtIn = BuiltInMaterial(13.8, 0.42, 0.3, 10370.0, -18.58);
     builtIn.density = 0.96;
     EXPECT_FALSE(ApplyMaterial(builtIn, texts, ','));
     CalculationInputs fromMaterial;
@@ -125,7 +125,7 @@ TEST(ApplyMaterial, BuiltInCombinationGoesIntoTheFiveFieldsTexts) {
 
 TEST(ApplyMaterial, ThermalValuesReplaceTheTextsUnlessKept) {
     FieldTexts texts = DefaultFieldTexts('.');
-    MaterialSpec m = CrossWlfSheet();
+    MaterialData m = CrossWlfSheet();
     m.density = 1.04;
     m.conductivity = 0.15 / 418.4;
     const Field keep[] = {Field::Density};

@@ -28,11 +28,11 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 using Ld = long double;
 
-using testing::Spec;
+using testing::MaterialOf;
 
 // A slit held at one temperature throughout, with a conductivity so high that viscous heating
 // leaves the melt within a hundredth of a degree of it: the flow is isothermal.
-CalculationInputs Isothermal(const MaterialSpec& material, double temperature) {
+CalculationInputs Isothermal(const MaterialData& material, double temperature) {
     CalculationInputs in = testing::DefaultInputs();
     in.Material = material;
     in.WallTemperature1 = in.WallTemperature2 = in.InitialTemperature = temperature;
@@ -87,7 +87,7 @@ Ld QuadraturePressureDrop(const std::function<Ld(Ld)>& eta, const CalculationInp
 
 struct QuadratureCase {
     const char* name;
-    MaterialSpec material;
+    MaterialData material;
     double temperature;
     std::function<Ld(Ld)> eta; // eta(T, g) at that temperature, written out independently
 };
@@ -113,29 +113,30 @@ Ld CrossEta(Ld eta0, Ld n, Ld tau, Ld g) {
 INSTANTIATE_TEST_SUITE_P(
     Laws, IsothermalRun,
     ::testing::Values(
-        QuadratureCase{"Cross", Spec("cross", {12.0, 0.3, 40.0}), 250.0,
+        QuadratureCase{"Cross", MaterialOf("cross", {12.0, 0.3, 40.0}), 250.0,
                        [](Ld g) { return CrossEta(12, 0.3L, 40, g); }},
         // Superposition: eta(T, g) = aT eta_ref(aT g) with aT of the Arrhenius shift.
-        QuadratureCase{
-            "CarreauYasudaArrhenius",
-            Spec("carreau-yasuda", {30.0, 0.2, 0.5, 2.0, 0.35}, "arrhenius", {45000.0, 200.0}),
-            230.0,
-            [](Ld g) {
-                const Ld aT =
-                    std::exp(45000 / 8.314462618L * (1 / (230 + 273.15L) - 1 / (200 + 273.15L)));
-                const Ld r = aT * g;
-                return aT *
-                       (0.2L + (30 - 0.2L) * std::pow(1 + std::pow(0.5L * r, 2), (0.35L - 1) / 2));
-            }},
-        QuadratureCase{"PowerLawExponential",
-                       Spec("power-law", {50.0, 0.4, kNaN, kNaN}, "exponential", {0.02, 200.0}),
-                       210.0,
+        QuadratureCase{"CarreauYasudaArrhenius",
+                       MaterialOf("carreau-yasuda", {30.0, 0.2, 0.5, 2.0, 0.35}, "arrhenius",
+                                  {45000.0, 200.0}),
+                       230.0,
                        [](Ld g) {
-                           const Ld aT = std::exp(-0.02L * 10);
-                           return aT * 50 * std::pow(aT * std::max(g, 0.001L), 0.4L - 1);
+                           const Ld aT = std::exp(45000 / 8.314462618L *
+                                                  (1 / (230 + 273.15L) - 1 / (200 + 273.15L)));
+                           const Ld r = aT * g;
+                           return aT * (0.2L + (30 - 0.2L) * std::pow(1 + std::pow(0.5L * r, 2),
+                                                                      (0.35L - 1) / 2));
                        }},
+        QuadratureCase{
+            "PowerLawExponential",
+            MaterialOf("power-law", {50.0, 0.4, kNaN, kNaN}, "exponential", {0.02, 200.0}), 210.0,
+            [](Ld g) {
+                const Ld aT = std::exp(-0.02L * 10);
+                return aT * 50 * std::pow(aT * std::max(g, 0.001L), 0.4L - 1);
+            }},
         QuadratureCase{"SutterbyWlf",
-                       Spec("sutterby", {13.8, 0.42, 0.3}, "wlf", {17.44, 51.6, 285.0}), 290.0,
+                       MaterialOf("sutterby", {13.8, 0.42, 0.3}, "wlf", {17.44, 51.6, 285.0}),
+                       290.0,
                        [](Ld g) {
                            const Ld aT = std::exp(-17.44L * 5 / (51.6L + 5));
                            const Ld x = 0.3L * aT * g;
@@ -147,12 +148,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MaterialRun, NewtonianLimitOfEachLawIsPlanePoiseuilleFlow) {
     const struct {
         const char* name;
-        MaterialSpec material;
+        MaterialData material;
     } cases[] = {
-        {"cross with an infinite transition stress", Spec("cross", {9.0, 0.3, 1e300})},
-        {"carreau-yasuda with n = 1", Spec("carreau-yasuda", {9.0, 0.0, 0.5, 2.0, 1.0})},
-        {"power law with n = 1", Spec("power-law", {9.0, 1.0, kNaN, kNaN})},
-        {"sutterby with a = 0", Spec("sutterby", {9.0, 0.0, 0.3})},
+        {"cross with an infinite transition stress", MaterialOf("cross", {9.0, 0.3, 1e300})},
+        {"carreau-yasuda with n = 1", MaterialOf("carreau-yasuda", {9.0, 0.0, 0.5, 2.0, 1.0})},
+        {"power law with n = 1", MaterialOf("power-law", {9.0, 1.0, kNaN, kNaN})},
+        {"sutterby with a = 0", MaterialOf("sutterby", {9.0, 0.0, 0.3})},
     };
     for (const auto& c : cases) {
         const CalculationInputs in = Isothermal(c.material, 250.0);
@@ -168,7 +169,7 @@ TEST(MaterialRun, NewtonianLimitOfEachLawIsPlanePoiseuilleFlow) {
 TEST(MaterialRun, BuiltInSetFromItsFileGivesTheDefaultFileByteForByte) {
     testing::TempDir dir;
     FieldTexts texts = DefaultFieldTexts('.');
-    const MaterialSpec builtIn =
+    const MaterialData builtIn =
         ReadMaterialFile(std::string(QUORVANE_MATERIALS_DIR) + "/builtin-sutterby.toml");
     CalculationInputs in;
     in.Material = ApplyMaterial(builtIn, texts, '.');
@@ -186,7 +187,7 @@ TEST(MaterialRun, BuiltInSetFromItsFileGivesTheDefaultFileByteForByte) {
 TEST(MaterialRun, WlfShiftBelowItsRangeStopsTheRunNamingTemperatureAndStation) {
     testing::TempDir dir;
     CalculationInputs in = testing::DefaultInputs();
-    in.Material = Spec("cross", {12.0, 0.3, 40.0}, "wlf", {17.44, 51.6, 200.0});
+    in.Material = MaterialOf("cross", {12.0, 0.3, 40.0}, "wlf", {17.44, 51.6, 200.0});
     in.InitialTemperature = 200;
     in.WallTemperature1 = 140;
     in.WallTemperature2 = 200;
@@ -200,9 +201,9 @@ TEST(MaterialRun, WlfShiftBelowItsRangeStopsTheRunNamingTemperatureAndStation) {
     EXPECT_EQ(FormatInputEcho(in, '.'), testing::ReadBytes(in.SaveFileName));
 }
 
-MaterialSpec CrossWlf(double d3) {
+MaterialData CrossWlf(double d3) {
     // n, tau*, d1, d2, d3, a1, a2 in the program's units (d3 in K per gf/cm2).
-    return Spec("cross-wlf", {0.25, 300.0, 5e8, 373.15, d3, 25.7, 61.06}, "");
+    return MaterialOf("cross-wlf", {0.25, 300.0, 5e8, 373.15, d3, 25.7, 61.06}, "");
 }
 
 TEST(MaterialRun, PressureDependentViscosityRepeatsTheMarchUntilTheInletPressureSettles) {

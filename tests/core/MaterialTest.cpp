@@ -19,7 +19,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-using testing::Spec;
+using testing::MaterialOf;
 
 long double Cross(long double eta0, long double n, long double tau, long double g) {
     return eta0 / (1 + std::pow(eta0 * g / tau, 1 - n));
@@ -31,7 +31,7 @@ long double CarreauYasuda(long double eta0, long double inf, long double lambda,
 
 struct LawCase {
     const char* name;
-    MaterialSpec material;
+    MaterialData material;
     double shear;
     long double expected; // eta_ref(g) with aT = 1
 };
@@ -51,40 +51,42 @@ TEST_P(LawFormula, MatchesTheFormulaToRounding) {
 INSTANTIATE_TEST_SUITE_P(
     Laws, LawFormula,
     ::testing::Values(
-        LawCase{"CrossAtZero", Spec("cross", {12.0, 0.25, 300.0}), 0.0, 12.0L},
-        LawCase{"CrossShearThinning", Spec("cross", {12.0, 0.25, 300.0}), 250.0,
+        LawCase{"CrossAtZero", MaterialOf("cross", {12.0, 0.25, 300.0}), 0.0, 12.0L},
+        LawCase{"CrossShearThinning", MaterialOf("cross", {12.0, 0.25, 300.0}), 250.0,
                 Cross(12, 0.25L, 300, 250)},
-        LawCase{"CrossNewtonianIndex", Spec("cross", {12.0, 1.0, 300.0}), 250.0, 6.0L},
-        LawCase{"CarreauYasudaAtZero", Spec("carreau-yasuda", {50.0, 1.0, 0.2, 2.0, 0.4}), 0.0,
-                50.0L},
-        LawCase{"CarreauYasuda", Spec("carreau-yasuda", {50.0, 1.0, 0.2, 2.0, 0.4}), 37.5,
+        LawCase{"CrossNewtonianIndex", MaterialOf("cross", {12.0, 1.0, 300.0}), 250.0, 6.0L},
+        LawCase{"CarreauYasudaAtZero", MaterialOf("carreau-yasuda", {50.0, 1.0, 0.2, 2.0, 0.4}),
+                0.0, 50.0L},
+        LawCase{"CarreauYasuda", MaterialOf("carreau-yasuda", {50.0, 1.0, 0.2, 2.0, 0.4}), 37.5,
                 CarreauYasuda(50, 1, 0.2L, 2, 0.4L, 37.5L)},
-        LawCase{"CarreauYasudaNewtonian", Spec("carreau-yasuda", {50.0, 0.0, 0.2, 2.0, 1.0}), 37.5,
-                50.0L},
-        LawCase{"PowerLaw", Spec("power-law", {900.0, 0.35, kNaN, kNaN}), 40.0,
+        LawCase{"CarreauYasudaNewtonian", MaterialOf("carreau-yasuda", {50.0, 0.0, 0.2, 2.0, 1.0}),
+                37.5, 50.0L},
+        LawCase{"PowerLaw", MaterialOf("power-law", {900.0, 0.35, kNaN, kNaN}), 40.0,
                 900 * std::pow(40.0L, -0.65L)},
-        LawCase{"PowerLawBelowItsRateCap", Spec("power-law", {900.0, 0.35, kNaN, 0.5}), 0.01,
+        LawCase{"PowerLawBelowItsRateCap", MaterialOf("power-law", {900.0, 0.35, kNaN, 0.5}), 0.01,
                 900 * std::pow(0.5L, -0.65L)},
-        LawCase{"PowerLawDefaultCapAtZero", Spec("power-law", {900.0, 0.35, kNaN, kNaN}), 0.0,
+        LawCase{"PowerLawDefaultCapAtZero", MaterialOf("power-law", {900.0, 0.35, kNaN, kNaN}), 0.0,
                 900 * std::pow(0.001L, -0.65L)},
-        LawCase{"PowerLawViscosityCap", Spec("power-law", {900.0, 0.35, 2000.0, kNaN}), 0.0,
+        LawCase{"PowerLawViscosityCap", MaterialOf("power-law", {900.0, 0.35, 2000.0, kNaN}), 0.0,
                 2000.0L},
-        LawCase{"PowerLawNewtonian", Spec("power-law", {900.0, 1.0, kNaN, kNaN}), 40.0, 900.0L},
-        LawCase{"SutterbyOwnLimitAtZero", Spec("sutterby", {13.8, 0.42, 0.3}), 0.0, 13.8L},
+        LawCase{"PowerLawNewtonian", MaterialOf("power-law", {900.0, 1.0, kNaN, kNaN}), 40.0,
+                900.0L},
+        LawCase{"SutterbyOwnLimitAtZero", MaterialOf("sutterby", {13.8, 0.42, 0.3}), 0.0, 13.8L},
         // The logarithmic form would cancel to 0 here; asinh keeps the plateau.
-        LawCase{"SutterbyOwnLimitTinyRate", Spec("sutterby", {13.8, 0.42, 0.3}), 1e-21, 13.8L},
-        LawCase{"SutterbyOwnLimit", Spec("sutterby", {13.8, 0.42, 0.3}), 10.0,
+        LawCase{"SutterbyOwnLimitTinyRate", MaterialOf("sutterby", {13.8, 0.42, 0.3}), 1e-21,
+                13.8L},
+        LawCase{"SutterbyOwnLimit", MaterialOf("sutterby", {13.8, 0.42, 0.3}), 10.0,
                 13.8L * std::pow(std::asinh(3.0L) / 3.0L, 0.42L)}),
     testing::CaseName());
 
 // The reduced rate aT g goes into the law and the result is scaled by aT again: for a
 // Newtonian law, eta = aT eta0.
 TEST(ViscosityModel, SuperpositionShiftsRateAndViscosity) {
-    const ViscosityModel cross = BuildViscosityModel(Spec("cross", {12.0, 0.25, 300.0}));
+    const ViscosityModel cross = BuildViscosityModel(MaterialOf("cross", {12.0, 0.25, 300.0}));
     EXPECT_DOUBLE_EQ(cross.Viscosity(0.5, 100.0),
                      0.5 * static_cast<double>(Cross(12, 0.25L, 300, 50)));
     const ViscosityModel newtonian = BuildViscosityModel(
-        Spec("carreau-yasuda", {50.0, 0.0, 0.2, 2.0, 1.0}, "arrhenius", {40000.0, 200.0}));
+        MaterialOf("carreau-yasuda", {50.0, 0.0, 0.2, 2.0, 1.0}, "arrhenius", {40000.0, 200.0}));
     const long double aT =
         std::exp(40000.0L / 8.314462618L * (1 / (230 + 273.15L) - 1 / (200 + 273.15L)));
     EXPECT_NEAR(newtonian.ViscosityAt(230.0, 12.0), static_cast<double>(50 * aT), 1e-13);
@@ -93,7 +95,7 @@ TEST(ViscosityModel, SuperpositionShiftsRateAndViscosity) {
 // The built-in pairing keeps the original law's bits, its floor included; the Sutterby law
 // with any other shift has no floor.
 TEST(ViscosityModel, BuiltInPairingKeepsTheOriginalBitsAndFloor) {
-    const MaterialSpec builtIn = BuiltInMaterial(13.8, 0.42, 0.3, 10370.0, -18.58);
+    const MaterialData builtIn = BuiltInMaterial(13.8, 0.42, 0.3, 10370.0, -18.58);
     ASSERT_TRUE(IsBuiltInCombination(builtIn));
     const ViscosityModel model = BuildViscosityModel(builtIn);
     for (const double t : {280.0, 285.0, 290.0})
@@ -102,7 +104,7 @@ TEST(ViscosityModel, BuiltInPairingKeepsTheOriginalBitsAndFloor) {
                 << t << " degC, " << g << " 1/s";
 
     // With no shift the same law tends to eta0 at zero rate instead of taking the floor.
-    const ViscosityModel own = BuildViscosityModel(Spec("sutterby", {13.8, 0.42, 0.3}));
+    const ViscosityModel own = BuildViscosityModel(MaterialOf("sutterby", {13.8, 0.42, 0.3}));
     EXPECT_EQ(own.Viscosity(1.0, 0.0), 13.8);
     EXPECT_LT(ShiftedViscosity(1.0, 0.0, 13.8, 0.42, 0.3), 13.8);
 }
@@ -130,7 +132,7 @@ TEST(TemperatureShift, EachKindIsOneAtItsReferenceAndFollowsItsFormula) {
     };
     for (const Case& c : cases) {
         const ViscosityModel model =
-            BuildViscosityModel(Spec("cross", {1.0, 1.0, 1.0}, c.shift, c.values));
+            BuildViscosityModel(MaterialOf("cross", {1.0, 1.0, 1.0}, c.shift, c.values));
         EXPECT_NEAR(model.ShiftFactor(c.t), static_cast<double>(c.expected),
                     1e-15 * static_cast<double>(c.expected))
             << c.shift << " at " << c.t;
@@ -141,7 +143,7 @@ TEST(TemperatureShift, EachKindIsOneAtItsReferenceAndFollowsItsFormula) {
 // with the temperature named instead of producing NaN or a negative viscosity.
 TEST(TemperatureShift, WlfRefusesTemperaturesAtOrBelowItsSingularity) {
     const ViscosityModel model =
-        BuildViscosityModel(Spec("cross", {1.0, 0.5, 1.0}, "wlf", {17.44, 51.6, 200.0}));
+        BuildViscosityModel(MaterialOf("cross", {1.0, 0.5, 1.0}, "wlf", {17.44, 51.6, 200.0}));
     std::feclearexcept(FE_ALL_EXCEPT);
     for (const double t : {148.39, 148.0, 100.0}) {
         try {
@@ -160,7 +162,7 @@ TEST(TemperatureShift, WlfRefusesTemperaturesAtOrBelowItsSingularity) {
 
 // A Cross-WLF data sheet: T* = d2 + d3 p moves the reference temperature with pressure.
 TEST(ViscosityModel, CrossWlfIsCrossWithAPressureDependentWlfShift) {
-    MaterialSpec sheet;
+    MaterialData sheet;
     sheet.name = "sheet";
     sheet.law = "cross-wlf";
     // n, tau*, d1, d2, d3, a1, a2 in the program's units; d3 in K per gf/cm2.
@@ -183,19 +185,20 @@ TEST(ViscosityModel, CrossWlfIsCrossWithAPressureDependentWlfShift) {
 
 TEST(CheckMaterial, NamesWhatIsWrong) {
     struct Case {
-        MaterialSpec material;
+        MaterialData material;
         const char* problem;
     } cases[] = {
-        {Spec("cross", {12.0, 1.5, 300.0}), "n must lie in (0, 1]"},
-        {Spec("cross", {-1.0, 0.5, 300.0}), "eta0 must be above 0"},
-        {Spec("cross", {12.0, 0.5, kNaN}), "the law cross needs tau_star"},
-        {Spec("cross", {12.0, 0.5, 300.0}, "arrhenius", {-5.0, 200.0}), "e_a must not be negative"},
-        {Spec("carreau-yasuda", {5.0, 6.0, 0.2, 2.0, 0.4}), "eta_inf must be below eta0"},
-        {Spec("power-law", {900.0, 0.35, 2000.0, 0.5}),
+        {MaterialOf("cross", {12.0, 1.5, 300.0}), "n must lie in (0, 1]"},
+        {MaterialOf("cross", {-1.0, 0.5, 300.0}), "eta0 must be above 0"},
+        {MaterialOf("cross", {12.0, 0.5, kNaN}), "the law cross needs tau_star"},
+        {MaterialOf("cross", {12.0, 0.5, 300.0}, "arrhenius", {-5.0, 200.0}),
+         "e_a must not be negative"},
+        {MaterialOf("carreau-yasuda", {5.0, 6.0, 0.2, 2.0, 0.4}), "eta_inf must be below eta0"},
+        {MaterialOf("power-law", {900.0, 0.35, 2000.0, 0.5}),
          "give either eta0 or shear_rate_min as the low-rate cap, not both"},
-        {Spec("sutterby", {13.8, 1.2, 0.3}), "a must lie in [0, 1)"},
-        {Spec("maxwell", {1.0}), "unknown law \"maxwell\""},
-        {Spec("cross", {12.0, 0.5, 300.0}, "vogel"), "unknown shift \"vogel\""},
+        {MaterialOf("sutterby", {13.8, 1.2, 0.3}), "a must lie in [0, 1)"},
+        {MaterialOf("maxwell", {1.0}), "unknown law \"maxwell\""},
+        {MaterialOf("cross", {12.0, 0.5, 300.0}, "vogel"), "unknown shift \"vogel\""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.problem, CheckMaterial(c.material)) << c.material.law;

@@ -98,7 +98,7 @@ TEST(FitTool, WritesTheMaterialAndAPngPlotAndPrintsTheCoefficients) {
           "c1 and c2 are strongly correlated", "\nWrote melt.toml and fit.png.\n"})
         EXPECT_THAT(run.out, HasSubstr(row));
 
-    const MaterialSpec material = ReadMaterialFile(dir / "melt.toml");
+    const MaterialData material = ReadMaterialFile(dir / "melt.toml");
     EXPECT_EQ(material.name, "cross with wlf, fitted to melt.csv");
     EXPECT_THAT(material.source, StartsWith("fitted to melt.csv: 40 points at 4 temperatures"));
     const ViscosityModel fitted = BuildViscosityModel(material);
@@ -128,7 +128,7 @@ TEST(FitTool, WritesAnSvgPlotOfAFrequencySweepReferredToTheTemperatureAsked) {
         RunTool(dir, {"sweep.csv", "--law=carreau-yasuda", "--shift=arrhenius", "--t-ref", "210",
                       "--name", "LDPE from a sweep", "-o", "ldpe.toml", "--plot", "sweep.SVG"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const MaterialSpec material = ReadMaterialFile(dir / "ldpe.toml");
+    const MaterialData material = ReadMaterialFile(dir / "ldpe.toml");
     EXPECT_EQ(material.name, "LDPE from a sweep");
     EXPECT_THAT(material.source, HasSubstr("complex viscosity against angular frequency, taken "
                                            "as steady viscosity by the Cox-Merz rule"));

@@ -28,9 +28,9 @@ using testing::Synthesize;
 using testing::SyntheticPlan;
 using testing::TrueViscosity;
 
-double TrueValue(const MaterialSpec& truth, const FittedParameter& p) {
-    return p.inShift ? ValueOf(FindShift(truth.shift)->parameters, truth.shiftValues, p.spec->key)
-                     : ValueOf(FindLaw(truth.law)->parameters, truth.lawValues, p.spec->key);
+double TrueValue(const MaterialData& truth, const FittedParameter& p) {
+    return p.inShift ? ValueOf(FindShift(truth.shift)->parameters, truth.shiftValues, p.param->key)
+                     : ValueOf(FindLaw(truth.law)->parameters, truth.lawValues, p.param->key);
 }
 
 SyntheticPlan CrossWlfPlan(double scatter, unsigned seed = 1) {
@@ -56,15 +56,15 @@ SyntheticPlan CarreauYasudaPlan(double scatter, unsigned seed = 1) {
     return plan;
 }
 
-FitOptions Options(const MaterialSpec& truth) {
+FitOptions Options(const MaterialData& truth) {
     FitOptions options;
     options.law = truth.law;
     options.shift = truth.shift;
     return options;
 }
 
-MaterialSpec SutterbyArrheniusMelt() {
-    MaterialSpec m;
+MaterialData SutterbyArrheniusMelt() {
+    MaterialData m;
     m.law = "sutterby";
     m.lawValues = {13.8, 0.42, 0.3}; // gf.s/cm2, -, s
     m.shift = "arrhenius";
@@ -72,8 +72,8 @@ MaterialSpec SutterbyArrheniusMelt() {
     return m;
 }
 
-MaterialSpec PowerLawWlfMelt() {
-    MaterialSpec m = CrossWlfMelt();
+MaterialData PowerLawWlfMelt() {
+    MaterialData m = CrossWlfMelt();
     m.law = "power-law";
     m.lawValues = {300, 0.3, std::nan(""), std::nan("")}; // gf.s^n/cm2, -
     return m;
@@ -82,7 +82,7 @@ MaterialSpec PowerLawWlfMelt() {
 TEST(MaterialFit, ExactDataOfEveryLawAndShiftGiveTheMaterialBack) {
     const struct {
         const char* name;
-        MaterialSpec truth;
+        MaterialData truth;
         std::vector<double> temperatures;
         double lowestRate, highestRate;
     } cases[] = {
@@ -92,7 +92,7 @@ TEST(MaterialFit, ExactDataOfEveryLawAndShiftGiveTheMaterialBack) {
         {"power-law, wlf", PowerLawWlfMelt(), {180, 200, 220}, 100, 1e4},
         {"cross alone",
          [] {
-             MaterialSpec m = CrossWlfMelt();
+             MaterialData m = CrossWlfMelt();
              m.shift = "none";
              m.shiftValues = {};
              return m;
@@ -112,9 +112,9 @@ TEST(MaterialFit, ExactDataOfEveryLawAndShiftGiveTheMaterialBack) {
         for (const FittedParameter& p : result.parameters) {
             if (p.fitted)
                 EXPECT_NEAR(p.value / TrueValue(c.truth, p), 1.0, 1e-6)
-                    << c.name << ": " << p.spec->key << " = " << p.value;
+                    << c.name << ": " << p.param->key << " = " << p.value;
             else
-                EXPECT_EQ(p.value, TrueValue(c.truth, p)) << c.name << ": " << p.spec->key;
+                EXPECT_EQ(p.value, TrueValue(c.truth, p)) << c.name << ": " << p.param->key;
         }
     }
 }
@@ -151,10 +151,10 @@ TEST(MaterialFit, ScatteredDataGiveTheViscosityWithinTheScatterAndIntervalsHoldi
             if (!p.fitted)
                 continue;
             const double value = TrueValue(c.plan.material, p);
-            EXPECT_LE(p.low, value) << c.name << ": " << p.spec->key;
-            EXPECT_GE(p.high, value) << c.name << ": " << p.spec->key;
-            EXPECT_LE(p.low, p.value) << c.name << ": " << p.spec->key;
-            EXPECT_GE(p.high, p.value) << c.name << ": " << p.spec->key;
+            EXPECT_LE(p.low, value) << c.name << ": " << p.param->key;
+            EXPECT_GE(p.high, value) << c.name << ": " << p.param->key;
+            EXPECT_LE(p.low, p.value) << c.name << ": " << p.param->key;
+            EXPECT_GE(p.high, p.value) << c.name << ": " << p.param->key;
         }
     }
 }
@@ -176,7 +176,7 @@ TEST(MaterialFit, IntervalsShrinkAsPointsAreAdded) {
         const auto width = [](const FittedParameter& p) {
             return p.scale == FitScale::Logarithmic ? std::log(p.high / p.low) : p.high - p.low;
         };
-        EXPECT_LT(width(b), 0.75 * width(a)) << a.spec->key << ": " << a.low << ".." << a.high
+        EXPECT_LT(width(b), 0.75 * width(a)) << a.param->key << ": " << a.low << ".." << a.high
                                              << " then " << b.low << ".." << b.high;
     }
 }
@@ -211,8 +211,8 @@ TEST(MaterialFit, IntervalsHoldTheTruthAtTheirStatedRate) {
             if (!p.fitted)
                 continue;
             const double value = TrueValue(plan.material, p);
-            held[std::string(p.spec->key)] += p.low <= value && value <= p.high;
-            if (p.spec->key == "n") {
+            held[std::string(p.param->key)] += p.low <= value && value <= p.high;
+            if (p.param->key == "n") {
                 indices.push_back(p.value);
                 // Linear in n: the half-width over Student's t for 35 degrees of freedom.
                 standardErrors.push_back((p.high - p.low) / 2 / 2.0301);
@@ -239,7 +239,7 @@ TEST(MaterialFit, WrittenMaterialReadsBackWithTheFittedViscosity) {
     const std::string text = FormatMaterial(result.material, UnitSystem::SI);
     EXPECT_THAT(text, HasSubstr("units = \"SI\""));
     EXPECT_THAT(text, ::testing::Not(HasSubstr("[thermal]")));
-    const MaterialSpec read = ParseMaterial(text, "fitted.toml");
+    const MaterialData read = ParseMaterial(text, "fitted.toml");
     EXPECT_EQ(read.name, "cross with wlf, fitted to synthetic.csv");
     EXPECT_EQ(read.source, "fitted to synthetic.csv: 40 points at 4 temperatures, viscosity "
                            "against shear rate, RMS relative error " +
@@ -317,7 +317,7 @@ TEST(MaterialFit, SaysWhatDataOnTheNewtonianPlateauCannotDetermine) {
     const FitResult result = FitMaterial(Synthesize(plan), Options(plan.material));
     EXPECT_LT(result.rmsRelativeError, 0.03); // the viscosity is well fitted all the same
     const auto n = std::find_if(result.parameters.begin(), result.parameters.end(),
-                                [](const FittedParameter& p) { return p.spec->key == "n"; });
+                                [](const FittedParameter& p) { return p.param->key == "n"; });
     ASSERT_NE(n, result.parameters.end());
     EXPECT_TRUE(n->atBound);
     EXPECT_EQ(n->value, 1);

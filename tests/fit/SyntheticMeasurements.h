@@ -14,7 +14,7 @@
 namespace quorvane::testing {
 
 struct SyntheticPlan {
-    MaterialSpec material;                     // program units
+    MaterialData material;                     // program units
     std::vector<double> temperatures;          // degC
     double lowestRate = 1, highestRate = 1000; // 1/s
     int perTemperature = 10;
@@ -69,8 +69,8 @@ inline std::string ToCsv(const MeasurementSet& set) {
 
 // Cross-WLF of a polystyrene-like melt referred to 200 degC: eta0 = 1500 Pa.s, n = 0.25,
 // tau_star = 30 kPa, c1 = 8.5, c2 = 150 K.
-inline MaterialSpec CrossWlfMelt() {
-    MaterialSpec m;
+inline MaterialData CrossWlfMelt() {
+    MaterialData m;
     m.name = "Cross-WLF melt";
     m.law = "cross";
     const double pa = UnitsOf(Quantity::Stress).siToProgram;
@@ -82,8 +82,8 @@ inline MaterialSpec CrossWlfMelt() {
 
 // Carreau-Yasuda with an Arrhenius shift referred to 190 degC, an LDPE-like melt:
 // eta0 = 8000 Pa.s, lambda = 0.8 s, a = 0.6, n = 0.35, e_a = 50 kJ/mol.
-inline MaterialSpec CarreauYasudaArrheniusMelt() {
-    MaterialSpec m;
+inline MaterialData CarreauYasudaArrheniusMelt() {
+    MaterialData m;
     m.name = "Carreau-Yasuda melt";
     m.law = "carreau-yasuda";
     const double pa = UnitsOf(Quantity::Viscosity).siToProgram;

@@ -11,7 +11,7 @@
 
 namespace quorvane {
 
-struct MaterialSpec {
+struct MaterialData {
     std::string name;   // one line, as the material file gives it
     std::string source; // where the numbers come from
     // A law's name ("cross", ...) or a combined model written as on a data sheet
@@ -26,28 +26,28 @@ struct MaterialSpec {
     std::optional<double> specificHeat;
     std::optional<double> conductivity;
 
-    bool operator==(const MaterialSpec&) const;
+    bool operator==(const MaterialData&) const;
 };
 
 // The thermal properties a material may give, as material files name them, with their
-// quantities (hence units), where MaterialSpec holds them and what they are. Each must be
+// quantities (hence units), where MaterialData holds them and what they are. Each must be
 // above 0 when given.
 struct ThermalProperty {
     std::string_view key;
     Quantity quantity;
-    std::optional<double> MaterialSpec::*member;
+    std::optional<double> MaterialData::*member;
     std::string_view meaning;
 };
 inline constexpr std::array<ThermalProperty, 3> kThermalProperties = {{
-    {"density", Quantity::Density, &MaterialSpec::density, "density of the melt"},
-    {"specific_heat", Quantity::SpecificHeat, &MaterialSpec::specificHeat,
+    {"density", Quantity::Density, &MaterialData::density, "density of the melt"},
+    {"specific_heat", Quantity::SpecificHeat, &MaterialData::specificHeat,
      "specific heat of the melt"},
-    {"conductivity", Quantity::Conductivity, &MaterialSpec::conductivity,
+    {"conductivity", Quantity::Conductivity, &MaterialData::conductivity,
      "thermal conductivity of the melt"},
 }};
 
 // The combination of the original program: the Sutterby law with its own Arrhenius shift.
 // A run with it writes the result file exactly as the program always has.
-bool IsBuiltInCombination(const MaterialSpec& material);
+bool IsBuiltInCombination(const MaterialData& material);
 
 } // namespace quorvane
