@@ -12,6 +12,7 @@
 #include "core/FlowSolver.h"
 #include "core/RunSequence.h"
 #include "core/SutMod.h"
+#include "core/material/Quantity.h"
 #include "tests/support/TempDir.h"
 
 #include <benchmark/benchmark.h>
@@ -94,8 +95,8 @@ quorvane::CalculationInputs CrossWlfInputs(double d3PerPascal) {
     quorvane::MaterialData m;
     m.name = "Cross-WLF benchmark melt";
     m.law = "cross-wlf";
-    constexpr double kPa = 98.0665; // Pa per gf/cm2
-    m.lawValues = {0.25, 3.08e4 / kPa, 3.4e11 / kPa, 373.15, d3PerPascal * kPa, 25.7, 61.06};
+    const double perPa = quorvane::UnitsOf(quorvane::Quantity::Stress).siToProgram; // gf/cm2 per Pa
+    m.lawValues = {0.25, 3.08e4 * perPa, 3.4e11 * perPa, 373.15, d3PerPascal / perPa, 25.7, 61.06};
     in.Material = m;
     return in;
 }

@@ -1,16 +1,20 @@
 #include "core/GridCheck.h"
 
+#include "core/InputFields.h"
 #include "core/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <string>
 
 namespace quorvane {
 
 namespace {
 
-constexpr int kMaxLayers = 100;
-constexpr int kMaxDivisions = 1000;
+// The grid limits are the fields' own: at most their maxima, at least the 2 a count needs.
+constexpr int kMaxLayers = InputFieldOf(Field::LayerCount).maximum;
+constexpr int kMaxDivisions = InputFieldOf(Field::HeightDivisionCount).maximum;
 constexpr int kMinCount = 2;
 // Orders within this range are taken as observed; outside, the convergence is too irregular.
 constexpr double kLowestOrder = 0.3;
@@ -81,11 +85,12 @@ GridCheckResult CheckGrid(const CalculationInputs& inputs, const GridCheckProgre
     for (std::size_t k = 1; k < result.along.counts.size(); ++k)
         along.push_back(run(inputs.LayerCount, result.along.counts[k]));
 
-    const auto estimate = [](const std::vector<int>& counts,
+    const auto estimate = [](const GridDirection& direction,
                              const std::vector<DerivedResults>& runs,
                              std::optional<double> DerivedResults::*member, double nominal) {
-        if (counts.size() < 3)
+        if (!direction.estimated())
             return RichardsonEstimate{nominal, false, 0.0};
+        const std::vector<int>& counts = direction.counts;
         // The grids are given, then two finer (or coarser); order them by fineness.
         const double f1 = *(runs[0].*member);
         const double f2 = *(runs[1].*member);
@@ -101,20 +106,11 @@ GridCheckResult CheckGrid(const CalculationInputs& inputs, const GridCheckProgre
         return e;
     };
 
-    // Orders from the inlet pressure; the temperature is estimated with its own.
-    struct Estimated {
-        std::optional<double> DerivedResults::*member;
-        std::string_view name;
-    };
-    const Estimated quantities[] = {
-        {&DerivedResults::inletPressureKgfCm2, "inlet_pressure_kgf_cm2"},
-        {&DerivedResults::inletPressureMPa, "inlet_pressure_mpa"},
-        {&DerivedResults::outletAverageTemperature, "outlet_average_temperature_c"},
-        {&DerivedResults::temperatureRise, "temperature_rise_c"},
-    };
-    for (const Estimated& q : quantities) {
-        const RichardsonEstimate a = estimate(result.across.counts, across, q.member, 2.0);
-        const RichardsonEstimate z = estimate(result.along.counts, along, q.member, 1.0);
+    // The inlet pressure in both units, the outlet temperature and its rise: the first four
+    // derived results. Each with the orders its own values show.
+    for (const DerivedQuantity& q : std::span(kDerivedQuantities).first(4)) {
+        const RichardsonEstimate a = estimate(result.across, across, q.member, 2.0);
+        const RichardsonEstimate z = estimate(result.along, along, q.member, 1.0);
         GridEstimate e;
         e.orderAcross = a.order;
         e.orderAcrossObserved = a.observed;
@@ -142,20 +138,22 @@ GridCheckResult CheckGrid(const CalculationInputs& inputs, const GridCheckProgre
     // An order that cannot be observed matters only where the grids give different values.
     for (const GridEstimate& e : {pressure, result.estimates[2]}) {
         const double scale = std::max(std::fabs(e.value), 1.0);
-        if (!e.orderAcrossObserved && result.across.counts.size() == 3 &&
+        if (!e.orderAcrossObserved && result.across.estimated() &&
             std::fabs(e.errorAcross) > 1e-6 * scale)
             result.warnings.push_back(std::string(e.name) +
                                       ": across the gap the grids do not converge regularly "
                                       "enough to show an order; second order was assumed.");
-        if (!e.orderAlongObserved && result.along.counts.size() == 3 &&
+        if (!e.orderAlongObserved && result.along.estimated() &&
             std::fabs(e.errorAlong) > 1e-6 * scale)
             result.warnings.push_back(std::string(e.name) +
                                       ": along the height the grids do not converge regularly "
                                       "enough to show an order; first order was assumed.");
     }
-    if (result.across.counts.size() < 3 || result.along.counts.size() < 3)
-        result.warnings.push_back("The grid limits (100 layers, 1000 divisions) left too few grids "
-                                  "in one direction; its error is not estimated.");
+    if (!result.across.estimated() || !result.along.estimated())
+        result.warnings.push_back("The grid limits (" + std::to_string(kMaxLayers) + " layers, " +
+                                  std::to_string(kMaxDivisions) +
+                                  " divisions) left too few grids in one direction; its error is "
+                                  "not estimated.");
     return result;
 }
 
