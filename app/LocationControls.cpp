@@ -13,7 +13,6 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
 #include <dirent.h>
@@ -124,25 +123,6 @@ bool IsDirectory(mode_t mode) {
     return S_ISDIR(mode);
 }
 
-// The working directory in the file system's bytes.
-QByteArray NativeWorkingDirectory() {
-    std::vector<char> buffer(4096);
-    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE)
-            return QFile::encodeName(QDir::currentPath());
-        buffer.resize(buffer.size() * 2);
-    }
-    return QByteArray(buffer.data());
-}
-
-// `path` made absolute against the working directory, in bytes.
-QByteArray AbsoluteNative(const QByteArray& path) {
-    if (path.startsWith('/'))
-        return path;
-    const QByteArray here = NativeWorkingDirectory();
-    return (here.endsWith('/') ? here : here + '/') + path;
-}
-
 } // namespace
 
 // --- DriveComboBox ---------------------------------------------------------------------------
@@ -234,8 +214,9 @@ bool DirectoryListBox::changeDirectory(const QString& directory) {
 bool DirectoryListBox::changeNativeDirectory(const QByteArray& nativeDirectory) {
     if (nativeDirectory.isEmpty() || nativeDirectory.contains('\0') ||
         ::chdir(nativeDirectory.constData()) != 0) {
-        emit directoryFailed(QStringLiteral("Cannot change to directory %1")
-                                 .arg(quorvane::EscapedName(AbsoluteNative(nativeDirectory))));
+        emit directoryFailed(
+            QStringLiteral("Cannot change to directory %1")
+                .arg(quorvane::EscapedName(quorvane::AbsoluteNativePath(nativeDirectory))));
         return false;
     }
     showWorkingDirectory();
@@ -244,7 +225,7 @@ bool DirectoryListBox::changeNativeDirectory(const QByteArray& nativeDirectory) 
 
 void DirectoryListBox::showWorkingDirectory() {
     const QString previous = directory_;
-    nativeDirectory_ = NativeWorkingDirectory();
+    nativeDirectory_ = quorvane::AbsoluteNativePath("."); // the working directory, in its bytes
     directory_ = QFile::decodeName(nativeDirectory_);
     if (!previous.isEmpty() && previous != directory_)
         watcher_.removePath(previous);
@@ -325,7 +306,7 @@ void FileListBox::setDirectory(const QString& directory) {
 }
 
 void FileListBox::setNativeDirectory(const QByteArray& nativeDirectory) {
-    nativeDirectory_ = AbsoluteNative(nativeDirectory);
+    nativeDirectory_ = quorvane::AbsoluteNativePath(nativeDirectory);
     clear();
     refresh();
 }

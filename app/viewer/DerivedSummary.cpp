@@ -1,6 +1,6 @@
 #include "app/viewer/DerivedSummary.h"
 
-#include "core/NumberText.h"
+#include "app/viewer/ResultSummary.h"
 #include "core/ResultLayout.h"
 
 #include <QCoreApplication>
@@ -25,14 +25,11 @@ constexpr int kRoundedDigits = 3;
 // temperature, in the program's units), or nothing for a value it does not print as such.
 std::optional<QString> PrintedText(const DerivedQuantity& q, double value, DerivedUnits units,
                                    char separator) {
-    const auto fixed = [&](const layout::NumberFormat& format) {
-        return QString::fromStdString(FormatFixed(value, 18, format.decimals, separator));
-    };
     if (q.member == &DerivedResults::inletPressureKgfCm2 &&
         units.system == DerivedUnits::System::Program)
-        return fixed(layout::kPressureFormat);
+        return BodyValue(value, layout::kPressureFormat, separator);
     if (q.member == &DerivedResults::outletAverageTemperature)
-        return fixed(layout::kAverageFormat);
+        return BodyValue(value, layout::kAverageFormat, separator);
     return std::nullopt;
 }
 

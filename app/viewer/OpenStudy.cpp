@@ -2,7 +2,7 @@
 
 #include "app/viewer/ResultFiles.h"
 #include "app/viewer/ResultsWindowRegistry.h"
-#include "app/viewer/StudyWindow.h"
+#include "app/viewer/StudySummary.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,14 +20,12 @@ void AskAndOpenStudy(QWidget* parent, ResultsWindowRegistry& windows) {
     const QByteArray path = QFile::encodeName(chosen);
     // A file that is neither is told in a study's terms: a study was asked for.
     if (!LooksLikeStudyFile(path) && !LooksLikeResultFile(path)) {
-        QString reason;
-        if (StudyWindow* window = StudyWindow::openNative(path, nullptr, &reason)) {
-            delete window; // not reached: a study's summary is told by its first line
-            windows.showOrReport(path);
+        try {
+            StudySummary::Read(path.toStdString());
+        } catch (const StudyReadError& error) {
+            emit windows.failed(path, QString::fromStdString(error.what()));
             return;
         }
-        emit windows.failed(path, reason);
-        return;
     }
     windows.showOrReport(path);
 }

@@ -33,11 +33,6 @@ QString EchoValue(const ResultContents& c, const layout::EchoLine& line) {
         FormatFixed(c.inputs.*field.real, line.precision, line.decimals, c.decimalSeparator));
 }
 
-// A value of the body, written as FormatFixedPadded writes it, without the padding.
-QString BodyValue(double value, layout::NumberFormat format, char separator) {
-    return Text(FormatFixed(value, format.width, format.decimals, separator));
-}
-
 QString Tr(const char* text) {
     return QCoreApplication::translate("ResultSummary", text);
 }
@@ -73,6 +68,10 @@ void AppendMaterialRows(std::vector<SummaryRow>& rows, const MaterialData& m, ch
 }
 
 } // namespace
+
+QString BodyValue(double value, layout::NumberFormat format, char separator) {
+    return Text(FormatFixed(value, format.width, format.decimals, separator));
+}
 
 QString AverageTemperatureText(const ResultContents& c) {
     return BodyValue(c.averageTemperature, layout::kAverageFormat, c.decimalSeparator);

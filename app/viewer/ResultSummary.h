@@ -5,6 +5,7 @@
 // the result file writes it (a huge or tiny value in the file's exponent form), so the summary
 // is never wider than the file's own lines; derived values have six significant digits.
 
+#include "core/ResultLayout.h"
 #include "core/ResultReader.h"
 
 #include <QString>
@@ -33,5 +34,8 @@ std::vector<SideBySideRow> SideBySide(const std::vector<std::vector<SummaryRow>>
 
 // The flow-averaged outlet temperature as the file's last line writes it.
 QString AverageTemperatureText(const ResultContents& contents);
+
+// A value of the body as the file writes it (FormatFixedPadded), without the padding.
+QString BodyValue(double value, layout::NumberFormat format, char separator);
 
 } // namespace quorvane
