@@ -137,20 +137,22 @@ int RunBatch(int argc, const char* const* argv, const BatchEnvironment& environm
             ListMaterials(environment.materialFolders, out, err);
             return kExitFinished;
         }
+        const std::vector<LibraryEntry> library = ListLibrary(environment.materialFolders);
         if (!request.jsonToStdout()) {
-            const std::string key = FileKey(request.jsonFile);
-            for (const LibraryEntry& entry : ListLibrary(environment.materialFolders))
-                if (FileKey(entry.path.string()) == key) {
-                    err << kToolName << ": the JSON file " << request.jsonFile
-                        << " is the material file " << entry.path.string() << "\n";
-                    return kExitRejected;
-                }
+            std::vector<StudyFile> materials;
+            for (const LibraryEntry& entry : library)
+                materials.push_back({"the material file", entry.path.string()});
+            if (const auto clash =
+                    FindFileClash(CaseList({}), {{"the JSON file", request.jsonFile}}, materials)) {
+                err << kToolName << ": " << *clash << "\n";
+                return kExitRejected;
+            }
         }
         std::optional<JsonLines> json = OpenJsonLines(request, out, err);
         if (!json)
             return kExitNotWritten;
         try {
-            ListMaterialsJson(environment.materialFolders, *json, err);
+            ListMaterialsJson(library, *json, err);
         } catch (const OutputError& error) {
             err << kToolName << ": " << error.what() << "\n";
             return kExitNotWritten;
@@ -163,11 +165,10 @@ int RunBatch(int argc, const char* const* argv, const BatchEnvironment& environm
     std::shared_ptr<const MaterialData> material;
     if (!request.material.empty()) {
         try {
-            read.push_back(
-                {"the material file",
-                 FindMaterialFile(request.material, environment.materialFolders).string()});
-            const MaterialData chosen =
-                ResolveMaterial(request.material, environment.materialFolders);
+            const std::filesystem::path file =
+                FindMaterialFile(request.material, environment.materialFolders);
+            read.push_back({"the material file", file.string()});
+            const MaterialData chosen = ReadChosenMaterial(file);
             if (auto own = ApplyMaterial(chosen, request.texts, environment.decimalSeparator,
                                          request.explicitFields))
                 material = std::make_shared<const MaterialData>(std::move(*own));

@@ -26,11 +26,9 @@ std::filesystem::path FindMaterialFile(const std::string& choice,
     return path;
 }
 
-MaterialData ResolveMaterial(const std::string& choice,
-                             const std::vector<std::filesystem::path>& folders) {
-    const std::filesystem::path path = FindMaterialFile(choice, folders);
+MaterialData ReadChosenMaterial(const std::filesystem::path& file) {
     try {
-        return ReadMaterialFile(path);
+        return ReadMaterialFile(file);
     } catch (const MaterialFileError& error) {
         throw MaterialChoiceError(error.what());
     }
@@ -64,9 +62,9 @@ void ListMaterials(const std::vector<std::filesystem::path>& folders, std::ostre
     }
 }
 
-void ListMaterialsJson(const std::vector<std::filesystem::path>& folders, JsonLines& json,
+void ListMaterialsJson(const std::vector<LibraryEntry>& library, JsonLines& json,
                        std::ostream& err) {
-    for (const LibraryEntry& entry : ListLibrary(folders)) {
+    for (const LibraryEntry& entry : library) {
         if (!entry.material) {
             err << "quorvane-batch: skipping " << entry.problem << "\n";
             continue;

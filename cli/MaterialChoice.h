@@ -29,19 +29,18 @@ public:
 std::filesystem::path FindMaterialFile(const std::string& choice,
                                        const std::vector<std::filesystem::path>& folders);
 
-// The material in FindMaterialFile(choice, folders). Throws MaterialChoiceError.
-MaterialData ResolveMaterial(const std::string& choice,
-                             const std::vector<std::filesystem::path>& folders);
+// The material in `file` (as FindMaterialFile found it). Throws MaterialChoiceError.
+MaterialData ReadChosenMaterial(const std::filesystem::path& file);
 
 // One line per library material: the name --material takes, the law (and shift), the
 // material's own name and its source. Materials that cannot be read are listed on `err`.
 void ListMaterials(const std::vector<std::filesystem::path>& folders, std::ostream& out,
                    std::ostream& err);
 
-// The same as JSON Lines, one object per library material: {"id" (the name --material
-// takes), "file", then the material as a case's JSON gives it: "name", "source", "law",
+// The same as JSON Lines, one object per material of `library` (ListLibrary): {"id" (the name
+// --material takes), "file", then the material as a case's JSON gives it: "name", "source", "law",
 // "shift", "coefficients"}. Throws OutputError when a line cannot be written.
-void ListMaterialsJson(const std::vector<std::filesystem::path>& folders, JsonLines& json,
+void ListMaterialsJson(const std::vector<LibraryEntry>& library, JsonLines& json,
                        std::ostream& err);
 
 } // namespace quorvane::batch
