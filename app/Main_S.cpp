@@ -333,13 +333,10 @@ TForm1::FieldInputs TForm1::currentInputs() const {
     quorvane::CalculationInputs inputs;
     if (ownMaterial())
         inputs.Material = material_;
-    if (!quorvane::ReadCalculationInputs(fieldTexts(), separator_, inputs))
-        return {std::nullopt,
-                QString::fromLocal8Bit(quorvane::kInputNotCorrectMessage.data(),
-                                       qsizetype(quorvane::kInputNotCorrectMessage.size()))};
-    if (const auto rejected = quorvane::ValidateCalculationInputs(inputs))
-        return {std::nullopt,
-                QString::fromLocal8Bit(rejected->data(), qsizetype(rejected->size()))};
+    if (const auto rejected =
+            quorvane::ReadValidCalculationInputs(fieldTexts(), separator_, inputs))
+        return {std::nullopt, QString::fromLocal8Bit(rejected->message.data(),
+                                                     qsizetype(rejected->message.size()))};
     return {inputs, {}};
 }
 

@@ -16,6 +16,11 @@ namespace quorvane::batch {
 
 namespace {
 
+// A message the window would show, and in brackets what the window does not say.
+std::string WithDetail(std::string_view message, const std::string& detail) {
+    return detail.empty() ? std::string(message) : std::string(message) + " (" + detail + ")";
+}
+
 CaseReport ReportOf(const StudyCase& study, char decimalSeparator) {
     CaseReport report;
     report.row = study.row;
@@ -43,8 +48,7 @@ CaseReport ReportOfRun(const StudyCase& study, char decimalSeparator,
     report.status = outcome.status;
     report.exitStatus = ExitStatusOf(outcome.status);
     report.statusName = StatusName(outcome.status);
-    report.message =
-        outcome.detail.empty() ? outcome.message : outcome.message + " (" + outcome.detail + ")";
+    report.message = WithDetail(outcome.message, outcome.detail);
     if (outcome.table) {
         report.stations = outcome.table->stationCount();
         report.results =
@@ -80,15 +84,11 @@ std::optional<CalculationInputs> CaseInputs(const StudyCase& study, char decimal
     CalculationInputs inputs;
     if (study.material)
         inputs.Material = *study.material;
-    std::optional<std::string_view> message;
-    if (!ReadCalculationInputs(study.texts, decimalSeparator, inputs))
-        message = kInputNotCorrectMessage;
-    else
-        message = ValidateCalculationInputs(inputs);
-    if (!message)
+    const auto rejected = ReadValidCalculationInputs(study.texts, decimalSeparator, inputs);
+    if (!rejected)
         return inputs;
     if (rejection)
-        *rejection = *message;
+        *rejection = WithDetail(rejected->message, rejected->detail);
     return std::nullopt;
 }
 

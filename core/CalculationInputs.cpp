@@ -182,7 +182,11 @@ std::optional<std::int32_t> ParseCount(std::string_view text) {
     return static_cast<std::int32_t>(value);
 }
 
-bool ReadCalculationInputs(const FieldTexts& texts, char decimalSeparator, CalculationInputs& in) {
+namespace {
+
+// The conversion in field order; the field whose text does not convert, or nullptr.
+const InputField* ReadFields(const FieldTexts& texts, char decimalSeparator,
+                             CalculationInputs& in) {
     for (const InputField& row : kInputFields) {
         const std::string& text = texts[static_cast<std::size_t>(row.field)];
         switch (row.kind) {
@@ -192,20 +196,39 @@ bool ReadCalculationInputs(const FieldTexts& texts, char decimalSeparator, Calcu
         case FieldKind::Count: {
             const auto count = ParseCount(text);
             if (!count)
-                return false;
+                return &row;
             in.*row.count = *count;
             break;
         }
         case FieldKind::Real: {
             const auto value = ParseReal(text, decimalSeparator);
             if (!value)
-                return false;
+                return &row;
             in.*row.real = *value;
             break;
         }
         }
     }
-    return true;
+    return nullptr;
+}
+
+} // namespace
+
+bool ReadCalculationInputs(const FieldTexts& texts, char decimalSeparator, CalculationInputs& in) {
+    return ReadFields(texts, decimalSeparator, in) == nullptr;
+}
+
+std::optional<InputRejection>
+ReadValidCalculationInputs(const FieldTexts& texts, char decimalSeparator, CalculationInputs& in) {
+    if (const InputField* row = ReadFields(texts, decimalSeparator, in))
+        return InputRejection{
+            kInputNotCorrectMessage,
+            std::string(row->option) + ": \"" + texts[static_cast<std::size_t>(row->field)] +
+                (row->kind == FieldKind::Count ? "\" is not taken as a whole number"
+                                               : "\" is not taken as a number")};
+    if (const auto message = ValidateCalculationInputs(in))
+        return InputRejection{*message, {}};
+    return std::nullopt;
 }
 
 std::optional<std::string_view> ValidateCalculationInputs(const CalculationInputs& in) {

@@ -92,4 +92,18 @@ inline constexpr std::string_view kInputNotCorrectMessage = "Input value is not 
 // The fifteen validity tests in order; the message of the first that fails, or nothing.
 std::optional<std::string_view> ValidateCalculationInputs(const CalculationInputs& inputs);
 
+// Why a record of texts cannot run: the message the window shows and, for a text that does
+// not convert, which option's text it is ("layers: "1.5" is not taken as a whole number"),
+// for a front end that can say more than the window does.
+struct InputRejection {
+    std::string_view message;
+    std::string detail;
+};
+
+// ReadCalculationInputs, then ValidateCalculationInputs: why the record cannot run, or
+// nothing when it can.
+std::optional<InputRejection> ReadValidCalculationInputs(const FieldTexts& texts,
+                                                         char decimalSeparator,
+                                                         CalculationInputs& inputs);
+
 } // namespace quorvane

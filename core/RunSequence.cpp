@@ -3,40 +3,16 @@
 #include "core/Errors.h"
 #include "core/FloatingPoint.h"
 #include "core/FlowSolver.h"
-#include "core/InputFields.h"
 #include "core/ResultFile.h"
 
 namespace quorvane {
 
-namespace {
-
-// The first text that does not convert, named by its field's option, for a front end that can
-// say more than the window's message does.
-std::string WhichTextIsNotANumber(const FieldTexts& texts, char decimalSeparator) {
-    for (const InputField& field : kInputFields) {
-        const std::string& text = texts[static_cast<std::size_t>(field.field)];
-        if (field.kind == FieldKind::Real && !ParseReal(text, decimalSeparator))
-            return std::string(field.option) + ": \"" + text + "\" is not taken as a number";
-        if (field.kind == FieldKind::Count && !ParseCount(text))
-            return std::string(field.option) + ": \"" + text + "\" is not taken as a whole number";
-    }
-    return {};
-}
-
-} // namespace
-
 RunOutcome RunFromTexts(const FieldTexts& texts, char decimalSeparator, CalculationInputs& inputs) {
-    if (!ReadCalculationInputs(texts, decimalSeparator, inputs)) {
+    if (auto rejected = ReadValidCalculationInputs(texts, decimalSeparator, inputs)) {
         RunOutcome outcome;
         outcome.status = RunStatus::Rejected;
-        outcome.message = kInputNotCorrectMessage;
-        outcome.detail = WhichTextIsNotANumber(texts, decimalSeparator);
-        return outcome;
-    }
-    if (const auto message = ValidateCalculationInputs(inputs)) {
-        RunOutcome outcome;
-        outcome.status = RunStatus::Rejected;
-        outcome.message = *message;
+        outcome.message = rejected->message;
+        outcome.detail = std::move(rejected->detail);
         return outcome;
     }
     return RunValidated(inputs, decimalSeparator);
