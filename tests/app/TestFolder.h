@@ -2,25 +2,21 @@
 // Files for the window tests: whole files read and written, and a temporary folder that is the
 // working directory for as long as it lives.
 
+#include "tests/viewer/RunFiles.h"
+
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
 
 // The file's bytes; empty when it cannot be read.
 inline QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    return quorvane::testing::ReadBytes(path);
 }
 
 inline void WriteText(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
+    QVERIFY(quorvane::testing::Overwrite(path, bytes));
 }
 
 // A fresh temporary folder made the working directory; the one before is restored and the

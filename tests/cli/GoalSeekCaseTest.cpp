@@ -7,6 +7,7 @@
 #include "core/InputFields.h"
 #include "core/ResultReader.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/GoalSeekRequests.h"
 #include "tests/support/StudyCases.h"
 #include "tests/support/TempDir.h"
 
@@ -21,6 +22,7 @@ namespace quorvane::batch {
 namespace {
 
 using quorvane::testing::CaseWritingTo;
+using quorvane::testing::Request;
 using quorvane::testing::TempDir;
 
 TEST(ParseGoalSeek, ReadsTheInputTheTargetAndTheRange) {
@@ -109,14 +111,6 @@ StudyCase QuickCase(const TempDir& dir, const std::string& name) {
     StudyCase study = CaseWritingTo(1, dir / name);
     study.texts[static_cast<std::size_t>(Field::HeightDivisionCount)] = "20";
     return study;
-}
-
-GoalSeekRequest Request(Field input, const char* target, double value) {
-    GoalSeekRequest request;
-    request.input = input;
-    request.target = FindDerivedQuantity(target);
-    request.targetValue = value;
-    return request;
 }
 
 // The file is written with the settings of the search, so it shows the result reached.

@@ -2,6 +2,7 @@
 
 #include "core/GoalSeek.h"
 #include "core/InputFields.h"
+#include "tests/support/GoalSeekRequests.h"
 #include "tests/support/Inputs.h"
 
 #include <gtest/gtest.h>
@@ -12,18 +13,12 @@
 namespace quorvane {
 namespace {
 
+using testing::Request;
+
 CalculationInputs Quick() {
     CalculationInputs in = testing::DefaultInputs();
     in.HeightDivisionCount = 20;
     return in;
-}
-
-GoalSeekRequest Request(Field input, const char* target, double value) {
-    GoalSeekRequest request;
-    request.input = input;
-    request.target = FindDerivedQuantity(target);
-    request.targetValue = value;
-    return request;
 }
 
 // The value found, put back into a forward run, gives the target to the tolerance.
