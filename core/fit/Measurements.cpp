@@ -1,15 +1,14 @@
 #include "core/fit/Measurements.h"
 
+#include "core/RegularFile.h"
 #include "core/fit/FitErrors.h"
 #include "core/material/Parameter.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <numeric>
 #include <optional>
-#include <sstream>
 
 namespace quorvane {
 
@@ -218,20 +217,20 @@ MeasurementSet ParseMeasurements(std::string_view text, const std::string& file)
 
 MeasurementSet ReadMeasurements(const std::filesystem::path& path) {
     const std::string name = path.string();
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status))
-        throw FitInputError(name, 0, "no such file");
-    if (!std::filesystem::is_regular_file(status))
-        throw FitInputError(name, 0, "not a regular file");
-    if (std::filesystem::file_size(path, ec) > kLargestMeasurementFile)
-        throw FitInputError(name, 0, "far too large for a file of measurements");
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in && !in.eof())
-        throw FitInputError(name, 0, "cannot be read");
-    return ParseMeasurements(bytes.view(), name);
+    const auto read = ReadRegularFile(path, kLargestMeasurementFile);
+    if (const FileProblem* problem = std::get_if<FileProblem>(&read)) {
+        switch (*problem) {
+        case FileProblem::Missing:
+            throw FitInputError(name, 0, "no such file");
+        case FileProblem::NotRegular:
+            throw FitInputError(name, 0, "not a regular file");
+        case FileProblem::TooLarge:
+            throw FitInputError(name, 0, "far too large for a file of measurements");
+        case FileProblem::Unreadable:
+            throw FitInputError(name, 0, "cannot be read");
+        }
+    }
+    return ParseMeasurements(std::get<std::string>(read), name);
 }
 
 std::vector<TemperatureGroup> GroupByTemperature(const MeasurementSet& set) {

@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "core/OutputFile.h"
+#include "core/RegularFile.h"
 #include "core/material/Models.h"
 
 #include <toml++/toml.h>
@@ -9,9 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace quorvane {
 
@@ -338,20 +337,20 @@ MaterialData ParseMaterial(std::string_view text, const std::string& file) {
 
 MaterialData ReadMaterialFile(const std::filesystem::path& path) {
     const std::string name = path.string();
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status))
-        throw MaterialFileError(name, 0, "", "no such material file");
-    if (!std::filesystem::is_regular_file(status))
-        throw MaterialFileError(name, 0, "", "not a regular file");
-    if (std::filesystem::file_size(path, ec) > kLargestMaterialFile)
-        throw MaterialFileError(name, 0, "", "far too large for a material file");
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in && !in.eof())
-        throw MaterialFileError(name, 0, "", "cannot be read");
-    return ParseMaterial(bytes.view(), name);
+    const auto read = ReadRegularFile(path, kLargestMaterialFile);
+    if (const FileProblem* problem = std::get_if<FileProblem>(&read)) {
+        switch (*problem) {
+        case FileProblem::Missing:
+            throw MaterialFileError(name, 0, "", "no such material file");
+        case FileProblem::NotRegular:
+            throw MaterialFileError(name, 0, "", "not a regular file");
+        case FileProblem::TooLarge:
+            throw MaterialFileError(name, 0, "", "far too large for a material file");
+        case FileProblem::Unreadable:
+            throw MaterialFileError(name, 0, "", "cannot be read");
+        }
+    }
+    return ParseMaterial(std::get<std::string>(read), name);
 }
 
 std::string FormatMaterial(const MaterialData& m, UnitSystem units) {
