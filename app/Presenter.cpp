@@ -2,7 +2,7 @@
 
 #include "app/F_Form.h"
 #include "app/FormLook.h"
-#include "app/viewer/CaptionedBox.h"
+#include "widgets/CaptionedBox.h"
 
 #include <QMessageBox>
 

@@ -63,11 +63,11 @@ void SessionMemory::setLastMaterial(const QString& materialText) {
 }
 
 quorvane::DerivedUnits SessionMemory::derivedUnits() const {
-    return quorvane::UnitsFromKey(settings_->value(kDerivedUnitsKey).toString());
+    return quorvane::UnitsFromKey(settings_->value(kDerivedUnitsKey).toString().toStdString());
 }
 
 void SessionMemory::setDerivedUnits(quorvane::DerivedUnits units) {
-    settings_->setValue(kDerivedUnitsKey, quorvane::UnitsKey(units));
+    settings_->setValue(kDerivedUnitsKey, QString::fromStdString(quorvane::UnitsKey(units)));
 }
 
 QString StartDirectory(const QString& startedIn, const QString& home, const QString& remembered) {

@@ -5,7 +5,7 @@
 // settings file; the program uses the user's (~/.config/quorvane/quorvane.conf), tests a file of
 // their own.
 
-#include "app/viewer/DerivedUnits.h"
+#include "core/DerivedUnits.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,12 +1,13 @@
 #include "app/SolveForDialog.h"
 
 #include "app/Main_S.h"
-#include "app/viewer/DerivedUnits.h"
-#include "app/viewer/ScreenSize.h"
+#include "core/DerivedUnits.h"
+#include "core/base/DisplayNumbers.h"
+#include "widgets/ScreenSize.h"
 
 #include "core/DerivedResults.h"
 #include "core/InputFields.h"
-#include "core/NumberText.h"
+#include "core/base/NumberText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,7 +64,7 @@ SolveForDialog::SolveForDialog(TForm1& window) : QDialog(&window), window_(windo
     QString heading; // of the rows that tell more of the one before ("  at height ...")
     for (std::size_t k = 0; k < kDerivedQuantities.size(); ++k) {
         const DerivedQuantity& q = kDerivedQuantities[k];
-        const QString text = DerivedQuantityText(q, CoreUnitText(q));
+        const QString text = QString::fromStdString(DerivedQuantityText(q, CoreUnitText(q)));
         if (!text.startsWith(QLatin1Char(' ')))
             heading = QString::fromLatin1(q.caption.data(), qsizetype(q.caption.size()));
         // A list has no indentation to say whose height it is: the heading says it.
@@ -151,7 +152,7 @@ bool SolveForDialog::choose(Field input, std::string_view result) {
 }
 
 QString SolveForDialog::number(double value) const {
-    return SignificantText(value, kStepDigits, window_.decimalSeparator());
+    return QString::fromStdString(SignificantText(value, kStepDigits, window_.decimalSeparator()));
 }
 
 void SolveForDialog::setSearching(bool searching) {

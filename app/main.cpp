@@ -9,8 +9,8 @@
 #include "app/Presenter.h"
 #include "app/SessionMemory.h"
 #include "app/StartArguments.h"
-#include "app/viewer/CaptionedBox.h"
 #include "app/viewer/ResultFiles.h"
+#include "widgets/CaptionedBox.h"
 
 #include "generated/Version.h"
 

@@ -3,12 +3,12 @@
 // whole tool adds the reading of its command line, the file checks, the summary and the
 // success lines, which should cost little beside the cases.
 
-#include "cli/Batch.h"
-#include "cli/Study.h"
-#include "cli/StudyReport.h"
-#include "cli/Sweep.h"
+#include "cli/batch/Batch.h"
+#include "cli/batch/Study.h"
+#include "cli/batch/StudyReport.h"
+#include "cli/batch/Sweep.h"
 #include "core/CalculationInputs.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,13 +50,13 @@ void BM_Study(benchmark::State& state) {
     options.jobs = static_cast<unsigned>(state.range(1));
     for (auto _ : state) {
         std::size_t bytes = 0;
-        int worst = batch::kExitFinished;
+        int worst = cli::kExitFinished;
         batch::RunStudy(cases, options, [&](const batch::CaseReport& report) {
             bytes += batch::SummaryLine(report).size();
             worst = std::max(worst, report.exitStatus);
         });
         benchmark::DoNotOptimize(bytes);
-        if (worst != batch::kExitFinished)
+        if (worst != cli::kExitFinished)
             state.SkipWithError("a case did not finish");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -91,7 +91,7 @@ void BM_BatchTool(benchmark::State& state) {
     for (auto _ : state) {
         const int status = batch::RunBatch(static_cast<int>(argv.size()), argv.data(),
                                            batch::BatchEnvironment{}, dropped, dropped);
-        if (status != batch::kExitFinished)
+        if (status != cli::kExitFinished)
             state.SkipWithError("the study did not finish");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

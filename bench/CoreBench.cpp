@@ -11,9 +11,9 @@
 
 #include "core/FlowSolver.h"
 #include "core/RunSequence.h"
-#include "core/SutMod.h"
 #include "core/material/Quantity.h"
-#include "tests/support/TempDir.h"
+#include "core/material/SutMod.h"
+#include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 // points tried before three agreed.
 
 #include "core/fit/MaterialFit.h"
-#include "tests/fit/SyntheticMeasurements.h"
+#include "support/SyntheticMeasurements.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "core/DerivedResults.h"
 
 #include "core/FlowSolver.h"
-#include "core/Precision.h"
 #include "core/ResultFile.h"
+#include "core/base/Precision.h"
 
 #include <cmath>
 
@@ -24,11 +24,13 @@ void FillFromEnds(DerivedResults& d, const CalculationInputs& in, double inletPr
     d.apparentWallShearRate = Store(6 * q / (w * h * h));
     d.residenceTime = Store(w * h * length / q);
     // Pressure drop in Pa times the flow in m3/s.
-    const Ext pressurePa = Ext(inletPressure) * 1000 * kPascalPerGramForcePerCm2;
+    const Ext pressurePa =
+        Ext(inletPressure) * kGramForcePerKilogramForce * kPascalPerGramForcePerCm2;
+    // cm3/s -> m3/s
     d.viscousDissipation = Store(pressurePa * q * 1e-6L);
     // rho cp in J/(m3.K): g/cm3 -> kg/m3, cal/(g.degC) -> J/(kg.K).
-    const Ext heatCapacity =
-        Ext(in.Density) * 1000 * Ext(in.SpecificHeat) * kJoulePerCalorie * 1000;
+    const Ext heatCapacity = Ext(in.Density) * kGramsPerKilogram * Ext(in.SpecificHeat) *
+                             kJoulePerCalorie * kGramsPerKilogram;
     d.adiabaticTemperatureRise = Store(pressurePa / heatCapacity);
 }
 

@@ -13,6 +13,7 @@
 #include "core/ResultReader.h"
 #include "core/SolverSettings.h"
 #include "core/StationTable.h"
+#include "core/base/Units.h"
 #include "core/material/Quantity.h"
 
 #include <array>
@@ -127,6 +128,7 @@ DerivedResults RunAndDerive(const CalculationInputs& inputs, const SolverSetting
 DerivedResults DerivedResultsOfFile(const ResultContents& file);
 
 // 1 kgf/cm2 = 1000 gf/cm2 = 0.0980665 MPa.
-inline constexpr double kMegapascalPerKgfCm2 = 1000.0 * kPascalPerGramForcePerCm2 / 1e6;
+inline constexpr double kMegapascalPerKgfCm2 = static_cast<double>(kGramForcePerKilogramForce) *
+                                               kPascalPerGramForcePerCm2 / kPascalPerMegapascal;
 
 } // namespace quorvane

@@ -1,9 +1,10 @@
 #include "core/FlowSolver.h"
 
-#include "core/Errors.h"
-#include "core/FloatingPoint.h"
-#include "core/Precision.h"
-#include "core/SutMod.h"
+#include "core/base/Errors.h"
+#include "core/base/FloatingPoint.h"
+#include "core/base/Precision.h"
+#include "core/base/Units.h"
+#include "core/material/SutMod.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,9 +18,6 @@ namespace {
 // Iteration steps as fractions of the reference quantities; an extended-precision constant,
 // as are all literals in the expressions below.
 constexpr Ext kStepFraction = 0.1L;
-// Calories in one gram-force centimetre: turns eta*gamma^2 (gf.cm per cm3 and second) into
-// heat (cal per cm3 and second).
-constexpr Ext kCaloriesPerGramForceCm = 2.343e-5L;
 
 // The melt's viscosity law, in the two halves the march uses: the shift factor of a
 // temperature, worked out once per node whenever the temperatures change, and the viscosity at
@@ -333,6 +331,7 @@ void AdvanceTemperature(SolverState& s) {
         const int i = r + 1;
         // Convection along the flow and viscous heating, both from the current station.
         const double heatFlux = Store(Ext(in.Density) * in.SpecificHeat * p.NodeVelocity[i]);
+        // eta gamma^2 is work in gf.cm per cm3 and second; the heat equivalent makes it cal.
         const double heating = Store(kCaloriesPerGramForceCm * p.NodeViscosity[i] *
                                      (Ext(p.NodeShearRate[i]) * p.NodeShearRate[i]));
         system.lower[r] = c;
@@ -396,7 +395,8 @@ MarchResult March(const CalculationInputs& inputs, const SolverSettings& setting
             break;
         AdvanceTemperature(s);
         pressureSum[station + 1] = Store(Ext(p.PressureGradient) * dz + pressureSum[station]);
-        tab.pressure(station + 1) = Store(Ext(pressureSum[station + 1]) / 1000.0L);
+        tab.pressure(station + 1) =
+            Store(Ext(pressureSum[station + 1]) / kGramForcePerKilogramForce);
         tab.z(station + 1) = Store(Ext(tab.z(station)) + dz);
         for (int i = 1; i <= c.NodeCount; ++i)
             p.UpstreamTemperature[i] = p.NodeTemperature[i];
@@ -431,7 +431,7 @@ MarchResult SolveSlitFlow(const CalculationInputs& inputs, const SolverSettings&
         std::vector<double> pressure(stations, 0.0);
         for (int station = 1; station <= result.table->stationCount(); ++station)
             pressure[static_cast<std::size_t>(station)] =
-                Store(Ext(result.table->pressure(station)) * 1000.0L); // kgf/cm2 -> gf/cm2
+                Store(Ext(result.table->pressure(station)) * kGramForcePerKilogramForce);
         const double previous = result.table->pressure(1);
         result = March(inputs, settings, &model, std::move(pressure));
         evaluations += result.viscosityEvaluations;

@@ -1,8 +1,8 @@
 #include "core/GoalSeek.h"
 
-#include "core/Errors.h"
 #include "core/InputFields.h"
-#include "core/NumberText.h"
+#include "core/base/Errors.h"
+#include "core/base/NumberText.h"
 
 #include <boost/math/tools/toms748_solve.hpp>
 

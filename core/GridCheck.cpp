@@ -1,7 +1,7 @@
 #include "core/GridCheck.h"
 
 #include "core/InputFields.h"
-#include "core/NumberText.h"
+#include "core/base/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "core/ResultFile.h"
 
 #include "core/InputFields.h"
-#include "core/NumberText.h"
-#include "core/Precision.h"
 #include "core/ResultLayout.h"
+#include "core/base/NumberText.h"
+#include "core/base/Precision.h"
 #include "core/material/Models.h"
 
 #include <string>

@@ -4,8 +4,8 @@
 // it, both through the one open file of the run. Its layout is in core/ResultLayout.h.
 
 #include "core/CalculationInputs.h"
-#include "core/OutputFile.h"
 #include "core/StationTable.h"
+#include "core/base/OutputFile.h"
 
 #include <optional>
 #include <string>

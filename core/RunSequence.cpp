@@ -1,9 +1,9 @@
 #include "core/RunSequence.h"
 
-#include "core/Errors.h"
-#include "core/FloatingPoint.h"
 #include "core/FlowSolver.h"
 #include "core/ResultFile.h"
+#include "core/base/Errors.h"
+#include "core/base/FloatingPoint.h"
 
 namespace quorvane {
 

@@ -4,7 +4,7 @@
 // them only to study the iterations themselves. Further caps of the march belong here too,
 // each with its own default that leaves the defaults' results unchanged.
 
-#include "core/Precision.h"
+#include "core/base/Precision.h"
 
 #include <stdexcept>
 #include <string>

@@ -3,7 +3,7 @@
 // and lands within the rounding that the precision and decimals allow.
 
 #include "core/CalculationInputs.h"
-#include "core/NumberText.h"
+#include "core/base/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

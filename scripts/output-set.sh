@@ -10,9 +10,17 @@ set -euo pipefail
 build="$(cd "$1" && pwd)"
 out="$2"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-batch="$build/cli/quorvane-batch"
-fit="$build/cli/fit/quorvane-fit"
-[ -x "$fit" ] || fit="$build/cli/quorvane-fit"
+# The tools where this build puts them, or where older builds did.
+tool() {
+    local candidate
+    for candidate in "$build/bin/$1" "$build/cli/$1" "$build/cli/fit/$1"; do
+        [ -x "$candidate" ] && { echo "$candidate"; return; }
+    done
+    echo "no $1 in $build" >&2
+    exit 2
+}
+batch="$(tool quorvane-batch)"
+fit="$(tool quorvane-fit)"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 materials="$out/materials"
@@ -24,7 +32,7 @@ export QUORVANE_MATERIALS="$root/data/materials"
 blank_times() {
     local file="$1"
     [ -f "$file" ] || return 0
-    sed -i -E 's/"run_time_ms":[0-9.]+/"run_time_ms":0/; s/,[0-9]+(\r?)$/,0\1/' "$file"
+    sed -i -E 's/"run_time_ms":[0-9.]+/"run_time_ms":0/; s/,[0-9.]+(\r?)$/,0\1/' "$file"
 }
 
 run() { # NAME ARGS...: a batch run with its own folder, stdout, stderr and exit status

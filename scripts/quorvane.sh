@@ -88,9 +88,9 @@ start)
     install_packages
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
     cmake --build "$build" --target quorvane quorvane-batch quorvane-fit -j "$jobs"
-    echo "Built $build/app/quorvane, $build/cli/quorvane-batch and $build/cli/fit/quorvane-fit"
+    echo "Built $build/bin/quorvane, $build/bin/quorvane-batch and $build/bin/quorvane-fit"
     shift
-    exec "$build/app/quorvane" "$@"
+    exec "$build/bin/quorvane" "$@"
     ;;
 test)
     phase "install" install_packages

@@ -1,13 +1,13 @@
 #include "app/material/FitDialog.h"
 
 #include "app/material/MaterialFileChooser.h"
-#include "app/viewer/ScreenSize.h"
-#include "cli/fit/FitChart.h"
+#include "charts/FitChart.h"
 #include "core/CalculationInputs.h"
+#include "core/base/DisplayNumbers.h"
 #include "core/fit/FitErrors.h"
-#include "core/fit/FitNumberText.h"
 #include "core/material/MaterialFile.h"
 #include "core/material/Models.h"
+#include "widgets/ScreenSize.h"
 
 #include <QChart>
 #include <QChartView>

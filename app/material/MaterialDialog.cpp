@@ -1,14 +1,14 @@
 #include "app/material/MaterialDialog.h"
 
 #include "app/material/FitDialog.h"
-#include "app/material/MaterialCurves.h"
 #include "app/material/MaterialEditor.h"
 #include "app/material/MaterialFileChooser.h"
-#include "app/viewer/ScreenSize.h"
-#include "cli/fit/FitChart.h"
+#include "charts/FitChart.h"
+#include "core/material/MaterialCurves.h"
 #include "core/material/MaterialFile.h"
 #include "core/material/MaterialFolders.h"
 #include "core/material/MaterialLibrary.h"
+#include "widgets/ScreenSize.h"
 
 #include <QChart>
 #include <QChartView>

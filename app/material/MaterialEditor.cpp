@@ -1,7 +1,7 @@
 #include "app/material/MaterialEditor.h"
 
 #include "core/CalculationInputs.h"
-#include "core/NumberText.h"
+#include "core/base/NumberText.h"
 #include "core/material/Models.h"
 
 #include <QButtonGroup>

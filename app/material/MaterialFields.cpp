@@ -1,10 +1,10 @@
 #include "app/material/MaterialFields.h"
 
 #include "core/InputFields.h"
-#include "core/NumberText.h"
+#include "core/MaterialInputs.h"
 #include "core/ResultLayout.h"
+#include "core/base/NumberText.h"
 #include "core/material/MaterialFile.h"
-#include "core/material/MaterialInputs.h"
 #include "core/material/MaterialLibrary.h"
 #include "core/material/Models.h"
 

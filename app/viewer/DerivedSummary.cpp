@@ -2,6 +2,7 @@
 
 #include "app/viewer/ResultSummary.h"
 #include "core/ResultLayout.h"
+#include "core/base/DisplayNumbers.h"
 
 #include <QCoreApplication>
 
@@ -80,16 +81,18 @@ DerivedSummary SummarizeDerived(const ResultContents& file, Reproduction state,
             const char separator = file.decimalSeparator;
             if (!fromFile) {
                 text = (approximate ? ApproximateMark() : QString()) +
-                       SignificantText(shown, kDigits, separator);
+                       QString::fromStdString(SignificantText(shown, kDigits, separator));
             } else if (const auto printed = PrintedText(q, shown, units, separator)) {
                 text = *printed; // as the file prints it, no more digits than it has
             } else {
                 // Worked out from the file's rounded numbers (its echo, its pressure): no more
                 // precise than they are.
-                text = ApproximateMark() + SignificantText(shown, kRoundedDigits, separator);
+                text = ApproximateMark() +
+                       QString::fromStdString(SignificantText(shown, kRoundedDigits, separator));
             }
         }
-        summary.rows.push_back({DerivedQuantityText(q, UnitText(q.kind, units)), text});
+        summary.rows.push_back(
+            {QString::fromStdString(DerivedQuantityText(q, UnitText(q.kind, units))), text});
     }
     switch (state) {
     case Reproduction::Running:

@@ -1,7 +1,8 @@
 #include "app/viewer/GridCheckDialog.h"
 
-#include "app/viewer/DerivedUnits.h"
-#include "app/viewer/ScreenSize.h"
+#include "core/DerivedUnits.h"
+#include "core/base/DisplayNumbers.h"
+#include "widgets/ScreenSize.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -56,7 +57,7 @@ QString Counts(const GridDirection& direction) {
 }
 
 QString Order(double order, bool observed, char separator) {
-    const QString value = SignificantText(order, kOrderDigits, separator);
+    const QString value = QString::fromStdString(SignificantText(order, kOrderDigits, separator));
     return observed ? GridCheckDialog::tr("%1 (observed)").arg(value)
                     : GridCheckDialog::tr("%1 (assumed)").arg(value);
 }
@@ -79,7 +80,7 @@ QString PlainWarning(const std::string& warning) {
             const QString caption =
                 QString::fromLatin1(q.caption.data(), qsizetype(q.caption.size()));
             return QStringLiteral("%1, %2:%3")
-                .arg(caption, CoreUnitText(q), text.mid(prefix.size()));
+                .arg(caption, QString::fromStdString(CoreUnitText(q)), text.mid(prefix.size()));
         }
     }
     return text;
@@ -219,14 +220,21 @@ void GridCheckDialog::showResult(const GridCheckResult& result) {
         const DerivedQuantity* q = FindDerivedQuantity(e.name);
         const int row = estimates_->rowCount();
         estimates_->insertRow(row);
-        estimates_->setItem(row, 0,
-                            Cell(q ? DerivedQuantityText(*q, CoreUnitText(*q))
-                                   : QString::fromUtf8(e.name.data(), qsizetype(e.name.size())),
-                                 false));
-        estimates_->setItem(row, 1, Cell(SignificantText(e.value, kValueDigits, separator_), true));
-        estimates_->setItem(row, 2, Cell(SignificantText(e.error, kErrorDigits, separator_), true));
-        estimates_->setItem(row, 3,
-                            Cell(SignificantText(e.extrapolated, kValueDigits, separator_), true));
+        estimates_->setItem(
+            row, 0,
+            Cell(q ? QString::fromStdString(DerivedQuantityText(*q, CoreUnitText(*q)))
+                   : QString::fromUtf8(e.name.data(), qsizetype(e.name.size())),
+                 false));
+        estimates_->setItem(
+            row, 1,
+            Cell(QString::fromStdString(SignificantText(e.value, kValueDigits, separator_)), true));
+        estimates_->setItem(
+            row, 2,
+            Cell(QString::fromStdString(SignificantText(e.error, kErrorDigits, separator_)), true));
+        estimates_->setItem(
+            row, 3,
+            Cell(QString::fromStdString(SignificantText(e.extrapolated, kValueDigits, separator_)),
+                 true));
         estimates_->setItem(row, 4,
                             Cell(Order(e.orderAcross, e.orderAcrossObserved, separator_), true));
         estimates_->setItem(row, 5,

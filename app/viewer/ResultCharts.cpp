@@ -1,6 +1,6 @@
 #include "app/viewer/ResultCharts.h"
 
-#include "app/viewer/ChartElements.h"
+#include "charts/ChartElements.h"
 #include "core/ResultLayout.h"
 
 #include <QChart>

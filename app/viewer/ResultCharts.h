@@ -3,7 +3,7 @@
 // the temperatures, velocities and pressure down the height, with the wall temperatures and
 // the flow-averaged outlet temperature marked.
 
-#include "app/viewer/ChartElements.h"
+#include "charts/ChartElements.h"
 #include "core/ResultLayout.h"
 #include "core/ResultReader.h"
 

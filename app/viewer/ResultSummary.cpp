@@ -1,9 +1,9 @@
 #include "app/viewer/ResultSummary.h"
 
-#include "app/viewer/ChartElements.h"
+#include "charts/ChartElements.h"
 #include "core/InputFields.h"
-#include "core/NumberText.h"
 #include "core/ResultLayout.h"
+#include "core/base/NumberText.h"
 #include "core/material/Models.h"
 
 #include <QCoreApplication>

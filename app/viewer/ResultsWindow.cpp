@@ -1,17 +1,17 @@
 #include "app/viewer/ResultsWindow.h"
 
-#include "app/viewer/ChartElements.h"
-#include "app/viewer/ChartGrid.h"
 #include "app/viewer/DerivedSummary.h"
 #include "app/viewer/FollowedResult.h"
 #include "app/viewer/GridCheckDialog.h"
 #include "app/viewer/OverlayCharts.h"
 #include "app/viewer/ReproducedRun.h"
-#include "app/viewer/ResultChartView.h"
 #include "app/viewer/ResultCsv.h"
 #include "app/viewer/ResultFiles.h"
 #include "app/viewer/ResultSummary.h"
 #include "app/viewer/SummaryTable.h"
+#include "charts/ChartElements.h"
+#include "charts/ChartGrid.h"
+#include "charts/ResultChartView.h"
 
 #include <QAction>
 #include <QChart>

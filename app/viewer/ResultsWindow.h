@@ -13,9 +13,9 @@
 // the tool bar. "Check the grid..." runs the grid check of the window's own file
 // (GridCheckDialog).
 
-#include "app/viewer/DerivedUnits.h"
 #include "app/viewer/ResultCharts.h"
 #include "app/viewer/ViewerWindow.h"
+#include "core/DerivedUnits.h"
 #include "core/ResultReader.h"
 
 #include <QByteArray>

@@ -7,7 +7,7 @@
 // itself when closed). The units of the derived results are the same in every results window:
 // chosen in one, they apply to all, and are remembered where the owner keeps them.
 
-#include "app/viewer/DerivedUnits.h"
+#include "core/DerivedUnits.h"
 
 #include <QByteArray>
 #include <QList>

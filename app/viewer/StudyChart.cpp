@@ -1,7 +1,7 @@
 #include "app/viewer/StudyChart.h"
 
-#include "app/viewer/ResultChartView.h"
 #include "app/viewer/StudyHistogram.h"
+#include "charts/ResultChartView.h"
 
 #include <QAreaSeries>
 #include <QChart>

@@ -1,8 +1,8 @@
 #include "app/viewer/StudySummary.h"
 
-#include "core/Csv.h"
 #include "core/InputFields.h"
 #include "core/SummaryColumns.h"
+#include "core/base/Csv.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,10 +1,10 @@
 #include "app/viewer/StudyWindow.h"
 
-#include "app/viewer/ChartElements.h"
-#include "app/viewer/ResultChartView.h"
 #include "app/viewer/ResultFileWatch.h"
 #include "app/viewer/ResultFiles.h"
 #include "app/viewer/StudyHistogram.h"
+#include "charts/ChartElements.h"
+#include "charts/ResultChartView.h"
 
 #include <QAction>
 #include <QChart>

@@ -1,10 +1,10 @@
 #include "app/viewer/ViewerWindow.h"
 
-#include "app/viewer/CaptionedBox.h"
-#include "app/viewer/ChartExport.h"
 #include "app/viewer/ResultFiles.h"
-#include "app/viewer/ScreenSize.h"
 #include "app/viewer/ViewerWindows.h"
+#include "charts/ChartExport.h"
+#include "widgets/CaptionedBox.h"
+#include "widgets/ScreenSize.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 #include "cli/fit/FitCommandLine.h"
 
-#include "cli/StudyReport.h"
-#include "cli/fit/FitChart.h"
+#include "charts/FitChart.h"
+#include "cli/common/ExitStatus.h"
 #include "core/fit/MaterialFit.h"
 #include "core/fit/Measurements.h"
 #include "generated/Version.h"
@@ -91,7 +91,7 @@ ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std:
     } catch (const CLI::ParseError& e) {
         err << kToolName << ": " << e.what() << "\n"
             << "Run with --help for the options.\n";
-        parsed.exitStatus = batch::kExitRejected;
+        parsed.exitStatus = cli::kExitRejected;
         return parsed;
     }
     if (tRefOption->count() > 0) {
@@ -99,14 +99,14 @@ ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std:
             err << kToolName
                 << ": --t-ref needs a shift: without one the data are at one temperature, "
                    "which is their reference\n";
-            parsed.exitStatus = batch::kExitRejected;
+            parsed.exitStatus = cli::kExitRejected;
             return parsed;
         }
         request.tRef = tRef;
     }
     if (!request.plot.empty() && !PlotFormatOf(request.plot)) {
         err << kToolName << ": the plot must be named .svg or .png: " << request.plot << "\n";
-        parsed.exitStatus = batch::kExitRejected;
+        parsed.exitStatus = cli::kExitRejected;
         return parsed;
     }
     parsed.request = std::move(request);

@@ -1,6 +1,6 @@
 #include "cli/fit/FitReport.h"
 
-#include "core/fit/FitNumberText.h"
+#include "core/base/DisplayNumbers.h"
 
 #include <cmath>
 

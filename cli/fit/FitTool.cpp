@@ -1,12 +1,12 @@
 #include "cli/fit/FitTool.h"
 
-#include "cli/FileClash.h"
-#include "cli/StudyReport.h"
-#include "cli/fit/FitChart.h"
+#include "charts/FitChart.h"
+#include "cli/common/ExitStatus.h"
+#include "cli/common/FileKeys.h"
 #include "cli/fit/FitCommandLine.h"
 #include "cli/fit/FitReport.h"
-#include "core/Errors.h"
-#include "core/OutputFile.h"
+#include "core/base/Errors.h"
+#include "core/base/OutputFile.h"
 #include "core/fit/FitErrors.h"
 #include "core/fit/MaterialFit.h"
 #include "core/material/MaterialFile.h"
@@ -26,7 +26,7 @@ constexpr const char* kToolName = "quorvane-fit";
 // Two names of one file: by identity when both exist, else by the absolute path each leads
 // to ("same.svg" and "./same.svg").
 bool SameFile(const std::string& a, const std::string& b) {
-    return batch::FileKey(a) == batch::FileKey(b);
+    return cli::FileKey(a) == cli::FileKey(b);
 }
 
 // Qt's own notes (a missing runtime directory, font fallbacks) say nothing about the fit.
@@ -77,13 +77,13 @@ int RunFitTool(int argc, const char* const* argv, std::ostream& out, std::ostrea
             continue;
         if (SameFile(*output, request.data)) {
             err << kToolName << ": " << *output << " would overwrite the measurements\n";
-            return batch::kExitRejected;
+            return cli::kExitRejected;
         }
     }
     if (!request.plot.empty() && SameFile(request.plot, request.output)) {
         err << kToolName << ": the material and the plot would be the same file " << request.output
             << "\n";
-        return batch::kExitRejected;
+        return cli::kExitRejected;
     }
 
     FitOptions options;
@@ -99,10 +99,10 @@ int RunFitTool(int argc, const char* const* argv, std::ostream& out, std::ostrea
         result = FitMaterial(data, options);
     } catch (const FitInputError& error) {
         err << kToolName << ": " << error.what() << "\n";
-        return batch::kExitRejected;
+        return cli::kExitRejected;
     } catch (const FitFailure& error) {
         err << kToolName << ": " << request.data << ": " << error.what() << "\n";
-        return batch::kExitFault;
+        return cli::kExitFault;
     }
 
     out << FormatFitReport(result, data);
@@ -113,14 +113,14 @@ int RunFitTool(int argc, const char* const* argv, std::ostream& out, std::ostrea
         plot = DrawPlot(result, request);
         if (plot.isEmpty()) {
             err << kToolName << ": the plot could not be drawn; nothing written\n";
-            return batch::kExitNotWritten;
+            return cli::kExitNotWritten;
         }
     }
     try {
         WriteMaterialFile(request.output, result.material, UnitSystem::SI);
     } catch (const MaterialFileError& error) {
         err << kToolName << ": " << error.what() << "\n";
-        return batch::kExitNotWritten;
+        return cli::kExitNotWritten;
     }
     if (!request.plot.empty()) {
         try {
@@ -128,12 +128,12 @@ int RunFitTool(int argc, const char* const* argv, std::ostream& out, std::ostrea
         } catch (const OutputError& error) {
             err << kToolName << ": " << error.what() << " (the material was written to "
                 << request.output << ")\n";
-            return batch::kExitNotWritten;
+            return cli::kExitNotWritten;
         }
     }
     out << "\nWrote " << request.output
         << (request.plot.empty() ? std::string() : " and " + request.plot) << ".\n";
-    return batch::kExitFinished;
+    return cli::kExitFinished;
 }
 
 } // namespace quorvane::fit

@@ -34,9 +34,10 @@ template <typename Eta> std::vector<CurvePoint> Sampled(double lowest, double hi
 
 } // namespace
 
-FitCurves ComputeFitCurves(const MeasurementSet& data, const std::vector<TemperatureGroup>& groups,
-                           const ViscosityModel& model, double tRef) {
-    FitCurves curves;
+ViscosityCurves ComputeFitCurves(const MeasurementSet& data,
+                                 const std::vector<TemperatureGroup>& groups,
+                                 const ViscosityModel& model, double tRef) {
+    ViscosityCurves curves;
     curves.kind = data.kind;
     curves.tRef = tRef;
     double lowestReduced = HUGE_VAL, highestReduced = 0;

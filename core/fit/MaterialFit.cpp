@@ -1,9 +1,9 @@
 #include "core/fit/MaterialFit.h"
 
-#include "core/FloatingPoint.h"
-#include "core/Precision.h"
+#include "core/base/DisplayNumbers.h"
+#include "core/base/FloatingPoint.h"
+#include "core/base/Precision.h"
 #include "core/fit/FitErrors.h"
-#include "core/fit/FitNumberText.h"
 #include "core/fit/FitStart.h"
 #include "core/material/Models.h"
 

@@ -86,7 +86,7 @@ struct FitResult {
     int degreesOfFreedom = 0;
     int startingPoints = 0;
     int iterations = 0; // of the fit kept
-    FitCurves curves;
+    ViscosityCurves curves;
 };
 
 FitResult FitMaterial(const MeasurementSet& data, const FitOptions& options);

@@ -1,6 +1,6 @@
 #include "core/fit/Measurements.h"
 
-#include "core/RegularFile.h"
+#include "core/base/RegularFile.h"
 #include "core/fit/FitErrors.h"
 #include "core/material/Parameter.h"
 
@@ -203,13 +203,6 @@ private:
 };
 
 } // namespace
-
-const MeasurementColumns& ColumnsOf(MeasurementKind kind) {
-    for (const MeasurementColumns& c : kMeasurementColumns)
-        if (c.kind == kind)
-            return c;
-    return kMeasurementColumns.front();
-}
 
 MeasurementSet ParseMeasurements(std::string_view text, const std::string& file) {
     return Reader(text, file).Read();

@@ -10,39 +10,17 @@
 // byte-order mark are allowed. Lines are counted as an editor counts them, the header being
 // line 1.
 
+#include "core/material/ViscosityCurves.h"
 #include <array>
 #include <filesystem>
+
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quorvane {
 
-enum class MeasurementKind { SteadyShear, Oscillatory };
-
-// The columns of each kind of measurement and how charts and reports name them.
-struct MeasurementColumns {
-    MeasurementKind kind;
-    std::string_view rateColumn;
-    std::string_view viscosityColumn;
-    std::string_view rateLabel; // "shear rate"
-    std::string_view rateUnit;  // "1/s"
-    std::string_view viscosityLabel;
-    std::string_view description; // for the source line of a fitted material
-};
-
 inline constexpr std::string_view kTemperatureColumn = "temperature";
-
-inline constexpr std::array<MeasurementColumns, 2> kMeasurementColumns = {{
-    {MeasurementKind::SteadyShear, "shear_rate", "viscosity", "shear rate", "1/s", "viscosity",
-     "viscosity against shear rate"},
-    {MeasurementKind::Oscillatory, "angular_frequency", "complex_viscosity", "angular frequency",
-     "rad/s", "complex viscosity",
-     "complex viscosity against angular frequency, taken as steady viscosity by the Cox-Merz "
-     "rule"},
-}};
-
-const MeasurementColumns& ColumnsOf(MeasurementKind kind);
 
 struct Measurement {
     double temperature = 0; // degC

@@ -2,7 +2,7 @@
 
 #include "core/material/Shifts.h"
 
-#include "core/SutMod.h"
+#include "core/material/SutMod.h"
 
 #include <array>
 

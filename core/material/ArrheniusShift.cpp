@@ -3,8 +3,9 @@
 
 #include "core/material/Shifts.h"
 
-#include "core/NumberText.h"
-#include "core/Precision.h"
+#include "core/base/NumberText.h"
+#include "core/base/Precision.h"
+#include "core/base/Units.h"
 
 #include <array>
 #include <cmath>
@@ -26,7 +27,7 @@ public:
     double Factor(double t, double) const override {
         const Ext absolute = Ext(t) + kKelvinOffset;
         if (!(absolute > 0))
-            throw ShiftRangeError(t, -273.15,
+            throw ShiftRangeError(t, -static_cast<double>(kKelvinOffset),
                                   "the Arrhenius shift is defined only above -273.15 degC");
         return Store(std::exp(activation_ * (1.0L / absolute - inverseReference_)));
     }

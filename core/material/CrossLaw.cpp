@@ -2,7 +2,7 @@
 
 #include "core/material/Laws.h"
 
-#include "core/Precision.h"
+#include "core/base/Precision.h"
 
 #include <array>
 #include <cmath>

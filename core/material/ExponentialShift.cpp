@@ -4,7 +4,7 @@
 
 #include "core/material/Shifts.h"
 
-#include "core/Precision.h"
+#include "core/base/Precision.h"
 
 #include <array>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "core/material/MaterialFile.h"
 
-#include "core/Errors.h"
-#include "core/OutputFile.h"
-#include "core/RegularFile.h"
+#include "core/base/Errors.h"
+#include "core/base/OutputFile.h"
+#include "core/base/RegularFile.h"
 #include "core/material/Models.h"
 
 #include <toml++/toml.h>

@@ -1,5 +1,7 @@
 #include "core/material/Models.h"
 
+#include "core/base/Units.h"
+
 #include <array>
 #include <cmath>
 #include <stdexcept>
@@ -148,8 +150,9 @@ ViscosityModel BuildViscosityModel(const MaterialData& m) {
     if (FindCombined(m.law) == &kCrossWlf) {
         const auto& v = m.lawValues; // n, tau_star, d1, d2, d3, a1, a2
         ParameterValues cross = {v[2], v[0], v[1]};
-        return ViscosityModel(CrossLawDefinition().build(cross, LowRateRule::OwnLimit),
-                              MakeWlfShift(v[5], v[6], v[3] - 273.15, v[4]));
+        return ViscosityModel(
+            CrossLawDefinition().build(cross, LowRateRule::OwnLimit),
+            MakeWlfShift(v[5], v[6], v[3] - static_cast<double>(kKelvinOffset), v[4]));
     }
     const LawDefinition* law = FindLaw(m.law);
     const ShiftDefinition* shift = FindShift(m.shift);

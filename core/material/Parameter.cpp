@@ -1,5 +1,7 @@
 #include "core/material/Parameter.h"
 
+#include "core/base/Units.h"
+
 #include <cmath>
 #include <limits>
 
@@ -38,7 +40,7 @@ bool InRange(Range range, double value) {
     case Range::BelowOne:
         return value >= 0 && value < 1;
     case Range::Celsius:
-        return value > -273.15;
+        return value > -static_cast<double>(kKelvinOffset);
     }
     return false;
 }

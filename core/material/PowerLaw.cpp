@@ -5,7 +5,7 @@
 
 #include "core/material/Laws.h"
 
-#include "core/Precision.h"
+#include "core/base/Precision.h"
 
 #include <algorithm>
 #include <array>

@@ -4,6 +4,8 @@
 // the factor from SI to the program's unit. Every conversion, unit label and help text takes
 // its unit from here.
 
+#include "core/base/Units.h"
+
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -38,10 +40,6 @@ struct QuantityUnits {
     double siToProgram;
 };
 
-// 1 gf/cm2 = 98.0665 Pa and 1 cal = 4.184 J, exactly.
-inline constexpr double kPascalPerGramForcePerCm2 = 98.0665;
-inline constexpr double kJoulePerCalorie = 4.184;
-
 inline constexpr std::array<QuantityUnits, 15> kQuantityUnits = {{
     {Quantity::Dimensionless, "", "", 1.0},
     {Quantity::Viscosity, "gf.s/cm2", "Pa.s", 1.0 / kPascalPerGramForcePerCm2},
@@ -56,11 +54,13 @@ inline constexpr std::array<QuantityUnits, 15> kQuantityUnits = {{
     {Quantity::PerPressure, "K/(gf/cm2)", "K/Pa", kPascalPerGramForcePerCm2},
     {Quantity::PerKelvin, "1/K", "1/K", 1.0},
     // g/cm3 = 1000 kg/m3
-    {Quantity::Density, "g/cm3", "kg/m3", 1.0 / 1000.0},
+    {Quantity::Density, "g/cm3", "kg/m3", 1.0 / kGramsPerKilogram},
     // cal/(g.K) = 4184 J/(kg.K)
-    {Quantity::SpecificHeat, "cal/g.degC", "J/(kg.K)", 1.0 / (kJoulePerCalorie * 1000.0)},
+    {Quantity::SpecificHeat, "cal/g.degC", "J/(kg.K)",
+     1.0 / (kJoulePerCalorie * kGramsPerKilogram)},
     // cal/(cm.s.K) = 418.4 W/(m.K)
-    {Quantity::Conductivity, "cal/cm.s.degC", "W/(m.K)", 1.0 / (kJoulePerCalorie * 100.0)},
+    {Quantity::Conductivity, "cal/cm.s.degC", "W/(m.K)",
+     1.0 / (kJoulePerCalorie * kCentimetresPerMetre)},
 }};
 
 namespace detail {
@@ -76,11 +76,5 @@ static_assert(detail::QuantityRowsInOrder(), "row i of kQuantityUnits describes 
 constexpr const QuantityUnits& UnitsOf(Quantity quantity) {
     return kQuantityUnits[static_cast<std::size_t>(quantity)];
 }
-
-// The molar gas constant, J/(mol.K).
-inline constexpr long double kGasConstant = 8.314462618L;
-// Offset of the thermodynamic scale for shifts given in SI (the built-in shift keeps its own
-// offset of 273).
-inline constexpr long double kKelvinOffset = 273.15L;
 
 } // namespace quorvane

@@ -2,8 +2,8 @@
 
 #include "core/material/Laws.h"
 
-#include "core/Precision.h"
-#include "core/SutMod.h"
+#include "core/base/Precision.h"
+#include "core/material/SutMod.h"
 
 #include <array>
 #include <cmath>

@@ -5,8 +5,8 @@
 
 #include "core/material/Shifts.h"
 
-#include "core/NumberText.h"
-#include "core/Precision.h"
+#include "core/base/NumberText.h"
+#include "core/base/Precision.h"
 
 #include <array>
 #include <cmath>

@@ -15,7 +15,7 @@
 
 #include "core/DerivedResults.h"
 #include "core/GoalSeek.h"
-#include "core/NumberText.h"
+#include "core/base/NumberText.h"
 #include "core/material/Parameter.h"
 #include "core/material/Quantity.h"
 

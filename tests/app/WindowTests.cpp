@@ -8,10 +8,10 @@
 #include "app/Main_S.h"
 #include "app/Presenter.h"
 #include "app/SlitPicture.h"
-#include "app/viewer/CaptionedBox.h"
 #include "app/viewer/ResultsWindow.h"
 #include "tests/app/RecordingPresenter.h"
 #include "tests/app/TestFolder.h"
+#include "widgets/CaptionedBox.h"
 
 #include "core/CalculationInputs.h"
 #include "core/ResultFile.h"

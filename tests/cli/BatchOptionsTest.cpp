@@ -1,4 +1,4 @@
-#include "cli/BatchOptions.h"
+#include "cli/batch/BatchOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The whole tool run in this process, with its own streams and environment.
 
-#include "cli/Batch.h"
+#include "cli/batch/Batch.h"
 
 #include "core/RunSequence.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

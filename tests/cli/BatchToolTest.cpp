@@ -1,13 +1,13 @@
 // The built executable, run from a shell as scripts run it.
 
 #include "tests/support/BatchTool.h"
-#include "cli/StudyReport.h"
-#include "core/Csv.h"
-#include "core/NumberText.h"
+#include "cli/batch/StudyReport.h"
 #include "core/ResultReader.h"
 #include "core/RunSequence.h"
+#include "core/base/Csv.h"
+#include "core/base/NumberText.h"
+#include "support/TempDir.h"
 #include "tests/support/CaseNames.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

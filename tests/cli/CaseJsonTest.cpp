@@ -1,15 +1,15 @@
 // A case as a JSON object: the values it ran with, its material, every derived result of its
 // run and the run's notes, and the one line each object is written on.
 
-#include "cli/CaseJson.h"
+#include "cli/batch/CaseJson.h"
 
-#include "cli/JsonLines.h"
-#include "cli/Study.h"
-#include "core/Errors.h"
+#include "cli/batch/JsonLines.h"
+#include "cli/batch/Study.h"
 #include "core/RunSequence.h"
+#include "core/base/Errors.h"
 #include "core/material/MaterialFile.h"
+#include "support/TempDir.h"
 #include "tests/support/StudyCases.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

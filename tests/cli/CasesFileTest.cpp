@@ -1,4 +1,4 @@
-#include "cli/CasesFile.h"
+#include "cli/batch/CasesFile.h"
 
 #include "core/CalculationInputs.h"
 #include "tests/support/CaseNames.h"

@@ -1,18 +1,18 @@
 // The built executable's engineering answers, run from a shell as scripts run it: the JSON of
 // a case and of a study, the goal seek and the grid check.
 
-#include "cli/GoalSeekCase.h"
-#include "cli/StudyReport.h"
-#include "core/Csv.h"
+#include "cli/batch/GoalSeekCase.h"
+#include "cli/batch/StudyReport.h"
 #include "core/DerivedResults.h"
 #include "core/GridCheck.h"
 #include "core/InputFields.h"
-#include "core/NumberText.h"
 #include "core/ResultReader.h"
 #include "core/RunSequence.h"
+#include "core/base/Csv.h"
+#include "core/base/NumberText.h"
+#include "support/TempDir.h"
 #include "tests/support/BatchTool.h"
 #include "tests/support/CaseNames.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
-#include "cli/FileClash.h"
+#include "cli/batch/FileClash.h"
 
-#include "cli/Sweep.h"
+#include "cli/batch/Sweep.h"
+#include "support/TempDir.h"
 #include "tests/support/StudyCases.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The batch tool's goal seek: the options read into a search, the search run from a case, the
 // solution's result file, and what is printed and kept in the JSON.
 
-#include "cli/GoalSeekCase.h"
+#include "cli/batch/GoalSeekCase.h"
 
-#include "cli/Study.h"
+#include "cli/batch/Study.h"
 #include "core/InputFields.h"
 #include "core/ResultReader.h"
+#include "support/TempDir.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/GoalSeekRequests.h"
 #include "tests/support/StudyCases.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The batch tool's grid check: the case's own run and file as without it, the check's runs,
 // and what is printed and kept in the JSON.
 
-#include "cli/GridCheckCase.h"
+#include "cli/batch/GridCheckCase.h"
 
-#include "cli/Study.h"
+#include "cli/batch/Study.h"
 #include "core/RunSequence.h"
+#include "support/TempDir.h"
 #include "tests/support/StudyCases.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "cli/InputFile.h"
+#include "cli/common/InputFile.h"
 
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@ using quorvane::testing::WriteBytes;
 
 std::string Refusal(const std::string& path, std::size_t limit) {
     try {
-        ReadInputFile(path, limit, "the cases file");
-    } catch (const InputFileError& error) {
+        cli::ReadInputFile(path, limit, "the cases file");
+    } catch (const cli::InputFileError& error) {
         return error.what();
     }
     return "";
@@ -26,7 +26,7 @@ std::string Refusal(const std::string& path, std::size_t limit) {
 TEST(ReadInputFile, ReadsARegularFileUpToTheLimit) {
     TempDir dir;
     WriteBytes(dir / "ten.csv", "0123456789");
-    EXPECT_EQ(ReadInputFile(dir / "ten.csv", 10, "the cases file"), "0123456789");
+    EXPECT_EQ(cli::ReadInputFile(dir / "ten.csv", 10, "the cases file"), "0123456789");
     EXPECT_EQ(Refusal(dir / "ten.csv", 9),
               "the cases file " + (dir / "ten.csv") + " is larger than 9 bytes");
 }

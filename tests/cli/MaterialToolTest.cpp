@@ -3,8 +3,8 @@
 // and the materials it refuses.
 
 #include "core/ResultReader.h"
+#include "support/TempDir.h"
 #include "tests/support/BatchTool.h"
-#include "tests/support/TempDir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "cli/MonteCarlo.h"
+#include "cli/batch/MonteCarlo.h"
 
-#include "cli/Shard.h"
-#include "cli/StudyStatistics.h"
+#include "cli/batch/Shard.h"
+#include "cli/batch/StudyStatistics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cli/Shard.h"
+#include "cli/batch/Shard.h"
 
 #include "tests/support/StudyCases.h"
 

@@ -1,10 +1,10 @@
-#include "cli/StudyReport.h"
+#include "cli/batch/StudyReport.h"
 
-#include "cli/Study.h"
-#include "core/Csv.h"
+#include "cli/batch/Study.h"
 #include "core/RunSequence.h"
+#include "core/base/Csv.h"
+#include "support/TempDir.h"
 #include "tests/support/StudyCases.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

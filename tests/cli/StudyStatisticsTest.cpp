@@ -1,4 +1,4 @@
-#include "cli/StudyStatistics.h"
+#include "cli/batch/StudyStatistics.h"
 
 #include <gtest/gtest.h>
 

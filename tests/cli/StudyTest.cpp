@@ -1,11 +1,11 @@
-#include "cli/Study.h"
+#include "cli/batch/Study.h"
 
-#include "cli/Resume.h"
-#include "cli/Sweep.h"
+#include "cli/batch/Resume.h"
+#include "cli/batch/Sweep.h"
 #include "core/ResultFile.h"
 #include "core/ResultReader.h"
+#include "support/TempDir.h"
 #include "tests/support/StudyCases.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +141,7 @@ TEST(RunStudy, StopReportsTheCasesNotStartedAndLeavesNoFileOfThem) {
                 cases.at(k).texts[static_cast<std::size_t>(Field::SaveFileName)];
             if (report.progress == CaseProgress::NotRun) {
                 EXPECT_EQ(report.statusName, "interrupted");
-                EXPECT_EQ(report.exitStatus, kExitFinished);
+                EXPECT_EQ(report.exitStatus, cli::kExitFinished);
                 EXPECT_FALSE(std::filesystem::exists(file)) << file;
             } else {
                 EXPECT_EQ(report.statusName, "finished");

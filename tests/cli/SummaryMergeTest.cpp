@@ -1,6 +1,6 @@
-#include "cli/SummaryMerge.h"
+#include "cli/batch/SummaryMerge.h"
 
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cli/Sweep.h"
+#include "cli/batch/Sweep.h"
 
 #include "core/CalculationInputs.h"
 #include "tests/support/CaseNames.h"

@@ -1,4 +1,4 @@
-#include "core/Csv.h"
+#include "core/base/Csv.h"
 
 #include "tests/support/CaseNames.h"
 

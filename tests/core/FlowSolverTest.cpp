@@ -1,10 +1,10 @@
 #include "core/FlowSolver.h"
-#include "core/Errors.h"
 #include "core/ResultFile.h"
 #include "core/RunSequence.h"
-#include "core/SutMod.h"
+#include "core/base/Errors.h"
+#include "core/material/SutMod.h"
+#include "support/TempDir.h"
 #include "tests/support/Inputs.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // To record them again: QUORVANE_RECORD_GOLDEN=1 ./quorvane_core_tests --gtest_filter='Golden*'
 
 #include "core/RunSequence.h"
+#include "support/TempDir.h"
 #include "tests/support/CaseNames.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

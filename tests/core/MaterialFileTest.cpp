@@ -4,7 +4,7 @@
 #include "core/material/MaterialFile.h"
 #include "core/material/MaterialLibrary.h"
 #include "core/material/Models.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 
 #include "tests/support/CaseNames.h"
 

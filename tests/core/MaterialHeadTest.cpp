@@ -2,11 +2,11 @@
 // original head; any other names the material and echoes every coefficient, and the reader
 // takes both back.
 
-#include "core/NumberText.h"
+#include "core/MaterialInputs.h"
 #include "core/ResultFile.h"
 #include "core/ResultReader.h"
+#include "core/base/NumberText.h"
 #include "core/material/MaterialFile.h"
-#include "core/material/MaterialInputs.h"
 #include "core/material/Models.h"
 #include "tests/support/Inputs.h"
 

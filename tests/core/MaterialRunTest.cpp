@@ -3,17 +3,17 @@
 // from a file against the golden file, a WLF shift left below its range, and a viscosity that
 // depends on pressure.
 
-#include "core/Errors.h"
 #include "core/FlowSolver.h"
+#include "core/MaterialInputs.h"
 #include "core/ResultFile.h"
 #include "core/RunSequence.h"
+#include "core/base/Errors.h"
 #include "core/material/MaterialFile.h"
-#include "core/material/MaterialInputs.h"
 #include "core/material/Models.h"
+#include "support/TempDir.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/Inputs.h"
 #include "tests/support/Materials.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

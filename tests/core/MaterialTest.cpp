@@ -1,8 +1,8 @@
 // Viscosity laws and temperature shifts against their formulas, written out here in long
 // double independently of the classes, and their limits.
 
-#include "core/SutMod.h"
 #include "core/material/Models.h"
+#include "core/material/SutMod.h"
 
 #include "tests/support/CaseNames.h"
 #include "tests/support/Materials.h"

@@ -1,8 +1,8 @@
 #include "core/ResultFile.h"
 
 #include "core/RunSequence.h"
+#include "support/TempDir.h"
 #include "tests/support/Inputs.h"
-#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 

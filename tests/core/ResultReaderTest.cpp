@@ -4,7 +4,7 @@
 #include "core/ResultFile.h"
 #include "core/RunSequence.h"
 #include "core/StationTable.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/SutMod.h"
+#include "core/material/SutMod.h"
 
 #include <gtest/gtest.h>
 

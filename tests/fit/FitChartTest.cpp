@@ -1,9 +1,9 @@
 // The charts of a fit, built from its curves: what series they hold and that they draw into
 // files an SVG or PNG reader accepts.
 
-#include "cli/fit/FitChart.h"
+#include "charts/FitChart.h"
 #include "core/fit/MaterialFit.h"
-#include "tests/fit/SyntheticMeasurements.h"
+#include "support/SyntheticMeasurements.h"
 
 #include <QChart>
 #include <QImage>

@@ -2,8 +2,8 @@
 // display, its exit statuses, what it prints and the files it writes.
 
 #include "core/material/MaterialFile.h"
-#include "tests/fit/SyntheticMeasurements.h"
-#include "tests/support/TempDir.h"
+#include "support/SyntheticMeasurements.h"
+#include "support/TempDir.h"
 
 #include <QImage>
 #include <QSvgRenderer>

@@ -3,11 +3,11 @@
 // coefficients, and the fit says in words what the data leave open.
 
 #include "core/fit/MaterialFit.h"
+#include "core/base/DisplayNumbers.h"
 #include "core/fit/FitErrors.h"
-#include "core/fit/FitNumberText.h"
 #include "core/fit/FitStart.h"
 #include "core/material/MaterialFile.h"
-#include "tests/fit/SyntheticMeasurements.h"
+#include "support/SyntheticMeasurements.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -259,7 +259,7 @@ TEST(MaterialFit, CurvesChartTheFittedMaterial) {
     const SyntheticPlan plan = CarreauYasudaPlan(0.03, 2);
     const MeasurementSet data = Synthesize(plan);
     const FitResult result = FitMaterial(data, Options(plan.material));
-    const FitCurves& curves = result.curves;
+    const ViscosityCurves& curves = result.curves;
     const ViscosityModel model = BuildViscosityModel(result.material);
     EXPECT_EQ(curves.kind, MeasurementKind::Oscillatory);
     EXPECT_EQ(curves.tRef, 190);

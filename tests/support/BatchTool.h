@@ -2,7 +2,7 @@
 // The built batch tool run as scripts run it: through the shell, or started directly so that
 // a test can signal it. The test target defines QUORVANE_BATCH_EXECUTABLE.
 
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 
 #include <csignal>
 #include <filesystem>

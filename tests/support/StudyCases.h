@@ -1,9 +1,9 @@
 #pragma once
 // Cases of a study for tests: default texts writing to a chosen file, and a mix of outcomes.
 
-#include "cli/StudyCase.h"
+#include "cli/batch/StudyCase.h"
 #include "core/CalculationInputs.h"
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 
 #include <string>
 #include <vector>

@@ -3,10 +3,11 @@
 // input), in the program's units or SI, side by side for several files, and the grid check.
 
 #include "app/viewer/DerivedSummary.h"
-#include "app/viewer/DerivedUnits.h"
 #include "app/viewer/GridCheckDialog.h"
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/SummaryTable.h"
+#include "core/DerivedUnits.h"
+#include "core/base/DisplayNumbers.h"
 #include "tests/viewer/RunFiles.h"
 
 #include "core/DerivedResults.h"
@@ -275,10 +276,10 @@ private slots:
         const double converted = quorvane::ConvertedValue(*q, value, units);
         QVERIFY2(std::fabs(converted - shown) <= 1e-12 * std::fabs(shown),
                  qPrintable(QString::number(converted, 'g', 17)));
-        QCOMPARE(quorvane::UnitText(q->kind, units), unit);
+        QCOMPARE(QString::fromStdString(quorvane::UnitText(q->kind, units)), unit);
         // The choice survives the settings file; a text it does not know is the program's units.
         QCOMPARE(quorvane::UnitsFromKey(quorvane::UnitsKey(units)), units);
-        QCOMPARE(quorvane::UnitsFromKey(QStringLiteral("imperial")), kProgram);
+        QCOMPARE(quorvane::UnitsFromKey("imperial"), kProgram);
     }
 
     void significantTexts_data() {
@@ -299,7 +300,7 @@ private slots:
         QFETCH(double, value);
         QFETCH(char, separator);
         QFETCH(QString, text);
-        QCOMPARE(quorvane::SignificantText(value, 6, separator), text);
+        QCOMPARE(QString::fromStdString(quorvane::SignificantText(value, 6, separator)), text);
     }
 
     // The units switch in the tool bar converts the summary, is told to whoever keeps it, and

@@ -2,12 +2,12 @@
 // curves in its own colour with the legend naming the files, the summary side by side, files
 // added by name or dropped on the window, removed, and followed like the window's own.
 
-#include "app/viewer/ChartElements.h"
-#include "app/viewer/ChartGrid.h"
 #include "app/viewer/ResultFiles.h"
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/StudyWindow.h"
 #include "app/viewer/SummaryTable.h"
+#include "charts/ChartElements.h"
+#include "charts/ChartGrid.h"
 #include "tests/viewer/RunFiles.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 // small screens, its themes, reading values off the charts, and its exports.
 
 #include "app/viewer/ResultsWindow.h"
-#include "app/viewer/ChartElements.h"
-#include "app/viewer/ChartGrid.h"
-#include "app/viewer/ResultChartView.h"
 #include "app/viewer/SummaryTable.h"
+#include "charts/ChartElements.h"
+#include "charts/ChartGrid.h"
+#include "charts/ResultChartView.h"
 #include "tests/viewer/RunFiles.h"
 
 #include <QApplication>

@@ -3,13 +3,13 @@
 // cases, the cases it leaves out, histograms, and the window as one of the program's windows.
 
 #include "app/viewer/StudyWindow.h"
-#include "app/viewer/ChartGrid.h"
-#include "app/viewer/ResultChartView.h"
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/ResultsWindowRegistry.h"
 #include "app/viewer/StudyHistogram.h"
 #include "app/viewer/StudySummary.h"
 #include "app/viewer/ViewerWindows.h"
+#include "charts/ChartGrid.h"
+#include "charts/ResultChartView.h"
 #include "core/DerivedResults.h"
 #include "core/ResultReader.h"
 #include "tests/viewer/RunFiles.h"

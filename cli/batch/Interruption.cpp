@@ -1,0 +1,60 @@
+#include "cli/batch/Interruption.h"
+
+#include <csignal>
+#include <stdexcept>
+
+namespace quorvane::batch {
+
+namespace {
+
+// A signal handler can reach nothing else; a lock-free atomic is safe to store from it.
+std::atomic<int> stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+std::atomic<bool> installed{false};
+struct sigaction previousInterrupt {};
+struct sigaction previousTerminate {};
+
+extern "C" void RecordStop(int signal) {
+    stopSignal.store(signal);
+}
+
+} // namespace
+
+StopSignals::StopSignals() {
+    if (installed.exchange(true))
+        throw std::logic_error("the stop signals are already being watched");
+    stopSignal.store(0);
+    struct sigaction action {};
+    action.sa_handler = RecordStop;
+    sigemptyset(&action.sa_mask);
+    // SIGTERM is recorded however often it comes: `timeout` and batch schedulers send it to
+    // the tool and again to its process group, and both mean "stop as planned".
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, &previousTerminate);
+    // The first Ctrl+C is recorded; the handler then reverts to the default, so that a second
+    // one ends a program that does not stop soon enough.
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigaction(SIGINT, &action, &previousInterrupt);
+    // A signal the caller ignores (a shell's background job ignores Ctrl+C) stays ignored.
+    if (previousInterrupt.sa_handler == SIG_IGN)
+        sigaction(SIGINT, &previousInterrupt, nullptr);
+    if (previousTerminate.sa_handler == SIG_IGN)
+        sigaction(SIGTERM, &previousTerminate, nullptr);
+}
+
+StopSignals::~StopSignals() {
+    sigaction(SIGINT, &previousInterrupt, nullptr);
+    sigaction(SIGTERM, &previousTerminate, nullptr);
+    installed.store(false);
+}
+
+const std::atomic<int>& StopSignals::flag() const {
+    return stopSignal;
+}
+
+void IgnoreBrokenPipe() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+} // namespace quorvane::batch

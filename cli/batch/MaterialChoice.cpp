@@ -1,0 +1,79 @@
+#include "cli/batch/MaterialChoice.h"
+
+#include "cli/batch/CaseJson.h"
+#include "core/material/MaterialFile.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace quorvane::batch {
+
+std::filesystem::path FindMaterialFile(const std::string& choice,
+                                       const std::vector<std::filesystem::path>& folders) {
+    if (choice.empty())
+        throw MaterialChoiceError("--material needs a material name or file");
+    std::filesystem::path path = choice;
+    if (LooksLikeLibraryName(choice)) {
+        const auto found = FindLibraryMaterial(choice, folders);
+        std::error_code ec;
+        if (!found && !std::filesystem::is_regular_file(choice, ec))
+            throw MaterialChoiceError("no material \"" + choice +
+                                      "\" in the library (--list-materials shows them) and no "
+                                      "such file");
+        if (found)
+            path = *found;
+    }
+    return path;
+}
+
+MaterialData ReadChosenMaterial(const std::filesystem::path& file) {
+    try {
+        return ReadMaterialFile(file);
+    } catch (const MaterialFileError& error) {
+        throw MaterialChoiceError(error.what());
+    }
+}
+
+void ListMaterials(const std::vector<std::filesystem::path>& folders, std::ostream& out,
+                   std::ostream& err) {
+    const std::vector<LibraryEntry> entries = ListLibrary(folders);
+    std::size_t idWidth = 0;
+    std::size_t lawWidth = 0;
+    const auto lawOf = [](const MaterialData& m) {
+        return m.shift.empty() ? m.law : m.law + "+" + m.shift;
+    };
+    for (const LibraryEntry& entry : entries) {
+        if (!entry.material)
+            continue;
+        idWidth = std::max(idWidth, entry.id.size());
+        lawWidth = std::max(lawWidth, lawOf(*entry.material).size());
+    }
+    for (const LibraryEntry& entry : entries) {
+        if (!entry.material) {
+            err << "quorvane-batch: skipping " << entry.problem << "\n";
+            continue;
+        }
+        const std::string law = lawOf(*entry.material);
+        out << entry.id << std::string(idWidth - entry.id.size() + 2, ' ') << law
+            << std::string(lawWidth - law.size() + 2, ' ') << entry.material->name;
+        if (!entry.material->source.empty())
+            out << " -- " << entry.material->source;
+        out << "\n";
+    }
+}
+
+void ListMaterialsJson(const std::vector<LibraryEntry>& library, JsonLines& json,
+                       std::ostream& err) {
+    for (const LibraryEntry& entry : library) {
+        if (!entry.material) {
+            err << "quorvane-batch: skipping " << entry.problem << "\n";
+            continue;
+        }
+        Json object = {{"id", entry.id}, {"file", entry.path.string()}};
+        object.update(MaterialJson(&*entry.material));
+        json.Write(object);
+    }
+    json.Close();
+}
+
+} // namespace quorvane::batch

@@ -1,0 +1,166 @@
+#include "cli/batch/Resume.h"
+
+#include "cli/batch/Study.h"
+#include "cli/common/InputFile.h"
+#include "core/DerivedResults.h"
+#include "core/InputFields.h"
+#include "core/ResultFile.h"
+#include "core/ResultReader.h"
+#include "core/SummaryColumns.h"
+#include "core/base/Csv.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace quorvane::batch {
+
+namespace {
+
+// The largest finished file (1001 stations, 101 nodes) is about 90 kB.
+constexpr std::size_t kLargestResultFile = 8u * 1024u * 1024u;
+
+// True when every number the head echoes reads back as the case's own: the echo rounds (a
+// slit opening of 0.324 is echoed 0.32, as 0.32 is), so an equal head alone does not tell
+// that the file was run with these inputs.
+bool EchoReadsBackExactly(const CalculationInputs& echoed, const CalculationInputs& inputs) {
+    for (const InputField& field : kInputFields) {
+        if (inputs.Material && IsBuiltInMaterialField(field.field))
+            continue; // another material's head echoes its own coefficients, exactly
+        if (field.kind == FieldKind::Real && !(echoed.*field.real == inputs.*field.real))
+            return false;
+        if (field.kind == FieldKind::Count && echoed.*field.count != inputs.*field.count)
+            return false;
+    }
+    return true;
+}
+
+// A summary written by a study as large as the largest cases file allows.
+constexpr std::size_t kLargestSummary = 1024u * 1024u * 1024u;
+
+// The columns that say which case a line is of: its output, every input and the material.
+std::vector<std::size_t> CaseColumns() {
+    const std::vector<std::string> names = SummaryColumnNames();
+    std::vector<std::size_t> columns;
+    bool inputs = false;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == kSummaryOutputColumn)
+            columns.push_back(i);
+        if (names[i] == kSummaryMessageColumn) {
+            inputs = true;
+            continue;
+        }
+        if (inputs)
+            columns.push_back(i);
+        if (names[i] == kSummaryMaterialColumn)
+            break;
+    }
+    return columns;
+}
+
+bool SameCase(const std::vector<std::string>& earlier, const CaseReport& report) {
+    const std::optional<CsvRecord> line = CsvReader(SummaryLine(report)).Next();
+    if (!line || line->fields.size() != earlier.size())
+        return false;
+    for (const std::size_t i : CaseColumns())
+        if (line->fields[i] != earlier[i])
+            return false;
+    return true;
+}
+
+DerivedResults ResultsOfLine(const std::vector<std::string>& fields) {
+    const std::vector<std::string> names = SummaryColumnNames();
+    DerivedResults results;
+    for (const DerivedQuantity& quantity : kDerivedQuantities) {
+        const auto column = std::find(names.begin(), names.end(), quantity.name);
+        const std::string& text = fields[static_cast<std::size_t>(column - names.begin())];
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (!text.empty() && error == std::errc() && end == text.data() + text.size())
+            results.*quantity.member = value;
+    }
+    return results;
+}
+
+} // namespace
+
+EarlierSummary EarlierSummary::Read(const std::string& path) {
+    EarlierSummary summary;
+    std::string bytes;
+    try {
+        bytes = cli::ReadInputFile(path, kLargestSummary, "the summary file");
+    } catch (const cli::InputFileError&) {
+        return summary;
+    }
+    const std::vector<std::string> names = SummaryColumnNames();
+    const std::size_t status = static_cast<std::size_t>(
+        std::find(names.begin(), names.end(), kSummaryStatusColumn) - names.begin());
+    try {
+        CsvReader reader(bytes);
+        const std::optional<CsvRecord> header = reader.Next();
+        if (!header || header->fields != names)
+            return summary;
+        while (const std::optional<CsvRecord> line = reader.Next()) {
+            if (line->fields.size() != names.size())
+                continue;
+            int row = 0;
+            const std::string& first = line->fields.front();
+            const auto [end, error] =
+                std::from_chars(first.data(), first.data() + first.size(), row);
+            if (error == std::errc() && end == first.data() + first.size() &&
+                line->fields[status] == kFinishedStatus)
+                summary.rows_[row] = line->fields;
+        }
+    } catch (const CsvError&) {
+        // A line cut by a kill ends the summary; the lines before it stand.
+    }
+    return summary;
+}
+
+const std::vector<std::string>* EarlierSummary::Finished(int row) const {
+    const auto found = rows_.find(row);
+    return found == rows_.end() ? nullptr : &found->second;
+}
+
+std::optional<CaseReport> FinishedEarlier(const StudyCase& study, char decimalSeparator,
+                                          const EarlierSummary* earlier) {
+    const std::optional<CalculationInputs> checked = CaseInputs(study, decimalSeparator);
+    if (!checked)
+        return std::nullopt;
+    const CalculationInputs& inputs = *checked;
+    std::string bytes;
+    try {
+        bytes = cli::ReadInputFile(inputs.SaveFileName, kLargestResultFile, "the result file");
+    } catch (const cli::InputFileError&) {
+        return std::nullopt;
+    }
+    if (!bytes.starts_with(FormatInputEcho(inputs, decimalSeparator)))
+        return std::nullopt;
+    ResultContents contents;
+    try {
+        contents = ParseResultFile(bytes);
+    } catch (const ResultReadError&) {
+        return std::nullopt;
+    }
+    CaseReport report;
+    report.row = study.row;
+    report.output = inputs.SaveFileName;
+    report.progress = CaseProgress::FinishedEarlier;
+    report.statusName = StatusName(RunStatus::Finished);
+    report.message = "finished earlier; results read back from the result file";
+    report.texts = study.texts;
+    report.decimalSeparator = decimalSeparator;
+    report.material = study.material;
+    report.stations = contents.stationCount();
+    if (const std::vector<std::string>* line = earlier ? earlier->Finished(study.row) : nullptr;
+        line && SameCase(*line, report)) {
+        report.message = "finished earlier; results read back from the summary";
+        report.results = ResultsOfLine(*line);
+        return report;
+    }
+    if (!EchoReadsBackExactly(contents.inputs, inputs))
+        return std::nullopt;
+    report.results = DerivedResultsOfFile(contents);
+    return report;
+}
+
+} // namespace quorvane::batch

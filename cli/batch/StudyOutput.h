@@ -1,0 +1,63 @@
+#pragma once
+// How the batch tool reports each case as the study hands it on, in case order: its line (on
+// stdout, or on stderr when the JSON goes to stdout) or its message on stderr, its summary
+// line, its JSON line, the progress line and the statistics of an uncertainty study.
+
+#include "cli/batch/CaseJson.h"
+#include "cli/batch/JsonLines.h"
+#include "cli/batch/StudyReport.h"
+#include "cli/batch/StudyStatistics.h"
+#include "core/base/OutputFile.h"
+
+#include <cstddef>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace quorvane::batch {
+
+class StudyOutput {
+public:
+    // `text` takes the lines of finished cases, `err` the messages of the others; a study's
+    // messages name the row and the file.
+    StudyOutput(std::ostream& text, std::ostream& err, bool study, std::size_t total)
+        : text_(text), err_(err), study_(study), total_(total) {}
+
+    void ShowProgress() { progress_ = true; }
+    void WriteSummaryTo(OutputFile& summary) { summary_ = &summary; }
+    void WriteJsonTo(JsonLines& json) { json_ = &json; }
+    void GatherStatistics() { statistics_.emplace(); }
+
+    // Everything for one report of a study: Show, Record and the progress line.
+    void operator()(const CaseReport& report);
+
+    // The line of a case that ran and finished, or the message of one that ran and failed.
+    void Show(const CaseReport& report);
+
+    // The report in the statistics, the summary and the JSON, whose object gets the members
+    // of `extra` (an object) besides its own; and in the worst exit status. A file that
+    // cannot be written is noted (summaryError, jsonError) and written no more.
+    void Record(const CaseReport& report, const Json& extra = Json::object());
+
+    void EndProgress();
+    int worst() const { return worst_; }
+    const std::optional<ResultStatistics>& statistics() const { return statistics_; }
+    const std::string& summaryError() const { return summaryError_; }
+    const std::string& jsonError() const { return jsonError_; }
+
+private:
+    std::ostream& text_;
+    std::ostream& err_;
+    bool study_;
+    std::size_t total_;
+    bool progress_ = false;
+    OutputFile* summary_ = nullptr;
+    std::string summaryError_;
+    JsonLines* json_ = nullptr;
+    std::string jsonError_;
+    std::optional<ResultStatistics> statistics_;
+    std::size_t done_ = 0;
+    int worst_ = cli::kExitFinished;
+};
+
+} // namespace quorvane::batch

@@ -1,0 +1,166 @@
+#include "cli/batch/StudyReport.h"
+
+#include "core/InputFields.h"
+#include "core/SummaryColumns.h"
+#include "core/base/Csv.h"
+#include "core/base/NumberText.h"
+
+#include <algorithm>
+
+namespace quorvane::batch {
+
+int ExitStatusOf(RunStatus status) {
+    switch (status) {
+    case RunStatus::Finished:
+        return cli::kExitFinished;
+    case RunStatus::Rejected:
+        return cli::kExitRejected;
+    case RunStatus::FileNotCreated:
+    case RunStatus::OutputError:
+        return cli::kExitNotWritten;
+    case RunStatus::ArithmeticFault:
+    case RunStatus::NoConvergence:
+    case RunStatus::OutsideModelRange:
+        return cli::kExitFault;
+    }
+    return cli::kExitInternal;
+}
+
+std::string_view StatusName(RunStatus status) {
+    switch (status) {
+    case RunStatus::Finished:
+        return kFinishedStatus;
+    case RunStatus::Rejected:
+        return "rejected";
+    case RunStatus::FileNotCreated:
+        return "file-not-created";
+    case RunStatus::OutputError:
+        return "output-error";
+    case RunStatus::ArithmeticFault:
+        return "arithmetic-fault";
+    case RunStatus::NoConvergence:
+        return "no-convergence";
+    case RunStatus::OutsideModelRange:
+        return "outside-model-range";
+    }
+    return "internal-error";
+}
+
+int WorstExitStatus(const std::vector<CaseReport>& reports) {
+    int worst = cli::kExitFinished;
+    for (const CaseReport& report : reports)
+        worst = std::max(worst, report.exitStatus);
+    return worst;
+}
+
+namespace {
+
+// Full precision: a pressure of 1e63 keeps all its digits (in exponent form) rather than
+// being cut by a buffer.
+constexpr int kAllDigits = 18;
+
+std::string Decimals(std::optional<double> value, int decimals) {
+    return FormatFixed(value.value_or(0), kAllDigits, decimals, '.');
+}
+
+std::string Shortest(const std::optional<double>& value) {
+    return value ? FormatShortest(*value, '.') : "";
+}
+
+std::string InputCell(const CaseReport& report, const InputField& field) {
+    const InputValue value = InputValueOf(report, field);
+    if (const auto* real = std::get_if<double>(&value))
+        return FormatShortest(*real, '.');
+    if (const auto* count = std::get_if<std::int32_t>(&value))
+        return FormatInteger(*count);
+    if (const auto* text = std::get_if<std::string>(&value))
+        return *text;
+    return "";
+}
+
+bool IsInputColumn(const InputField& field) {
+    return field.field != Field::SaveFileName; // the output column comes second
+}
+
+} // namespace
+
+InputValue InputValueOf(const CaseReport& report, const InputField& field) {
+    if (!IsInputColumn(field) || (report.material && IsBuiltInMaterialField(field.field)))
+        return {}; // the case's own material replaces the built-in law's fields
+    const std::string& text = report.texts[static_cast<std::size_t>(field.field)];
+    switch (field.kind) {
+    case FieldKind::Real:
+        if (const auto value = ParseReal(text, report.decimalSeparator))
+            return *value;
+        break;
+    case FieldKind::Count:
+        if (const auto value = ParseCount(text))
+            return *value;
+        break;
+    case FieldKind::Text:
+        break;
+    }
+    return text;
+}
+
+std::string FinishedLine(const CaseReport& report) {
+    return report.output + ": " + std::to_string(report.stations) + " stations, inlet pressure " +
+           Decimals(report.results.inletPressureKgfCm2, 4) +
+           " kgf/cm2, outlet average temperature " +
+           Decimals(report.results.outletAverageTemperature, 3) + " degC";
+}
+
+std::string NotesText(const RunNotes& notes) {
+    std::string text;
+    for (const RunNote& note : notes)
+        text += (text.empty() ? "" : "; ") + note.text;
+    return text;
+}
+
+std::vector<std::string> SummaryColumnNames() {
+    std::vector<std::string> names(kSummaryLeadingColumns.begin(), kSummaryLeadingColumns.end());
+    for (const InputField& field : kInputFields)
+        if (IsInputColumn(field))
+            names.emplace_back(field.option);
+    names.emplace_back(kSummaryMaterialColumn);
+    for (const DerivedQuantity& quantity : kDerivedQuantities)
+        names.emplace_back(quantity.name);
+    names.emplace_back(kSummaryNotesColumn);
+    names.emplace_back(kRunTimeColumn);
+    return names;
+}
+
+std::string SummaryHeader() {
+    std::string line;
+    for (const std::string& name : SummaryColumnNames()) {
+        if (!line.empty())
+            line += ',';
+        line += CsvField(name);
+    }
+    return line + '\n';
+}
+
+std::string SummaryLine(const CaseReport& report) {
+    std::string line = std::to_string(report.row) + ',' + CsvField(report.output) + ',' +
+                       CsvField(report.statusName) + ',' + CsvField(report.message);
+    for (const InputField& field : kInputFields)
+        if (IsInputColumn(field))
+            line += ',' + CsvField(InputCell(report, field));
+    line += ',' + CsvField(report.material ? report.material->name : "");
+    for (const DerivedQuantity& quantity : kDerivedQuantities)
+        line += ',' + Shortest(report.results.*quantity.member);
+    line += ',' + CsvField(NotesText(report.notes));
+    line += ',';
+    if (report.milliseconds)
+        line += FormatFixed(*report.milliseconds, kAllDigits, 3, '.');
+    return line + '\n';
+}
+
+std::string FormatSummary(const std::vector<CaseReport>& reports) {
+    std::string text = SummaryHeader();
+    for (const CaseReport& report : reports)
+        text += SummaryLine(report);
+    return text;
+}
+
+} // namespace quorvane::batch

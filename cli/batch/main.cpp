@@ -1,0 +1,22 @@
+// quorvane-batch: the slit-flow calculation from the command line.
+
+#include "cli/batch/Batch.h"
+#include "cli/batch/Interruption.h"
+#include "cli/batch/MaterialChoice.h"
+#include "core/base/DecimalSeparator.h"
+
+#include <iostream>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    quorvane::batch::IgnoreBrokenPipe();
+    const quorvane::batch::StopSignals stopSignals;
+    quorvane::batch::BatchEnvironment environment;
+    environment.decimalSeparator = quorvane::ReadDecimalSeparator();
+    environment.progressTerminal = isatty(STDERR_FILENO) == 1;
+    std::error_code ec;
+    environment.materialFolders =
+        quorvane::batch::MaterialFolders(std::filesystem::read_symlink("/proc/self/exe", ec));
+    environment.stop = &stopSignals.flag();
+    return quorvane::batch::RunBatch(argc, argv, environment, std::cout, std::cerr);
+}

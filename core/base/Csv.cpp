@@ -1,0 +1,215 @@
+#include "core/base/Csv.h"
+
+#include <istream>
+
+namespace quorvane {
+
+namespace {
+
+std::string LineText(int line) {
+    return "line " + std::to_string(line);
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// What a spreadsheet would run: a text starting with "=", "+", "-", "@", a tab or a carriage
+// return that is not a plain number.
+bool LooksLikeFormula(std::string_view text) {
+    return !text.empty() &&
+           std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos &&
+           !IsPlainNumber(text);
+}
+
+} // namespace
+
+CsvReader::CsvReader(std::string_view text, int firstLine) : text_(text), line_(firstLine) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (firstLine == 1 && text_.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        i_ = kByteOrderMark.size();
+}
+
+bool CsvReader::TakeLineEnd() {
+    const std::size_t n = text_.size();
+    if (i_ < n && text_[i_] == '\r') {
+        ++i_;
+        if (i_ < n && text_[i_] == '\n')
+            ++i_;
+        ++line_;
+        return true;
+    }
+    if (i_ < n && text_[i_] == '\n') {
+        ++i_;
+        ++line_;
+        return true;
+    }
+    return false;
+}
+
+void CsvReader::SkipEmptyLines() {
+    while (TakeLineEnd()) {
+    }
+}
+
+std::size_t CsvReader::offset() {
+    SkipEmptyLines();
+    return i_;
+}
+
+int CsvReader::line() {
+    SkipEmptyLines();
+    return line_;
+}
+
+std::optional<CsvRecord> CsvReader::Next() {
+    SkipEmptyLines();
+    const std::size_t n = text_.size();
+    if (i_ >= n)
+        return std::nullopt;
+    CsvRecord record;
+    record.line = line_;
+    std::string field;
+    for (;;) {
+        if (i_ < n && text_[i_] == '"') {
+            const int opened = line_;
+            ++i_;
+            bool closed = false;
+            while (i_ < n) {
+                const char c = text_[i_++];
+                if (c == '"') {
+                    if (i_ < n && text_[i_] == '"') {
+                        field += '"';
+                        ++i_;
+                        continue;
+                    }
+                    closed = true;
+                    break;
+                }
+                if (c == '\n')
+                    ++line_;
+                field += c;
+            }
+            if (!closed)
+                throw CsvError(LineText(opened) + ": quoted field is not closed");
+            if (i_ < n && text_[i_] != ',' && text_[i_] != '\r' && text_[i_] != '\n')
+                throw CsvError(LineText(line_) + ": unexpected character after a closing quote");
+        } else {
+            while (i_ < n && text_[i_] != ',' && text_[i_] != '\r' && text_[i_] != '\n') {
+                if (text_[i_] == '"')
+                    throw CsvError(LineText(line_) +
+                                   ": a quote inside a field that does not start with one");
+                field += text_[i_++];
+            }
+        }
+        record.fields.push_back(std::move(field));
+        field.clear();
+        if (i_ < n && text_[i_] == ',') {
+            ++i_;
+            continue; // a comma at the very end leaves one empty field
+        }
+        TakeLineEnd();
+        return record;
+    }
+}
+
+std::vector<CsvRecord> ParseCsv(std::string_view text) {
+    std::vector<CsvRecord> records;
+    CsvReader reader(text);
+    while (auto record = reader.Next())
+        records.push_back(std::move(*record));
+    return records;
+}
+
+bool ReadCsvRecord(std::istream& in, CsvRecord& record, int& line, std::size_t maxBytes) {
+    // A record ends at the first line end outside quotes: where the quotes seen so far pair
+    // up, doubled quotes included.
+    std::string text;
+    bool insideQuotes = false;
+    for (;;) {
+        const int c = in.get();
+        if (c == std::char_traits<char>::eof())
+            break;
+        text += static_cast<char>(c);
+        if (c == '"')
+            insideQuotes = !insideQuotes;
+        else if (c == '\n' && !insideQuotes) {
+            if (text.find_first_not_of("\r\n") != std::string::npos)
+                break;
+            // An empty line is no record.
+            text.clear();
+            ++line;
+        }
+        if (text.size() > maxBytes)
+            throw CsvError(LineText(line) + ": a record longer than " + std::to_string(maxBytes) +
+                           " bytes");
+    }
+    if (in.bad())
+        throw CsvError(LineText(line) + ": the file cannot be read to its end");
+    CsvReader reader(text, line);
+    std::optional<CsvRecord> next = reader.Next();
+    if (!next)
+        return false;
+    // Lines ended by a lone carriage return would hide further records in this one.
+    if (reader.Next())
+        throw CsvError(LineText(next->line) + ": lines must end with LF or CR LF");
+    record = std::move(*next);
+    line = reader.line();
+    return true;
+}
+
+bool IsPlainNumber(std::string_view text) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    std::size_t digits = 0;
+    while (i < n && IsDigit(text[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && text[i] == '.') {
+        ++i;
+        while (i < n && IsDigit(text[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        const std::size_t start = i;
+        while (i < n && IsDigit(text[i]))
+            ++i;
+        if (i == start)
+            return false;
+    }
+    return i == n;
+}
+
+std::string CsvField(std::string_view text) {
+    std::string cell;
+    if (LooksLikeFormula(text))
+        cell = "'";
+    cell += text;
+    if (cell.find_first_of(",\"\r\n") == std::string::npos && (cell.empty() || cell[0] != '\''))
+        return cell;
+    std::string quoted = "\"";
+    for (const char c : cell) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+std::string TextOfCsvField(std::string_view field) {
+    if (!field.empty() && field.front() == '\'' && LooksLikeFormula(field.substr(1)))
+        field.remove_prefix(1);
+    return std::string(field);
+}
+
+} // namespace quorvane
