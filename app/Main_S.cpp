@@ -3,27 +3,21 @@
 #include "app/BevelPanel.h"
 #include "app/FormLook.h"
 #include "app/LocationControls.h"
+#include "app/MaterialInForce.h"
 #include "app/Presenter.h"
 #include "app/RunNotesMessage.h"
 #include "app/SessionMemory.h"
 #include "app/SlitPicture.h"
 #include "app/SolveForDialog.h"
-#include "app/material/FitDialog.h"
-#include "app/material/MaterialDialog.h"
-#include "app/material/MaterialFields.h"
-#include "app/material/MaterialFileChooser.h"
 #include "app/viewer/OpenStudy.h"
 #include "app/viewer/ResultFiles.h"
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/ResultsWindowRegistry.h"
-#include "core/material/MaterialCurves.h"
 
 #include "core/InputFields.h"
 #include "core/RunSequence.h"
 #include "core/base/DecimalSeparator.h"
-#include "core/material/MaterialFile.h"
 #include "core/material/MaterialFolders.h"
-#include "core/material/Models.h"
 
 #include "generated/Version.h"
 
@@ -59,21 +53,6 @@ QString Caption(Field field) {
 
 QString FieldText(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-// The five fields of the built-in law, in field order, with the thermal ones that a chosen
-// material fills.
-constexpr Field kLawFields[] = {Field::SutterbyEta0, Field::SutterbyA, Field::SutterbyB,
-                                Field::ShiftAA, Field::ShiftBB};
-constexpr Field kThermalFields[] = {Field::Density, Field::SpecificHeat,
-                                    Field::ThermalConductivity};
-
-// Pixels kept free between a label and the field to its right.
-constexpr int kLabelGap = 6;
-
-// The built-in combination's coefficients in the order of the five fields.
-double LawFieldValue(const quorvane::MaterialData& material, std::size_t k) {
-    return k < 3 ? material.lawValues[k] : material.shiftValues[k - 3];
 }
 
 // While a run computes the window does not react; the cursor says so.
@@ -210,11 +189,14 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
         menu->exec(GroupBox1->mapToGlobal(at));
         delete menu;
     });
+    material_ = new quorvane::MaterialInForce(*this, *GroupBox1, edits_, labels_, presenter_,
+                                              [this] { return separator_; });
     auto* materialKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
-    connect(materialKey, &QShortcut::activated, this, &TForm1::editMaterial);
+    connect(materialKey, &QShortcut::activated, material_,
+            &quorvane::MaterialInForce::editMaterial);
     auto* solveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
     connect(solveKey, &QShortcut::activated, this, &TForm1::solveFor);
-    setMaterialFolders(
+    material_->setMaterialFolders(
         quorvane::MaterialFolders(QCoreApplication::applicationFilePath().toStdString()));
 }
 
@@ -224,11 +206,7 @@ quorvane::FieldTexts TForm1::fieldTexts() const {
         texts[i] = edits_[i]->text().toStdString();
     // The file name goes to the file system in its own encoding.
     texts[quorvane::kFieldCount - 1] = QFile::encodeName(edits_.back()->text()).toStdString();
-    // While another material is in force the law fields show its name, not numbers: the run
-    // reads them as their defaults, which it does not use.
-    if (ownMaterial())
-        for (const Field field : kLawFields)
-            texts[static_cast<std::size_t>(field)] = quorvane::DefaultFieldText(field, separator_);
+    material_->putUnusedLawTexts(texts);
     return texts;
 }
 
@@ -263,6 +241,7 @@ void TForm1::setSessionMemory(SessionMemory* memory) {
     disconnect(resultsWindows_, &quorvane::ResultsWindowRegistry::shown, this, nullptr);
     disconnect(DirectoryListBox1, &DirectoryListBox::directoryShown, this, nullptr);
     if (memory_ == nullptr) {
+        material_->setSessionMemory(nullptr);
         resultsWindows_->setRecentFiles({});
         resultsWindows_->setUnitsMemory({}, {});
         FileListBox1->setRecentFiles({});
@@ -280,15 +259,8 @@ void TForm1::setSessionMemory(SessionMemory* memory) {
     memory_->setLastDirectory(DirectoryListBox1->directory());
     connect(DirectoryListBox1, &DirectoryListBox::directoryShown, this,
             [this](const QString& directory) { memory_->setLastDirectory(directory); });
-    // The material last used is in force again; one that no longer reads is forgotten.
-    const QString remembered = memory_->lastMaterial();
-    if (remembered.isEmpty())
-        return;
-    try {
-        useMaterial(quorvane::ParseMaterial(remembered.toStdString(), "the remembered material"));
-    } catch (const quorvane::MaterialFileError&) {
-        memory_->setLastMaterial({});
-    }
+    // The material last used is in force again.
+    material_->setSessionMemory(memory_);
 }
 
 void TForm1::RunCalculation() {
@@ -296,10 +268,7 @@ void TForm1::RunCalculation() {
     quorvane::RunOutcome outcome;
     try {
         const BusyCursor busy;
-        if (ownMaterial())
-            inputs_.Material = material_;
-        else
-            inputs_.Material.reset();
+        inputs_.Material = material_->runMaterial();
         outcome = quorvane::RunFromTexts(fieldTexts(), separator_, inputs_);
     } catch (const std::exception& error) {
         // Anything the run itself does not report (memory exhausted, for one) ends the run;
@@ -331,8 +300,7 @@ void TForm1::RunCalculation() {
 
 TForm1::FieldInputs TForm1::currentInputs() const {
     quorvane::CalculationInputs inputs;
-    if (ownMaterial())
-        inputs.Material = material_;
+    inputs.Material = material_->runMaterial();
     if (const auto rejected =
             quorvane::ReadValidCalculationInputs(fieldTexts(), separator_, inputs))
         return {std::nullopt, QString::fromLocal8Bit(rejected->message.data(),
@@ -344,108 +312,11 @@ void TForm1::separatorChanged() {
     separator_ = separatorSource_();
     // Nobody can type into the disabled fields, so they are rewritten to convert under the
     // new separator; the fields the user edits are left as they are.
-    showMaterial();
-}
-
-bool TForm1::ownMaterial() const {
-    return !quorvane::IsBuiltInCombination(material_);
-}
-
-void TForm1::showMaterial() {
-    if (ownMaterial()) {
-        const auto shown = quorvane::UnusedFieldsShowing(material_);
-        for (std::size_t k = 0; k < std::size(kLawFields); ++k) {
-            const auto i = static_cast<std::size_t>(kLawFields[k]);
-            // A long name is cut short before the field it stands beside; its tooltip has it all.
-            const int room = edits_[i]->x() - labels_[i]->x() - kLabelGap;
-            labels_[i]->setText(labels_[i]->fontMetrics().elidedText(FieldText(shown[k].caption),
-                                                                     Qt::ElideRight, room));
-            labels_[i]->adjustSize();
-            labels_[i]->setToolTip(FieldText(shown[k].toolTip));
-            edits_[i]->clear();
-            edits_[i]->setToolTip(FieldText(shown[k].toolTip));
-        }
-    } else {
-        for (std::size_t k = 0; k < std::size(kLawFields); ++k) {
-            const auto i = static_cast<std::size_t>(kLawFields[k]);
-            labels_[i]->setText(Caption(kLawFields[k]));
-            labels_[i]->adjustSize();
-            labels_[i]->setToolTip(QString());
-            edits_[i]->setText(FieldText(
-                quorvane::FieldTextOf(kLawFields[k], LawFieldValue(material_, k), separator_)));
-            edits_[i]->setToolTip(QString());
-            edits_[i]->setCursorPosition(0);
-        }
-    }
-    GroupBox1->setToolTip(
-        tr("Material of the runs: %1\nRight-click here or press Ctrl+M to choose, open, edit "
-           "or fit a material.")
-            .arg(FieldText(material_.name)));
-}
-
-void TForm1::setMaterialFolders(std::vector<std::filesystem::path> folders) {
-    const bool builtIn = material_ == builtIn_ || material_.law.empty();
-    materialFolders_ = std::move(folders);
-    builtIn_ = quorvane::DefaultMaterial(materialFolders_);
-    if (builtIn) {
-        material_ = builtIn_;
-        showMaterial();
-    }
-}
-
-void TForm1::useMaterial(const quorvane::MaterialData& material) {
-    material_ = material;
-    quorvane::FieldTexts texts;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        texts[i] = edits_[i]->text().toStdString();
-    quorvane::ShowChosenMaterial(material_, texts, separator_);
-    for (const Field field : kThermalFields) {
-        const auto i = static_cast<std::size_t>(field);
-        if (edits_[i]->text().toStdString() != texts[i]) {
-            edits_[i]->setText(FieldText(texts[i]));
-            edits_[i]->setCursorPosition(0);
-        }
-    }
-    showMaterial();
-    if (memory_ != nullptr)
-        memory_->setLastMaterial(
-            material_ == builtIn_
-                ? QString()
-                : FieldText(FormatMaterial(material_, quorvane::UnitSystem::GramForceCentimetre)));
-}
-
-void TForm1::useBuiltInMaterial() {
-    useMaterial(builtIn_);
-}
-
-QMenu* TForm1::materialMenu() {
-    auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("materialMenu"));
-    QAction* title = menu->addAction(tr("Material: %1").arg(FieldText(material_.name)));
-    title->setObjectName(QStringLiteral("materialInForce"));
-    title->setEnabled(false);
-    menu->addSeparator();
-    const auto add = [&](const QString& text, const char* name, void (TForm1::*command)()) {
-        QAction* action = menu->addAction(text, this, command);
-        action->setObjectName(QLatin1String(name));
-        return action;
-    };
-    add(tr("Choose from &library..."), "chooseFromLibrary", &TForm1::chooseFromLibrary);
-    add(tr("&Open material file..."), "openMaterialFile", &TForm1::chooseMaterialFile);
-    QAction* edit = add(tr("&Edit material..."), "editMaterial", &TForm1::editMaterial);
-    // Shown beside the entry; the window's own shortcut does the work.
-    edit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    edit->setShortcutContext(Qt::WidgetShortcut);
-    add(tr("&Fit from measurements..."), "fitFromMeasurements", &TForm1::fitFromMeasurements);
-    menu->addSeparator();
-    QAction* builtIn =
-        add(tr("Use the &built-in material"), "useBuiltInMaterial", &TForm1::useBuiltInMaterial);
-    builtIn->setEnabled(!(material_ == builtIn_));
-    return menu;
+    material_->showMaterial();
 }
 
 QMenu* TForm1::inputGroupMenu() {
-    QMenu* menu = materialMenu();
+    QMenu* menu = material_->materialMenu(this);
     menu->addSeparator();
     QAction* solve = menu->addAction(tr("&Solve for..."), this, &TForm1::solveFor);
     solve->setObjectName(QStringLiteral("solveFor"));
@@ -466,62 +337,6 @@ quorvane::SolveForDialog* TForm1::solveFor() {
     solveFor_->raise();
     solveFor_->activateWindow();
     return solveFor_;
-}
-
-std::array<double, 3> TForm1::chartTemperatures() const {
-    const auto at = [this](Field field) {
-        const auto i = static_cast<std::size_t>(field);
-        const auto typed = quorvane::ParseReal(edits_[i]->text().toStdString(), separator_);
-        return typed ? *typed : *quorvane::ParseReal(quorvane::DefaultFieldText(field, '.'), '.');
-    };
-    return quorvane::ChartTemperatures(at(Field::WallTemperature1), at(Field::WallTemperature2),
-                                       at(Field::InitialTemperature));
-}
-
-void TForm1::runMaterialDialog(bool chooseFromLibrary, const QString& file) {
-    quorvane::MaterialDialog dialog(material_, materialFolders_, chartTemperatures(), separator_,
-                                    this);
-    if (!file.isEmpty() && !dialog.loadFile(file)) {
-        presenter_.showMessage(dialog.fileLabel()->text());
-        return;
-    }
-    if (chooseFromLibrary)
-        dialog.focusLibrary();
-    if (dialog.exec() == QDialog::Accepted)
-        useMaterial(dialog.material());
-}
-
-void TForm1::editMaterial() {
-    runMaterialDialog(false, {});
-}
-
-void TForm1::chooseFromLibrary() {
-    runMaterialDialog(true, {});
-}
-
-void TForm1::chooseMaterialFile() {
-    const QString path = quorvane::AskMaterialFile(this, QDir::currentPath());
-    if (!path.isEmpty())
-        openMaterialFile(path);
-}
-
-bool TForm1::openMaterialFile(const QString& path) {
-    try {
-        quorvane::ReadMaterialFile(QFile::encodeName(path).toStdString());
-    } catch (const quorvane::MaterialFileError& error) {
-        presenter_.showMessage(
-            tr("This material file cannot be used: %1").arg(QString::fromLocal8Bit(error.what())));
-        return false;
-    }
-    runMaterialDialog(false, path);
-    return true;
-}
-
-void TForm1::fitFromMeasurements() {
-    quorvane::FitDialog dialog(separator_, quorvane::UserMaterialFolder(), this);
-    if (dialog.exec() == QDialog::Accepted)
-        if (const auto fitted = dialog.material())
-            useMaterial(*fitted);
 }
 
 void TForm1::changeEvent(QEvent* event) {

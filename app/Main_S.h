@@ -5,17 +5,11 @@
 // finish dialog. It also keeps the results windows of the files opened from its file list or
 // the command line, one per file.
 //
-// The material of the runs is the built-in one until another is chosen, from the context menu
-// of the input group or with Ctrl+M (the window keeps its fixed layout: no menu bar, no new
-// control). While another material is in force, the five fields of the built-in law say which
-// material, law and shift the runs use instead; a run then reads those fields as their
-// defaults (unused) and carries the material beside them.
-//
-// The same context menu offers "Solve for..." (also Ctrl+G), a goal seek over the fields as
-// they stand, and "Open study summary...".
+// The material of the runs and its commands (MaterialInForce) are reached from the context menu
+// of the input group or with Ctrl+M; the same menu offers "Solve for..." (also Ctrl+G), a goal
+// seek over the fields as they stand, and "Open study summary...".
 
 #include "core/CalculationInputs.h"
-#include "core/material/MaterialData.h"
 
 #include <QDialog>
 #include <QGroupBox>
@@ -26,10 +20,8 @@
 #include <QString>
 
 #include <array>
-#include <filesystem>
 #include <functional>
 #include <optional>
-#include <vector>
 
 class BevelPanel;
 class DirectoryListBox;
@@ -40,6 +32,7 @@ class QMenu;
 class SessionMemory;
 
 namespace quorvane {
+class MaterialInForce;
 class ResultsWindowRegistry;
 class SolveForDialog;
 } // namespace quorvane
@@ -93,45 +86,15 @@ public:
     // remembered; none by default. A remembered material is put in force.
     void setSessionMemory(SessionMemory* memory);
 
-    // The folders of the material library, searched in order; by default those of the batch
-    // tool (MaterialFolders). The built-in material takes its name and source from there.
-    void setMaterialFolders(std::vector<std::filesystem::path> folders);
-    const std::vector<std::filesystem::path>& materialFolders() const { return materialFolders_; }
+    // The material of the runs and its commands; by default with the library folders of the
+    // batch tool (MaterialFolders).
+    quorvane::MaterialInForce& materialInForce() const { return *material_; }
 
-    // The material runs use now, and the built-in one.
-    const quorvane::MaterialData& material() const { return material_; }
-    const quorvane::MaterialData& builtInMaterial() const { return builtIn_; }
-    // True while the five fields of the built-in law are not used by a run.
-    bool ownMaterial() const;
-    // Puts `material` in force: the five fields show it, and its thermal properties replace
-    // the thermal fields' texts.
-    void useMaterial(const quorvane::MaterialData& material);
-    // Puts the built-in material in force, with the fields' original texts.
-    void useBuiltInMaterial();
-
-    // The material commands, as the input group's context menu offers them: "Material: <name>",
-    // choose from the library, open a material file, edit the material (Ctrl+M), fit one from
-    // measurements, and go back to the built-in material. The caller deletes it.
-    QMenu* materialMenu();
     // The input group's context menu: the material commands, then "Solve for..." (Ctrl+G) and
     // "Open study summary...". The caller deletes it.
     QMenu* inputGroupMenu();
     // Shows the Solve For dialog (Ctrl+G), the one of this window, raised.
     quorvane::SolveForDialog* solveFor();
-    // The material dialog on the material in force (Ctrl+M), or with the library to choose
-    // from; the material chosen there is put in force.
-    void editMaterial();
-    void chooseFromLibrary();
-    // Asks for a material file and shows it in the material dialog.
-    void chooseMaterialFile();
-    // Shows the material of `path` in the material dialog; false, after a message, when the
-    // file cannot be used.
-    bool openMaterialFile(const QString& path);
-    // The fit dialog; the material fitted there and used is put in force.
-    void fitFromMeasurements();
-    // The three temperatures the material charts are drawn at: around the run's wall and
-    // inlet temperatures as the fields hold them.
-    std::array<double, 3> chartTemperatures() const;
 
 signals:
     // A name in the file list was double-clicked or chosen to open; the path is absolute.
@@ -151,10 +114,6 @@ private:
     void reportUnreadable(const QByteArray& nativePath, const QString& error);
     quorvane::FieldTexts fieldTexts() const;
     void separatorChanged();
-    // Shows the material in force in the five fields of the built-in law and says which it
-    // is in the input group's tooltip.
-    void showMaterial();
-    void runMaterialDialog(bool chooseFromLibrary, const QString& file);
 
     Presenter& presenter_;
     SeparatorSource separatorSource_;
@@ -165,8 +124,6 @@ private:
     bool placed_ = false;
     quorvane::ResultsWindowRegistry* resultsWindows_ = nullptr;
     SessionMemory* memory_ = nullptr;
-    std::vector<std::filesystem::path> materialFolders_;
-    quorvane::MaterialData builtIn_;
-    quorvane::MaterialData material_;
+    quorvane::MaterialInForce* material_ = nullptr;
     QPointer<quorvane::SolveForDialog> solveFor_;
 };

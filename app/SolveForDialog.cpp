@@ -22,9 +22,14 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <variant>
+
 namespace quorvane {
 
 namespace {
+
+// How a search ended: the value found, or the core's words why there is none.
+using GoalSeekOutcome = std::variant<GoalSeekResult, QString>;
 
 // Significant digits of the runs' values in the table: enough to watch the search close in.
 constexpr int kStepDigits = 10;
@@ -132,8 +137,11 @@ SolveForDialog::SolveForDialog(TForm1& window) : QDialog(&window), window_(windo
     connect(cancel_, &QPushButton::clicked, this, &SolveForDialog::cancel);
     connect(copy_, &QPushButton::clicked, this, &SolveForDialog::copyIntoField);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
-    connect(&runner_, &GoalSeekRunner::stepped, this, &SolveForDialog::stepped);
-    connect(&runner_, &GoalSeekRunner::finished, this, &SolveForDialog::ended);
+    connect(&search_, &BackgroundTask::progressed, this, &SolveForDialog::stepped);
+    connect(&search_, &BackgroundTask::failed, this, [this](const QString& message) {
+        // Memory exhausted, for one: the search ends and says so.
+        ended(tr("No value found: %1").arg(message));
+    });
     setSearching(false);
     choose(Field::FlowRate, "inlet_pressure_kgf_cm2");
     // The input and the result start on the commonest question; the target is what to type.
@@ -202,16 +210,41 @@ bool SolveForDialog::solve() {
     runs_->setRowCount(0);
     runs_->setHorizontalHeaderLabels({tr("Run"), input_->currentText(), result_->currentText()});
     status_->setText(tr("Searching..."));
-    runner_.start(*base.inputs, request);
+    runsMade_ = 0;
+    // The request's target points into the table of quantities, which lives as long as the
+    // program: a copy of the request is safe on the thread.
+    search_.start(
+        [inputs = *base.inputs, request](const CancelToken& cancel,
+                                         const ProgressReport& report) -> GoalSeekOutcome {
+            try {
+                return SeekGoal(inputs, request, &cancel, report);
+            } catch (const GoalSeekError& error) {
+                return QString::fromLocal8Bit(error.what());
+            }
+        },
+        [this](const GoalSeekOutcome& outcome) {
+            if (const auto* result = std::get_if<GoalSeekResult>(&outcome))
+                found(*result);
+            else
+                ended(tr("No value found: %1").arg(std::get<QString>(outcome)));
+        });
     setSearching(true);
     return true;
 }
 
 void SolveForDialog::cancel() {
-    runner_.cancel();
+    if (!search_.running())
+        return;
+    search_.cancel();
+    ended(runsMade_ == 1 ? tr("The search was cancelled after 1 run.")
+                         : tr("The search was cancelled after %1 runs.").arg(runsMade_));
 }
 
-void SolveForDialog::stepped(double input, double result, int runs) {
+void SolveForDialog::stepped(const JobProgress& step) {
+    runsMade_ = step.done;
+    const int runs = step.done;
+    const double input = step.values.at(0);
+    const double result = step.values.at(1);
     const int row = runs_->rowCount();
     runs_->insertRow(row);
     const auto cell = [](const QString& text) {
@@ -227,22 +260,19 @@ void SolveForDialog::stepped(double input, double result, int runs) {
                                : tr("Searching: %1 runs made...").arg(runs));
 }
 
-void SolveForDialog::ended(const GoalSeekOutcome& outcome) {
-    if (outcome.found) {
-        const GoalSeekResult& found = *outcome.found;
-        found_ = found.value;
-        const char separator = window_.decimalSeparator();
-        const int field = input_->findData(static_cast<int>(searchedField_));
-        status_->setText(tr("Found: %1 = %2\nResult reached: %3 = %4\nRuns: %5")
-                             .arg(input_->itemText(field),
-                                  QString::fromStdString(FormatShortest(found.value, separator)),
-                                  result_->currentText(), number(found.reached))
-                             .arg(found.runs));
-    } else {
-        status_->setText(outcome.failure == GoalSeekError::Kind::Cancelled
-                             ? outcome.error
-                             : tr("No value found: %1").arg(outcome.error));
-    }
+void SolveForDialog::found(const GoalSeekResult& found) {
+    found_ = found.value;
+    const char separator = window_.decimalSeparator();
+    const int field = input_->findData(static_cast<int>(searchedField_));
+    ended(tr("Found: %1 = %2\nResult reached: %3 = %4\nRuns: %5")
+              .arg(input_->itemText(field),
+                   QString::fromStdString(FormatShortest(found.value, separator)),
+                   result_->currentText(), number(found.reached))
+              .arg(found.runs));
+}
+
+void SolveForDialog::ended(const QString& status) {
+    status_->setText(status);
     setSearching(false);
     emit searchEnded();
 }
@@ -257,7 +287,7 @@ void SolveForDialog::copyIntoField() {
 
 void SolveForDialog::hideEvent(QHideEvent* event) {
     // Closed while searching: the search is of no more use.
-    runner_.cancel();
+    cancel();
     QDialog::hideEvent(event);
 }
 

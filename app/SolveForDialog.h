@@ -2,12 +2,13 @@
 // "Solve for...": the value of one input that makes one derived result reach a target, found
 // by whole runs of the main window's inputs as they stand (SeekGoal). Reached from the input
 // group's context menu and Ctrl+G, so that the window keeps its fixed layout. The search runs
-// on a worker thread (GoalSeekRunner): the dialog shows each run as it comes and can cancel,
+// on a worker thread (BackgroundTask): the dialog shows each run as it comes and can cancel,
 // and the value found can be copied into its field. The inputs offered are the real fields the
 // user can edit; the results, every derived quantity in the unit the core gives it in.
 
-#include "app/GoalSeekRunner.h"
 #include "core/CalculationInputs.h"
+#include "core/GoalSeek.h"
+#include "widgets/BackgroundTask.h"
 
 #include <QDialog>
 
@@ -49,7 +50,7 @@ public:
     // reason in the status, when they cannot be searched.
     bool solve();
     void cancel();
-    bool searching() const { return runner_.busy(); }
+    bool searching() const { return search_.running(); }
     // The value found by the last search, and the input it is for.
     std::optional<double> found() const { return found_; }
     Field foundFor() const { return searchedField_; }
@@ -65,13 +66,15 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void stepped(double input, double result, int runs);
-    void ended(const GoalSeekOutcome& outcome);
+    void stepped(const JobProgress& step);
+    void found(const GoalSeekResult& found);
+    void ended(const QString& status);
     void setSearching(bool searching);
     QString number(double value) const;
 
     TForm1& window_;
-    GoalSeekRunner runner_;
+    BackgroundTask search_;
+    int runsMade_ = 0; // by the search running, or the last one
     Field searchedField_ = Field::FlowRate;
     std::optional<double> found_;
     QComboBox* input_ = nullptr;

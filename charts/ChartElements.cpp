@@ -6,6 +6,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
+#include <QLogValueAxis>
 #include <QPalette>
 #include <QPen>
 #include <QValueAxis>
@@ -33,23 +34,32 @@ QString CompactNumber(double value, int decimals, char separator) {
 }
 
 ChartLook ChartLookFor(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() < 128 ? DarkChartLook() : LightChartLook();
+}
+
+bool ChartLookDiffers(const QChart* chart, const QPalette& palette) {
+    return ChartLookFor(palette).dark != (chart->theme() == QChart::ChartThemeDark);
+}
+
+ChartLook DarkChartLook() {
     ChartLook look;
-    look.dark = palette.color(QPalette::Window).lightness() < 128;
-    if (look.dark) {
-        look.ink = QColor(0xEC, 0xEF, 0xF1);
-        look.columns = {QColor(0xEF, 0x53, 0x50), QColor(0xFF, 0xA7, 0x26),
-                        QColor(0x66, 0xBB, 0x6A), QColor(0xCE, 0x93, 0xD8),
-                        QColor(0x64, 0xB5, 0xF6)};
-        look.average = QColor(0xF4, 0x8F, 0xB1);
-        look.pressure = QColor(0x4D, 0xB6, 0xAC);
-    } else {
-        look.ink = QColor(0x26, 0x32, 0x38);
-        look.columns = {QColor(0xC6, 0x28, 0x28), QColor(0xEF, 0x6C, 0x00),
-                        QColor(0x2E, 0x7D, 0x32), QColor(0x6A, 0x1B, 0x9A),
-                        QColor(0x15, 0x65, 0xC0)};
-        look.average = QColor(0xAD, 0x14, 0x57);
-        look.pressure = QColor(0x00, 0x69, 0x5C);
-    }
+    look.dark = true;
+    look.ink = QColor(0xEC, 0xEF, 0xF1);
+    look.columns = {QColor(0xEF, 0x53, 0x50), QColor(0xFF, 0xA7, 0x26), QColor(0x66, 0xBB, 0x6A),
+                    QColor(0xCE, 0x93, 0xD8), QColor(0x64, 0xB5, 0xF6)};
+    look.average = QColor(0xF4, 0x8F, 0xB1);
+    look.pressure = QColor(0x4D, 0xB6, 0xAC);
+    return look;
+}
+
+ChartLook LightChartLook() {
+    ChartLook look;
+    look.dark = false;
+    look.ink = QColor(0x26, 0x32, 0x38);
+    look.columns = {QColor(0xC6, 0x28, 0x28), QColor(0xEF, 0x6C, 0x00), QColor(0x2E, 0x7D, 0x32),
+                    QColor(0x6A, 0x1B, 0x9A), QColor(0x15, 0x65, 0xC0)};
+    look.average = QColor(0xAD, 0x14, 0x57);
+    look.pressure = QColor(0x00, 0x69, 0x5C);
     return look;
 }
 
@@ -95,8 +105,11 @@ QChart* NewChart(const QString& title, char separator, const ChartLook& look) {
     return chart;
 }
 
-QValueAxis* NewAxis(QChart* chart, Qt::Alignment where, const QString& title) {
-    auto* axis = new QValueAxis;
+namespace {
+
+// Every axis's title and label fonts; the theme set by NewChart gives their colours.
+template <typename Axis>
+Axis* AddAxis(QChart* chart, Axis* axis, Qt::Alignment where, const QString& title) {
     axis->setTitleText(title);
     QFont titleFont = axis->titleFont();
     titleFont.setPointSizeF(9);
@@ -105,8 +118,30 @@ QValueAxis* NewAxis(QChart* chart, Qt::Alignment where, const QString& title) {
     QFont labelFont = axis->labelsFont();
     labelFont.setPointSizeF(8.5);
     axis->setLabelsFont(labelFont);
-    axis->setLabelFormat(QStringLiteral("%.6g"));
     chart->addAxis(axis, where);
+    return axis;
+}
+
+} // namespace
+
+QValueAxis* NewAxis(QChart* chart, Qt::Alignment where, const QString& title) {
+    QValueAxis* axis = AddAxis(chart, new QValueAxis, where, title);
+    axis->setLabelFormat(QStringLiteral("%.6g"));
+    return axis;
+}
+
+QLogValueAxis* NewLogAxis(QChart* chart, Qt::Alignment where, const QString& title, Span span) {
+    QLogValueAxis* axis = AddAxis(chart, new QLogValueAxis, where, title);
+    axis->setBase(10);
+    axis->setLabelFormat(QStringLiteral("%g"));
+    axis->setMinorTickCount(8);
+    double lo = std::pow(10.0, std::floor(std::log10(span.lo)));
+    double hi = std::pow(10.0, std::ceil(std::log10(span.hi)));
+    if (!(hi > lo)) {
+        lo /= 10;
+        hi *= 10;
+    }
+    axis->setRange(lo, hi);
     return axis;
 }
 
@@ -187,7 +222,7 @@ void SetDataRange(QValueAxis* axis, Span span) {
     axis->setRange(lo, hi);
 }
 
-void Attach(QChart* chart, QAbstractSeries* series, QValueAxis* x, QValueAxis* y) {
+void Attach(QChart* chart, QAbstractSeries* series, QAbstractAxis* x, QAbstractAxis* y) {
     chart->addSeries(series);
     series->attachAxis(x);
     series->attachAxis(y);

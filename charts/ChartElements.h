@@ -1,7 +1,8 @@
 #pragma once
-// What every chart of the viewer is built from: a chart with its title and legend in the
-// viewer's look, the colours of a light or a dark desktop, value axes and their ranges, line
-// series and level lines, and numbers written with a result file's decimal separator.
+// What every chart is built from, the results', the studies' and the viscosity charts of a fit
+// or a material alike: a chart with its title and legend in one look, the colours of a light
+// or a dark desktop, value and logarithmic axes and their ranges, line series and level lines,
+// and numbers written with a result file's decimal separator.
 
 #include <QColor>
 #include <QString>
@@ -9,11 +10,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
+class QAbstractAxis;
 class QAbstractSeries;
 class QChart;
 class QLineSeries;
+class QLogValueAxis;
 class QPalette;
 class QValueAxis;
 
@@ -47,13 +51,38 @@ Qt::PenStyle SeriesStyle(int index);
 
 // The look for a desktop whose window colour is `palette`'s: dark when that colour is dark.
 ChartLook ChartLookFor(const QPalette& palette);
+// The two looks themselves; a chart drawn off screen, with no desktop to follow, takes the
+// light one.
+ChartLook LightChartLook();
+ChartLook DarkChartLook();
+
+// True when `chart` is drawn in a look other than `palette`'s, so that a window whose palette
+// changed (the desktop turned dark) builds it again.
+bool ChartLookDiffers(const QChart* chart, const QPalette& palette);
 
 // A titled chart in the look's theme, its legend beside the plot with markers that show each
 // line's colour and dash pattern; axis numbers follow the separator.
 QChart* NewChart(const QString& title, char separator, const ChartLook& look);
 
+// The lowest and highest of the values a chart shows on one axis; values that are not finite
+// (a residual of a point the model cannot give) are left out.
+struct Span {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    void add(double v) {
+        if (!std::isfinite(v))
+            return;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+};
+
 // A value axis added to `chart` at `where`.
 QValueAxis* NewAxis(QChart* chart, Qt::Alignment where, const QString& title);
+
+// A logarithmic axis added to `chart` at `where`, over the whole decades around `span`
+// (positive values), with minor ticks at the digits between.
+QLogValueAxis* NewLogAxis(QChart* chart, Qt::Alignment where, const QString& title, Span span);
 
 // An empty line series; `id` is its object name, by which tests and overlays find it.
 QLineSeries* NewLine(const QString& name, const QString& id, const QColor& colour,
@@ -62,16 +91,6 @@ QLineSeries* NewLine(const QString& name, const QString& id, const QColor& colou
 // A horizontal line across the x range [x0, x1], for a temperature held or reached.
 QLineSeries* NewLevel(const QString& name, const QString& id, const QColor& colour,
                       Qt::PenStyle style, double value, double x0, double x1);
-
-// The lowest and highest of the values a chart shows on one axis.
-struct Span {
-    double lo = std::numeric_limits<double>::infinity();
-    double hi = -std::numeric_limits<double>::infinity();
-    void add(double v) {
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-    }
-};
 
 // An axis along a length from 0 with `intervals` equal tick intervals ending at `length`.
 // With `room`, the axis runs a little beyond the length, so that a marker drawn at its end is
@@ -88,7 +107,7 @@ void SetValueRange(QValueAxis* axis, Span span, bool fromZero = false);
 void SetDataRange(QValueAxis* axis, Span span);
 
 // Adds `series` to `chart` on the axes `x` and `y`.
-void Attach(QChart* chart, QAbstractSeries* series, QValueAxis* x, QValueAxis* y);
+void Attach(QChart* chart, QAbstractSeries* series, QAbstractAxis* x, QAbstractAxis* y);
 
 // Leaves an attached series out of its chart's legend (a key names it instead), and whether
 // a series is left out: a marker hidden on a chart not yet shown cannot tell.

@@ -1,5 +1,6 @@
 #include "charts/FitChart.h"
 
+#include "charts/ChartElements.h"
 #include "core/base/DisplayNumbers.h"
 
 #include <QBuffer>
@@ -29,14 +30,6 @@ namespace quorvane {
 
 namespace {
 
-// Colours told apart on screen and in grey print, one per temperature, repeated beyond eight.
-constexpr std::array<QRgb, 8> kPalette = {0x1f77b4, 0xd62728, 0x2ca02c, 0x9467bd,
-                                          0xff7f0e, 0x8c564b, 0xe377c2, 0x17becf};
-
-QColor ColourOf(std::size_t k) {
-    return QColor::fromRgb(kPalette[k % kPalette.size()]);
-}
-
 QString Celsius(double t) {
     return QString::fromStdString(SignificantText(t, 6)) + QStringLiteral(" \u00B0C");
 }
@@ -44,69 +37,6 @@ QString Celsius(double t) {
 QString Id(const char* what, double t) {
     return QString::fromLatin1(what) + QLatin1Char(' ') +
            QString::fromStdString(SignificantText(t, 6));
-}
-
-struct Span {
-    double lo = std::numeric_limits<double>::infinity();
-    double hi = -std::numeric_limits<double>::infinity();
-    void add(double v) {
-        if (std::isfinite(v)) {
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
-    }
-};
-
-QChart* NewChart(const QString& title) {
-    auto* chart = new QChart;
-    chart->setTitle(title);
-    QFont titleFont = chart->titleFont();
-    titleFont.setPointSizeF(10.5);
-    titleFont.setBold(true);
-    chart->setTitleFont(titleFont);
-    chart->setMargins(QMargins(6, 4, 6, 4));
-    chart->setBackgroundRoundness(0);
-    chart->legend()->setAlignment(Qt::AlignRight);
-    QFont legendFont = chart->legend()->font();
-    legendFont.setPointSizeF(8.5);
-    chart->legend()->setFont(legendFont);
-    return chart;
-}
-
-template <typename Axis>
-Axis* AddAxis(QChart* chart, Axis* axis, Qt::Alignment where, const QString& title) {
-    axis->setTitleText(title);
-    QFont titleFont = axis->titleFont();
-    titleFont.setPointSizeF(9);
-    titleFont.setBold(false);
-    axis->setTitleFont(titleFont);
-    QFont labelFont = axis->labelsFont();
-    labelFont.setPointSizeF(8.5);
-    axis->setLabelsFont(labelFont);
-    chart->addAxis(axis, where);
-    return axis;
-}
-
-// A logarithmic axis over whole decades around the span.
-QLogValueAxis* NewLogAxis(QChart* chart, Qt::Alignment where, const QString& title, Span span) {
-    auto* axis = AddAxis(chart, new QLogValueAxis, where, title);
-    axis->setBase(10);
-    axis->setLabelFormat(QStringLiteral("%g"));
-    axis->setMinorTickCount(8);
-    double lo = std::pow(10.0, std::floor(std::log10(span.lo)));
-    double hi = std::pow(10.0, std::ceil(std::log10(span.hi)));
-    if (!(hi > lo)) {
-        lo /= 10;
-        hi *= 10;
-    }
-    axis->setRange(lo, hi);
-    return axis;
-}
-
-void Attach(QChart* chart, QAbstractSeries* series, QAbstractAxis* x, QAbstractAxis* y) {
-    chart->addSeries(series);
-    series->attachAxis(x);
-    series->attachAxis(y);
 }
 
 QScatterSeries* NewPoints(const QString& name, const QString& id, const QColor& colour,
@@ -124,21 +54,10 @@ QScatterSeries* NewPoints(const QString& name, const QString& id, const QColor& 
 
 QLineSeries* NewCurve(const QString& name, const QString& id, const QColor& colour,
                       Qt::PenStyle style, const std::vector<CurvePoint>& points) {
-    auto* series = new QLineSeries;
-    series->setName(name);
-    series->setObjectName(id);
-    QPen pen(colour);
-    pen.setWidthF(2.0);
-    pen.setStyle(style);
-    series->setPen(pen);
+    QLineSeries* series = NewLine(name, id, colour, style);
     for (const CurvePoint& p : points)
         series->append(p.rate, p.value);
     return series;
-}
-
-void HideFromLegend(QChart* chart, QAbstractSeries* series) {
-    for (QLegendMarker* marker : chart->legend()->markers(series))
-        marker->setVisible(false);
 }
 
 QString RateTitle(const ViscosityCurves& curves) {
@@ -164,8 +83,8 @@ Span RateSpan(const ViscosityCurves& curves) {
 
 } // namespace
 
-QChart* NewFitChart(const ViscosityCurves& curves, const QString& title) {
-    QChart* chart = NewChart(title);
+QChart* NewFitChart(const ViscosityCurves& curves, const QString& title, const ChartLook& look) {
+    QChart* chart = NewChart(title, '.', look);
     Span values;
     for (const TemperatureCurves& t : curves.temperatures) {
         for (const CurvePoint& p : t.measured)
@@ -187,14 +106,16 @@ QChart* NewFitChart(const ViscosityCurves& curves, const QString& title) {
         // Curves without measurements (a material's own chart) name their temperature
         // themselves; an empty series on logarithmic axes would leave them without a range.
         const bool measured = !t.measured.empty();
+        const int index = static_cast<int>(k);
+        const QColor colour = SeriesColour(look, index);
         if (measured)
             Attach(chart,
-                   NewPoints(Celsius(t.temperature), Id("measured", t.temperature), ColourOf(k),
+                   NewPoints(Celsius(t.temperature), Id("measured", t.temperature), colour,
                              t.measured),
                    x, y);
         QLineSeries* fitted =
             NewCurve(Celsius(t.temperature) + (measured ? QStringLiteral(" fitted") : QString()),
-                     Id("fitted", t.temperature), ColourOf(k), Qt::SolidLine, t.fitted);
+                     Id("fitted", t.temperature), colour, SeriesStyle(index), t.fitted);
         Attach(chart, fitted, x, y);
         if (measured)
             HideFromLegend(chart, fitted);
@@ -202,14 +123,13 @@ QChart* NewFitChart(const ViscosityCurves& curves, const QString& title) {
     if (!curves.master.empty())
         Attach(chart,
                NewCurve(QStringLiteral("master curve at ") + Celsius(curves.tRef),
-                        QStringLiteral("master"), QColor(0x40, 0x40, 0x40), Qt::DashLine,
-                        curves.master),
+                        QStringLiteral("master"), look.ink, Qt::DashLine, curves.master),
                x, y);
     return chart;
 }
 
-QChart* NewResidualChart(const ViscosityCurves& curves) {
-    QChart* chart = NewChart(QStringLiteral("Residuals"));
+QChart* NewResidualChart(const ViscosityCurves& curves, const ChartLook& look) {
+    QChart* chart = NewChart(QStringLiteral("Residuals"), '.', look);
     double largest = 1.0; // percent: a chart of perfect data still shows a scale
     for (const TemperatureCurves& t : curves.temperatures)
         for (const CurvePoint& p : t.residuals)
@@ -217,21 +137,21 @@ QChart* NewResidualChart(const ViscosityCurves& curves) {
                 largest = std::max(largest, std::abs(p.value));
     const Span rates = RateSpan(curves);
     QLogValueAxis* x = NewLogAxis(chart, Qt::AlignBottom, RateTitle(curves), rates);
-    auto* y =
-        AddAxis(chart, new QValueAxis, Qt::AlignLeft, QStringLiteral("measured / fitted - 1 (%)"));
+    QValueAxis* y = NewAxis(chart, Qt::AlignLeft, QStringLiteral("measured / fitted - 1 (%)"));
     y->setRange(-1.1 * largest, 1.1 * largest);
     y->applyNiceNumbers();
     y->setLabelFormat(QStringLiteral("%g"));
 
-    QLineSeries* zero = NewCurve(QString(), QStringLiteral("zero"), QColor(0x80, 0x80, 0x80),
-                                 Qt::SolidLine, {{x->min(), 0.0}, {x->max(), 0.0}});
-    zero->setPen(QPen(QColor(0x80, 0x80, 0x80), 1.0));
-    Attach(chart, zero, x, y);
+    // Mid-grey reads on either look's background.
+    Attach(chart,
+           NewLevel(QString(), QStringLiteral("zero"), QColor(0x80, 0x80, 0x80), Qt::SolidLine, 0.0,
+                    x->min(), x->max()),
+           x, y);
     for (std::size_t k = 0; k < curves.temperatures.size(); ++k) {
         const TemperatureCurves& t = curves.temperatures[k];
         Attach(chart,
-               NewPoints(Celsius(t.temperature), Id("residuals", t.temperature), ColourOf(k),
-                         t.residuals),
+               NewPoints(Celsius(t.temperature), Id("residuals", t.temperature),
+                         SeriesColour(look, static_cast<int>(k)), t.residuals),
                x, y);
     }
     // The colours are those of the chart above, whose legend names them.
@@ -251,8 +171,10 @@ std::optional<PlotFormat> PlotFormatOf(const std::string& path) {
 QByteArray RenderFitPlot(const ViscosityCurves& curves, const QString& title, PlotFormat format,
                          QSize size) {
     QGraphicsScene scene;
-    QChart* top = NewFitChart(curves, title);
-    QChart* bottom = NewResidualChart(curves);
+    // Drawn off screen, with no desktop to follow: the light look, on white.
+    const ChartLook look = LightChartLook();
+    QChart* top = NewFitChart(curves, title, look);
+    QChart* bottom = NewResidualChart(curves, look);
     scene.addItem(top); // the scene owns the charts from here
     scene.addItem(bottom);
     const qreal width = size.width();

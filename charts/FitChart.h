@@ -1,8 +1,9 @@
 #pragma once
 // The charts of a fit, built from ViscosityCurves alone so that the window shows them in views and
-// the command-line tool draws them off screen: viscosity against rate on log-log axes with the
-// measured points and the fitted curve of each temperature in one colour and the master curve
-// at the reference temperature dashed; the residuals in percent below.
+// the command-line tool draws them off screen, in the one look of every chart (ChartElements):
+// viscosity against rate on log-log axes with the measured points and the fitted curve of each
+// temperature in one colour and the master curve at the reference temperature dashed; the residuals
+// in percent below.
 //
 // Curves without measured points chart a material alone: each curve then names its temperature
 // in the legend.
@@ -22,12 +23,18 @@
 class QChart;
 
 namespace quorvane {
+struct ChartLook;
+}
 
-// The viscosity chart; the caller owns it (a QChartView takes it over).
-QChart* NewFitChart(const ViscosityCurves& curves, const QString& title);
+namespace quorvane {
 
-// The chart of residuals, 100 (measured / fitted - 1) against rate; owned by the caller.
-QChart* NewResidualChart(const ViscosityCurves& curves);
+// The viscosity chart in the colours of `look`; the caller owns it (a QChartView takes it
+// over).
+QChart* NewFitChart(const ViscosityCurves& curves, const QString& title, const ChartLook& look);
+
+// The chart of residuals, 100 (measured / fitted - 1) against rate, in the colours of `look`;
+// owned by the caller.
+QChart* NewResidualChart(const ViscosityCurves& curves, const ChartLook& look);
 
 enum class PlotFormat { Svg, Png };
 
@@ -37,8 +44,8 @@ std::optional<PlotFormat> PlotFormatOf(const std::string& path);
 // The size of a drawn plot, in pixels: the viscosity chart over two thirds of it.
 inline constexpr QSize kPlotSize{900, 960};
 
-// Both charts, the residuals below, drawn into the bytes of an SVG or PNG file. Needs a
-// QApplication; the offscreen platform will do.
+// Both charts, the residuals below, drawn in the light look into the bytes of an SVG or PNG
+// file. Needs a QApplication; the offscreen platform will do.
 QByteArray RenderFitPlot(const ViscosityCurves& curves, const QString& title, PlotFormat format,
                          QSize size = kPlotSize);
 

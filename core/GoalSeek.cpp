@@ -23,9 +23,9 @@ std::string Text(double value) {
 
 class Search {
 public:
-    Search(const CalculationInputs& base, const GoalSeekRequest& request,
-           const GoalSeekProgress& progress)
-        : inputs_(base), request_(request), progress_(progress),
+    Search(const CalculationInputs& base, const GoalSeekRequest& request, const CancelToken* cancel,
+           const ProgressReport& progress)
+        : inputs_(base), request_(request), cancel_(cancel), progress_(progress),
           field_(InputFieldOf(request.input)) {}
 
     GoalSeekResult Run() {
@@ -106,8 +106,15 @@ private:
                  "the run at " + Name() + " = " + Text(x) + " failed: " + error.what());
         }
         steps_.push_back({x, result});
-        if (progress_ && !progress_(steps_.back(), static_cast<int>(steps_.size())))
-            Fail(GoalSeekError::Kind::Cancelled, "the search was cancelled");
+        if (progress_) {
+            const int runs = static_cast<int>(steps_.size());
+            progress_({runs,
+                       0,
+                       "run " + std::to_string(runs) + ": " + Name() + " = " + Text(x) + " gives " +
+                           Text(result),
+                       {x, result}});
+        }
+        ThrowIfCancelled(cancel_, "the search was cancelled");
         return result;
     }
 
@@ -214,7 +221,8 @@ private:
 
     const CalculationInputs& inputs_;
     const GoalSeekRequest& request_;
-    const GoalSeekProgress& progress_;
+    const CancelToken* cancel_;
+    const ProgressReport& progress_;
     const InputField& field_;
     std::vector<GoalSeekStep> steps_;
     std::optional<double> lastInput_;
@@ -225,8 +233,8 @@ private:
 } // namespace
 
 GoalSeekResult SeekGoal(const CalculationInputs& base, const GoalSeekRequest& request,
-                        const GoalSeekProgress& progress) {
-    return Search(base, request, progress).Run();
+                        const CancelToken* cancel, const ProgressReport& progress) {
+    return Search(base, request, cancel, progress).Run();
 }
 
 } // namespace quorvane

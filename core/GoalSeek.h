@@ -9,8 +9,8 @@
 #include "core/CalculationInputs.h"
 #include "core/DerivedResults.h"
 #include "core/SolverSettings.h"
+#include "core/base/LongJob.h"
 
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -50,7 +50,6 @@ public:
         NotReached,   // no value in the range searched reaches the target
         RunFault,     // a run of the search failed: the message names the value and the fault
         NotConverged, // the run limit came first
-        Cancelled,
     };
     GoalSeekError(Kind kind, const std::string& message)
         : std::runtime_error(message), kind_(kind) {}
@@ -60,12 +59,12 @@ private:
     Kind kind_;
 };
 
-// Called after each run; returning false cancels the search (GoalSeekError Cancelled).
-using GoalSeekProgress = std::function<bool(const GoalSeekStep& step, int runs)>;
-
 // `base` must pass ValidateCalculationInputs; its value of the input starts the bracketing.
-// Throws GoalSeekError.
+// After each run `progress` is told of it: the runs made, no total (the search ends when it
+// converges), the run in words ("run 3: flow-rate = 80 gives 113.2") and its numbers, the
+// input's value then the result. `cancel` is looked at after each run, never inside one; once
+// set, the search ends with JobCancelled. Throws GoalSeekError.
 GoalSeekResult SeekGoal(const CalculationInputs& base, const GoalSeekRequest& request,
-                        const GoalSeekProgress& progress = {});
+                        const CancelToken* cancel = nullptr, const ProgressReport& progress = {});
 
 } // namespace quorvane

@@ -60,7 +60,8 @@ RichardsonEstimate Richardson(double f1, double f2, double f3, bool f1IsFinest, 
     return {order, observed, f1 - extrapolated};
 }
 
-GridCheckResult CheckGrid(const CalculationInputs& inputs, const GridCheckProgress& progress) {
+GridCheckResult CheckGrid(const CalculationInputs& inputs, const CancelToken* cancel,
+                          const ProgressReport& progress) {
     GridCheckResult result;
     const SolverSettings settings = PreciseSolverSettings();
     result.across.counts = Grids(inputs.LayerCount, kMaxLayers);
@@ -74,8 +75,14 @@ GridCheckResult CheckGrid(const CalculationInputs& inputs, const GridCheckProgre
         in.HeightDivisionCount = divisions;
         DerivedResults derived = RunAndDerive(in, settings);
         ++result.runs;
-        if (progress && !progress(result.runs, planned))
-            throw GridCheckCancelled();
+        if (progress)
+            progress({result.runs,
+                      planned,
+                      "run " + std::to_string(result.runs) + " of " + std::to_string(planned) +
+                          ": " + std::to_string(layers) + " layers, " + std::to_string(divisions) +
+                          " height divisions",
+                      {}});
+        ThrowIfCancelled(cancel, "the grid check was cancelled");
         return derived;
     };
     const DerivedResults given = run(inputs.LayerCount, inputs.HeightDivisionCount);

@@ -10,9 +10,8 @@
 
 #include "core/CalculationInputs.h"
 #include "core/DerivedResults.h"
+#include "core/base/LongJob.h"
 
-#include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -51,19 +50,13 @@ struct GridCheckResult {
     int runs = 0;
 };
 
-// Called after each run with the runs made so far and the runs the check makes in all (known
-// before the first); returning false ends the check with GridCheckCancelled. A window runs the
-// check on a thread of its own and cancels it between runs: a run itself is not interrupted.
-using GridCheckProgress = std::function<bool(int runs, int planned)>;
-
-class GridCheckCancelled : public std::runtime_error {
-public:
-    GridCheckCancelled() : std::runtime_error("the grid check was cancelled") {}
-};
-
-// Grid check of `inputs` (which must pass ValidateCalculationInputs). Throws what a run throws,
-// and GridCheckCancelled when `progress` says to stop.
-GridCheckResult CheckGrid(const CalculationInputs& inputs, const GridCheckProgress& progress = {});
+// Grid check of `inputs` (which must pass ValidateCalculationInputs). After each run `progress`
+// is told the runs made and the runs the check makes in all (known before the first), and the
+// grid of the run in words. A window runs the check on a thread of its own and cancels it
+// between runs: `cancel` is looked at after each run, a run itself is not interrupted, and once
+// set the check ends with JobCancelled. Throws what a run throws.
+GridCheckResult CheckGrid(const CalculationInputs& inputs, const CancelToken* cancel = nullptr,
+                          const ProgressReport& progress = {});
 
 // The error estimate from three values on grids refined by a ratio of two (f1 the grid the
 // estimate is for): the observed order p from (f3 - f2) / (f2 - f1) and the error of f1,

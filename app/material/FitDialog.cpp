@@ -1,6 +1,7 @@
 #include "app/material/FitDialog.h"
 
 #include "app/material/MaterialFileChooser.h"
+#include "charts/ChartElements.h"
 #include "charts/FitChart.h"
 #include "core/CalculationInputs.h"
 #include "core/base/DisplayNumbers.h"
@@ -14,6 +15,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -47,6 +50,30 @@ QTableWidgetItem* FixedItem(const QString& text) {
 void SetStatus(QLabel* label, const QString& text, bool problem) {
     label->setText(text);
     label->setStyleSheet(problem ? QStringLiteral("color: #b00000;") : QString());
+}
+
+struct FitOutcome {
+    std::optional<FitResult> result; // empty when the fit could not be made
+    QString error;                   // why, in the fit's own words
+    bool inputError = false;         // the data or options cannot be fitted (not a failed fit)
+    double milliseconds = 0;         // the fit's own time on its thread
+};
+
+// The fit, on the worker's thread; a cancelled one throws JobCancelled.
+FitOutcome Fit(const MeasurementSet& data, const FitOptions& options) {
+    FitOutcome outcome;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        outcome.result = FitMaterial(data, options);
+    } catch (const FitInputError& error) {
+        outcome.error = QString::fromStdString(error.what());
+        outcome.inputError = true;
+    } catch (const FitFailure& error) {
+        outcome.error = QString::fromStdString(error.what());
+    }
+    outcome.milliseconds = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    return outcome;
 }
 
 // The view takes the new chart; the one it showed before is its caller's to delete.
@@ -170,7 +197,10 @@ FitDialog::FitDialog(char decimalSeparator, std::filesystem::path saveFolder, QW
     connect(save_, &QPushButton::clicked, this, &FitDialog::askSavePath);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(&runner_, &FitRunner::finished, this, &FitDialog::fitEnded);
+    connect(&fit_, &BackgroundTask::failed, this, [this](const QString& message) {
+        // Memory exhausted, for one: the dialog says so and the program goes on.
+        fitEnded(std::nullopt, message, false, 0);
+    });
     clearResult();
 }
 
@@ -229,17 +259,26 @@ void FitDialog::refit() {
     SetStatus(status_, tr("Fitting..."), false);
     use_->setEnabled(false);
     save_->setEnabled(false);
-    runner_.start(*data_, options);
+    // The job owns its copy of the measurements: a dialog closed meanwhile does not wait for
+    // it, and a fit asked for later supersedes it.
+    fit_.start(
+        [data = *data_, options](const CancelToken& cancel, const ProgressReport&) mutable {
+            options.cancel = &cancel;
+            return Fit(data, options);
+        },
+        [this](const FitOutcome& outcome) {
+            fitEnded(outcome.result, outcome.error, outcome.inputError, outcome.milliseconds);
+        });
 }
 
-void FitDialog::fitEnded(const FitOutcome& outcome) {
-    if (outcome.result) {
-        showResult(*outcome.result, outcome.milliseconds);
+void FitDialog::fitEnded(const std::optional<FitResult>& result, const QString& error,
+                         bool inputError, double milliseconds) {
+    if (result) {
+        showResult(*result, milliseconds);
     } else {
         clearResult();
-        showProblem(outcome.inputError
-                        ? tr("These measurements cannot be fitted so: %1").arg(outcome.error)
-                        : tr("The fit failed: %1").arg(outcome.error));
+        showProblem(inputError ? tr("These measurements cannot be fitted so: %1").arg(error)
+                               : tr("The fit failed: %1").arg(error));
     }
     emit fitShown();
 }
@@ -253,8 +292,7 @@ void FitDialog::clearResult() {
     table_->setRowCount(0);
     summary_->clear();
     remarks_->clear();
-    ShowChart(fitView_, new QChart);
-    ShowChart(residualView_, new QChart);
+    drawCharts();
     use_->setEnabled(false);
     save_->setEnabled(false);
 }
@@ -317,12 +355,31 @@ void FitDialog::showResult(const FitResult& result, double milliseconds) {
                                         : remarks.join(QLatin1Char('\n')));
     name_->setPlaceholderText(QString::fromStdString(m.name));
 
-    ShowChart(fitView_, NewFitChart(result.curves, QString::fromStdString(m.name)));
-    ShowChart(residualView_, NewResidualChart(result.curves));
+    drawCharts();
     SetStatus(status_, tr("Fitted the law %1 with the shift %2.").arg(Text(m.law), Text(m.shift)),
               false);
     use_->setEnabled(true);
     save_->setEnabled(true);
+}
+
+void FitDialog::drawCharts() {
+    const ChartLook look = ChartLookFor(palette());
+    if (!result_) {
+        ShowChart(fitView_, NewChart(QString(), '.', look));
+        ShowChart(residualView_, NewChart(QString(), '.', look));
+        return;
+    }
+    ShowChart(fitView_,
+              NewFitChart(result_->curves, QString::fromStdString(result_->material.name), look));
+    ShowChart(residualView_, NewResidualChart(result_->curves, look));
+}
+
+void FitDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // The desktop turned dark or light: the charts follow, as every chart does.
+    if (event->type() == QEvent::PaletteChange && fitView_ != nullptr &&
+        ChartLookDiffers(fitView_->chart(), palette()))
+        drawCharts();
 }
 
 std::optional<MaterialData> FitDialog::material() const {

@@ -2,11 +2,13 @@
 // Fitting a material to rheometer measurements in the window: open a CSV, choose the law and
 // the shift, and the fit (FitMaterial, on a worker thread) fills the table of coefficients
 // with their 95 % intervals, the remarks in plain words and the charts of the fit and its
-// residuals; each new choice fits again. "Use this material" closes the dialog accepted with
-// the fitted material; "Save as..." writes it as a material file in SI.
+// residuals; each new choice fits again, and only the fit asked for last is shown. "Use this
+// material" closes the dialog accepted with the fitted material; "Save as..." writes it as a
+// material file in SI.
 
-#include "app/material/FitRunner.h"
+#include "core/fit/MaterialFit.h"
 #include "core/fit/Measurements.h"
+#include "widgets/BackgroundTask.h"
 
 #include <QDialog>
 
@@ -41,7 +43,7 @@ public:
     // The fitted material under the name the dialog gives it; empty before a fit.
     std::optional<MaterialData> material() const;
     // A fit is running or waiting to run.
-    bool fitting() const { return runner_.busy(); }
+    bool fitting() const { return fit_.running(); }
 
     QComboBox* lawBox() const { return law_; }
     QComboBox* shiftBox() const { return shift_; }
@@ -58,15 +60,21 @@ signals:
     // A fit's result, or why there is none, is shown.
     void fitShown();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void showFormulas();
     void askMeasurements();
     void askSavePath();
     void refit();
-    void fitEnded(const FitOutcome& outcome);
+    void fitEnded(const std::optional<FitResult>& result, const QString& error, bool inputError,
+                  double milliseconds);
     void showResult(const FitResult& result, double milliseconds);
     void showProblem(const QString& text);
     void clearResult();
+    // The charts of the fit shown, or empty ones, in the look of the palette.
+    void drawCharts();
     QString number(double value) const;
 
     char separator_;
@@ -74,7 +82,7 @@ private:
     std::optional<MeasurementSet> data_;
     std::optional<FitResult> result_;
     QString lastReference_;
-    FitRunner runner_;
+    BackgroundTask fit_;
 
     QLineEdit* file_ = nullptr;
     QComboBox* law_ = nullptr;

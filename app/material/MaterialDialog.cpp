@@ -3,6 +3,7 @@
 #include "app/material/FitDialog.h"
 #include "app/material/MaterialEditor.h"
 #include "app/material/MaterialFileChooser.h"
+#include "charts/ChartElements.h"
 #include "charts/FitChart.h"
 #include "core/material/MaterialCurves.h"
 #include "core/material/MaterialFile.h"
@@ -14,6 +15,7 @@
 #include <QChartView>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -293,25 +295,31 @@ void MaterialDialog::materialChanged() {
 void MaterialDialog::drawChart() {
     QChart* chart = nullptr;
     QStringList gaps;
+    const ChartLook look = ChartLookFor(palette());
     if (editor_->problem().isEmpty()) {
         const MaterialCurves curves = ComputeMaterialCurves(material(), temperatures_);
         for (const std::string& gap : curves.gaps)
             gaps << Text(gap);
-        if (curves.curves.temperatures.empty()) {
-            chart = new QChart;
-            chart->setTitle(tr("No curve at the run's temperatures"));
-        } else {
-            chart = NewFitChart(curves.curves, Text(material().name));
-        }
+        if (curves.curves.temperatures.empty())
+            chart = NewChart(tr("No curve at the run's temperatures"), '.', look);
+        else
+            chart = NewFitChart(curves.curves, Text(material().name), look);
     } else {
-        chart = new QChart;
-        chart->setTitle(tr("No chart until the material can be used"));
+        chart = NewChart(tr("No chart until the material can be used"), '.', look);
     }
     QChart* previous = chart_->chart();
     chart_->setChart(chart);
     delete previous;
     gaps_->setText(gaps.join(QLatin1Char('\n')));
     gaps_->setVisible(!gaps.isEmpty());
+}
+
+void MaterialDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // The desktop turned dark or light: the chart follows, as every chart does.
+    if (event->type() == QEvent::PaletteChange && chart_ != nullptr &&
+        ChartLookDiffers(chart_->chart(), palette()))
+        drawChart();
 }
 
 } // namespace quorvane

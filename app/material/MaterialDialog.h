@@ -59,6 +59,9 @@ public:
     QPushButton* saveButton() const { return save_; }
     QPushButton* fitButton() const { return fit_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void fillLibrary();
     void markInLibrary();

@@ -1,7 +1,7 @@
 #include "app/viewer/FollowedResult.h"
 
-#include "app/viewer/ReproducedRun.h"
 #include "app/viewer/ResultFileWatch.h"
+#include "widgets/BackgroundTask.h"
 
 #include <QLocale>
 
@@ -29,9 +29,27 @@ FollowedResult::FollowedResult(const QByteArray& nativePath, std::string bytes,
       readAt_(QDateTime::currentDateTime()) {
     watch_ = new ResultFileWatch(nativePath_, this);
     connect(watch_, &ResultFileWatch::changed, this, &FollowedResult::changed);
-    again_ = new ReproducedRun(this);
-    connect(again_, &ReproducedRun::finished, this, &FollowedResult::derivedChanged);
-    again_->start(contents_, std::move(bytes));
+    again_ = new BackgroundTask(this);
+    // A run that throws is one that does not run: the window says so as for echoed inputs that
+    // do not.
+    connect(again_, &BackgroundTask::failed, this, &FollowedResult::derivedChanged);
+    reproduce(std::move(bytes));
+}
+
+bool FollowedResult::reproducing() const {
+    return again_->running();
+}
+
+void FollowedResult::reproduce(std::string bytes) {
+    // A run still being made for earlier contents is forgotten; the thread works on copies.
+    reproduction_.reset();
+    again_->start(
+        [contents = contents_, bytes = std::move(bytes)](
+            const CancelToken&, const ProgressReport&) { return ReproduceRun(contents, bytes); },
+        [this](std::optional<RunReproduction> made) {
+            reproduction_ = std::move(made);
+            emit derivedChanged();
+        });
 }
 
 bool FollowedResult::reload() {
@@ -40,7 +58,7 @@ bool FollowedResult::reload() {
     try {
         std::string bytes = ReadResultBytes(nativePath_.toStdString());
         contents_ = ParseResultFile(bytes);
-        again_->start(contents_, std::move(bytes));
+        reproduce(std::move(bytes));
     } catch (const ResultReadError& e) {
         note_ = tr("The file cannot be read as it is now: %1 Shown are the results read at %2; "
                    "they are shown again as soon as the file is whole.")

@@ -2,9 +2,15 @@
 // One result file a results window shows: its contents as last read whole, and, while the file
 // cannot be read whole (caught half-written, removed), why the window still shows those. The
 // file is watched; `changed` tells when it should be read again. Each time it is read whole,
-// its run is made again from its echo (ReproducedRun), for the results the file does not keep.
+// its run is made again from its echo (ReproduceRun, on a worker thread: on a fine grid, or
+// with a material whose viscosity depends on the pressure, a run takes long enough to be felt,
+// and a window comparing several files makes one for each), for the results the file does not
+// keep.
 
 #include "core/ResultReader.h"
+#include "core/RunReproduction.h"
+
+#include <optional>
 
 #include <QByteArray>
 #include <QDateTime>
@@ -13,7 +19,7 @@
 
 namespace quorvane {
 
-class ReproducedRun;
+class BackgroundTask;
 class ResultFileWatch;
 
 class FollowedResult : public QObject {
@@ -30,8 +36,10 @@ public:
     // they are the file as it is.
     QString note() const { return note_; }
 
-    // The run of the contents made again; `derivedChanged` tells when it has been made.
-    const ReproducedRun& again() const { return *again_; }
+    // The run of the contents made again, once made; empty while it is being made and when the
+    // echoed inputs do not run. `derivedChanged` tells when it has been made.
+    const std::optional<RunReproduction>& reproduction() const { return reproduction_; }
+    bool reproducing() const;
 
     // The place of the file's colour among the series colours, kept while the file is shown.
     int colourSlot() const { return colourSlot_; }
@@ -57,7 +65,10 @@ private:
     QString note_;
     int colourSlot_ = 0;
     ResultFileWatch* watch_ = nullptr;
-    ReproducedRun* again_ = nullptr;
+    void reproduce(std::string bytes);
+
+    BackgroundTask* again_ = nullptr;
+    std::optional<RunReproduction> reproduction_;
 };
 
 } // namespace quorvane

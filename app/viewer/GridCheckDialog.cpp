@@ -10,15 +10,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
-#include <QPromise>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <exception>
 
 namespace quorvane {
 
@@ -28,22 +25,6 @@ namespace {
 constexpr int kValueDigits = 7;
 constexpr int kErrorDigits = 3;
 constexpr int kOrderDigits = 3;
-
-GridCheckOutcome Check(QPromise<GridCheckOutcome>& promise, const CalculationInputs& inputs) {
-    GridCheckOutcome outcome;
-    try {
-        outcome.result = CheckGrid(inputs, [&promise](int runs, int planned) {
-            promise.setProgressRange(0, planned);
-            promise.setProgressValue(runs);
-            return !promise.isCanceled();
-        });
-    } catch (const GridCheckCancelled&) {
-    } catch (const std::exception& error) {
-        // A run of the check that fails (an arithmetic fault, no convergence on a finer grid).
-        outcome.error = QString::fromLocal8Bit(error.what());
-    }
-    return outcome;
-}
 
 QString Counts(const GridDirection& direction) {
     QStringList counts;
@@ -153,61 +134,44 @@ GridCheckDialog::GridCheckDialog(const CalculationInputs& inputs, const QString&
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     resize(BoundedByScreen(this, QSize(760, 420)));
 
-    watcher_ = new QFutureWatcher<GridCheckOutcome>(this);
-    connect(watcher_, &QFutureWatcherBase::progressValueChanged, this,
-            &GridCheckDialog::progressed);
-    connect(watcher_, &QFutureWatcherBase::progressRangeChanged, this,
-            [this](int, int maximum) { planned_ = maximum; });
-    connect(watcher_, &QFutureWatcherBase::finished, this, &GridCheckDialog::finishedRunning);
-    // The thread works on its own copy of the inputs: it may outlive the dialog.
-    watcher_->setFuture(QtConcurrent::run([inputs](QPromise<GridCheckOutcome>& promise) {
-        promise.addResult(Check(promise, inputs));
-    }));
+    connect(&check_, &BackgroundTask::progressed, this, &GridCheckDialog::progressed);
+    // A run of the check that fails (an arithmetic fault, no convergence on a finer grid).
+    connect(&check_, &BackgroundTask::failed, this,
+            [this](const QString& error) { stop(tr("The check stopped: %1").arg(error)); });
+    // The thread works on its own copy of the inputs: it may outlive the dialog, which cancels
+    // it when it goes.
+    check_.start(
+        [inputs](const CancelToken& cancel, const ProgressReport& report) {
+            return CheckGrid(inputs, &cancel, report);
+        },
+        [this](const GridCheckResult& result) {
+            stop(tr("%1 runs made.").arg(result.runs));
+            showResult(result);
+        });
 }
 
-GridCheckDialog::~GridCheckDialog() {
-    if (watcher_ != nullptr)
-        watcher_->future().cancel();
-}
-
-void GridCheckDialog::progressed(int runs) {
-    if (planned_ <= 0)
+void GridCheckDialog::progressed(const JobProgress& step) {
+    if (step.total <= 0)
         return;
-    progress_->setRange(0, planned_);
-    progress_->setValue(runs);
-    status_->setText(runs < planned_ ? tr("%1 of %2 runs made...").arg(runs).arg(planned_)
-                                     : tr("%1 runs made.").arg(runs));
+    progress_->setRange(0, step.total);
+    progress_->setValue(step.done);
+    status_->setText(step.done < step.total
+                         ? tr("%1 of %2 runs made...").arg(step.done).arg(step.total)
+                         : tr("%1 runs made.").arg(step.done));
 }
 
 void GridCheckDialog::cancel() {
-    if (watcher_ == nullptr)
+    if (!check_.running())
         return;
+    check_.cancel();
     stop(tr("The check was cancelled."));
 }
 
 void GridCheckDialog::stop(const QString& status) {
-    // The thread sees the cancel after the run it is making; nothing it reports is wanted.
-    watcher_->disconnect(this);
-    watcher_->future().cancel();
-    watcher_->deleteLater();
-    watcher_ = nullptr;
     progress_->hide();
     cancelButton_->setEnabled(false);
     status_->setText(status);
     emit ended();
-}
-
-void GridCheckDialog::finishedRunning() {
-    const QFuture<GridCheckOutcome> future = watcher_->future();
-    const GridCheckOutcome outcome =
-        future.resultCount() > 0 ? future.result() : GridCheckOutcome{};
-    if (outcome.result) {
-        stop(tr("%1 runs made.").arg(outcome.result->runs));
-        showResult(*outcome.result);
-    } else {
-        stop(outcome.error.isEmpty() ? tr("The check was cancelled.")
-                                     : tr("The check stopped: %1").arg(outcome.error));
-    }
 }
 
 void GridCheckDialog::showResult(const GridCheckResult& result) {

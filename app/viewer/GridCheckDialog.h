@@ -9,12 +9,10 @@
 
 #include "core/CalculationInputs.h"
 #include "core/GridCheck.h"
+#include "widgets/BackgroundTask.h"
 
 #include <QDialog>
-#include <QFutureWatcher>
 #include <QString>
-
-#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -22,12 +20,6 @@ class QPushButton;
 class QTableWidget;
 
 namespace quorvane {
-
-// How a check ended: its result, or why there is none.
-struct GridCheckOutcome {
-    std::optional<GridCheckResult> result;
-    QString error; // the fault of a run, in its own words
-};
 
 class GridCheckDialog : public QDialog {
     Q_OBJECT
@@ -37,9 +29,8 @@ public:
     // numbers are written with `separator`.
     GridCheckDialog(const CalculationInputs& inputs, const QString& fileName, char separator,
                     QWidget* parent);
-    ~GridCheckDialog() override;
 
-    bool running() const { return watcher_ != nullptr; }
+    bool running() const { return check_.running(); }
     // Stops the check; what it found so far is not shown.
     void cancel();
 
@@ -56,14 +47,12 @@ signals:
     void ended();
 
 private:
-    void progressed(int runs);
-    void finishedRunning();
+    void progressed(const JobProgress& step);
     void showResult(const GridCheckResult& result);
     void stop(const QString& status);
 
     char separator_;
-    QFutureWatcher<GridCheckOutcome>* watcher_ = nullptr;
-    int planned_ = 0;
+    BackgroundTask check_;
     QLabel* status_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QPushButton* cancelButton_ = nullptr;

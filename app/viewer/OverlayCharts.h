@@ -4,7 +4,7 @@
 // five curves, the legend names each file once (in its colour) and each place across the gap
 // once (by its dash pattern, in the ink colour).
 
-#include "app/viewer/ResultCharts.h"
+#include "app/viewer/ResultPlots.h"
 #include "charts/ChartElements.h"
 #include "core/ResultReader.h"
 
@@ -24,10 +24,10 @@ struct OverlayRun {
     QColor colour;
 };
 
-// Builds the charts of the runs (two or more) in the look's theme. Series are named by
-// objectName as in ResultCharts with "@" and the run's index added ("outletVelocity@1"); the
-// legend's keys down the height are "file@K" and "column@C". Every chart is new and owned by
-// the caller.
+// Builds the charts of the runs (two or more), the plots of kResultPlots, in the look's theme.
+// Series are named by objectName as in ResultCharts with "@" and the run's index added
+// ("outletVelocity@1"); the legend's keys down the height are "file@K" and "column@C". Every chart
+// is new and owned by the caller.
 class OverlayCharts {
     Q_DECLARE_TR_FUNCTIONS(OverlayCharts)
 
@@ -38,13 +38,15 @@ public:
     QChart* build(ResultPlot plot) const;
 
 private:
-    QChart* outletTemperature() const;
-    QChart* outletVelocity() const;
-    QChart* heightColumns(ResultPlot plot) const;
-    QChart* heightPressure() const;
-    // The lengths of the horizontal axes: the widest gap and the tallest slit of the runs.
-    double widestOpening() const;
-    double tallestHeight() const;
+    // Run `i`'s five columns: a key line naming the file in the legend, the columns named in
+    // full for the value under the pointer but left out of the legend.
+    void addColumns(PlotFrame& frame, const ResultPlotRow& row, std::size_t i) const;
+    // The keys of the places across the gap, by dash pattern in the ink colour.
+    void addColumnKeys(PlotFrame& frame, const ResultPlotRow& row) const;
+    // Run `i`'s flow average across the gap.
+    void addAverage(PlotFrame& frame, std::size_t i) const;
+    // The wall temperatures every run holds its walls at, across the widest gap.
+    void addSharedWalls(PlotFrame& frame, double opening) const;
 
     std::vector<OverlayRun> runs_;
     ChartLook look_;

@@ -4,7 +4,6 @@
 #include "app/viewer/FollowedResult.h"
 #include "app/viewer/GridCheckDialog.h"
 #include "app/viewer/OverlayCharts.h"
-#include "app/viewer/ReproducedRun.h"
 #include "app/viewer/ResultCsv.h"
 #include "app/viewer/ResultFiles.h"
 #include "app/viewer/ResultSummary.h"
@@ -238,7 +237,7 @@ void ResultsWindow::setUnits(DerivedUnits units) {
 
 bool ResultsWindow::derivingResults() const {
     return std::any_of(files_.begin(), files_.end(),
-                       [](const FollowedResult* file) { return file->again().running(); });
+                       [](const FollowedResult* file) { return file->reproducing(); });
 }
 
 QString ResultsWindow::derivedNote() const {
@@ -367,10 +366,9 @@ void ResultsWindow::showSummary() {
     QStringList notes;
     for (std::size_t i = 0; i < files_.size(); ++i) {
         const FollowedResult* file = files_[i];
-        const ReproducedRun& again = file->again();
-        const DerivedSummary derived =
-            SummarizeDerived(file->contents(), ReproductionOf(again.running(), again.result()),
-                             again.result(), units_);
+        const DerivedSummary derived = SummarizeDerived(
+            file->contents(), ReproductionOf(file->reproducing(), file->reproduction()),
+            file->reproduction(), units_);
         rows.push_back(SummaryRows(file->contents(), derived.rows));
         if (!derived.note.isEmpty())
             notes.append(files_.size() == 1 ? derived.note
@@ -410,8 +408,8 @@ void ResultsWindow::buildCharts() {
     };
     if (files_.size() == 1) {
         const ResultCharts builder(contents(), look);
-        for (int i = 0; i < kResultPlotCount; ++i)
-            add(builder.build(static_cast<ResultPlot>(i)));
+        for (const ResultPlotRow& row : kResultPlots)
+            add(builder.build(row.plot));
     } else {
         const QStringList names = fileNames();
         std::vector<OverlayRun> runs;
@@ -419,8 +417,8 @@ void ResultsWindow::buildCharts() {
             runs.push_back({names[qsizetype(i)], &files_[i]->contents(),
                             SeriesColour(look, files_[i]->colourSlot())});
         const OverlayCharts builder(std::move(runs), look);
-        for (int i = 0; i < kResultPlotCount; ++i)
-            add(builder.build(static_cast<ResultPlot>(i)));
+        for (const ResultPlotRow& row : kResultPlots)
+            add(builder.build(row.plot));
     }
     grid_->arrangeFor(grid_->viewport()->width());
 }
@@ -468,7 +466,7 @@ void ResultsWindow::changeEvent(QEvent* event) {
     ViewerWindow::changeEvent(event);
     // A theme switched between light and dark: the charts take the new theme's colours.
     if (event->type() == QEvent::PaletteChange && !charts_.empty() &&
-        ChartLookFor(palette()).dark != (charts_.front()->theme() == QChart::ChartThemeDark)) {
+        ChartLookDiffers(charts_.front(), palette())) {
         showFileList();
         buildCharts();
     }

@@ -347,7 +347,7 @@ void StudyWindow::changeEvent(QEvent* event) {
     ViewerWindow::changeEvent(event);
     // A theme switched between light and dark: the chart takes the new theme's colours.
     if (event->type() == QEvent::PaletteChange && view_ != nullptr &&
-        ChartLookFor(palette()).dark != (chart()->theme() == QChart::ChartThemeDark))
+        ChartLookDiffers(chart(), palette()))
         rebuildChart();
 }
 

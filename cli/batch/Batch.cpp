@@ -110,15 +110,16 @@ std::optional<std::string> UnusedLawField(const BatchRequest& request, const Cas
     return std::nullopt;
 }
 
-// The progress of a goal seek on a terminal, and its cancellation by Ctrl+C or SIGTERM.
-GoalSeekProgress SearchProgress(const BatchEnvironment& environment, const Field input,
-                                std::ostream& err) {
-    return [&environment, input, &err](const GoalSeekStep& step, int runs) {
+// The progress of a goal seek on a terminal, and its cancellation by Ctrl+C or SIGTERM: the
+// signal's number, kept for the exit status, is handed on to the search's token after each run,
+// where the search looks at it.
+ProgressReport SearchProgress(const BatchEnvironment& environment, CancelToken& cancel,
+                              std::ostream& err) {
+    return [&environment, &cancel, &err](const JobProgress& progress) {
         if (environment.progressTerminal)
-            err << "\r\033[Krun " << runs << ": " << OptionName(input) << " = "
-                << FormatShortest(step.input, '.') << " gives " << FormatShortest(step.result, '.')
-                << std::flush;
-        return environment.stop == nullptr || environment.stop->load() == 0;
+            err << "\r\033[K" << progress.step << std::flush;
+        if (environment.stop != nullptr && environment.stop->load() != 0)
+            cancel.cancel();
     };
 }
 
@@ -248,12 +249,13 @@ int RunBatch(int argc, const char* const* argv, const BatchEnvironment& environm
     int answerStatus =
         cli::kExitFinished; // of the goal seek or the grid check beyond the case's own
     if (request.goalSeek) {
+        CancelToken cancel;
         const GoalSeekCase solved =
-            SolveCase(cases.at(0), *request.goalSeek, environment.decimalSeparator,
-                      SearchProgress(environment, request.goalSeek->input, err));
+            SolveCase(cases.at(0), *request.goalSeek, environment.decimalSeparator, &cancel,
+                      SearchProgress(environment, cancel, err));
         if (environment.progressTerminal && !solved.steps.empty())
             err << "\r\033[K" << std::flush;
-        if (solved.failure == GoalSeekError::Kind::Cancelled)
+        if (solved.interrupted)
             ; // said below with the other interruptions
         else if (solved.failure)
             err << kToolName << ": " << solved.report.message << "\n";
@@ -261,7 +263,7 @@ int RunBatch(int argc, const char* const* argv, const BatchEnvironment& environm
             output.Show(solved.report);
         text << GoalSeekLines(solved, *request.goalSeek) << std::flush;
         output.Record(solved.report, GoalSeekJson(solved, *request.goalSeek));
-        if (solved.failure == GoalSeekError::Kind::Cancelled)
+        if (solved.interrupted)
             tally.stopSignal = environment.stop ? environment.stop->load() : 0;
     } else if (request.gridCheck) {
         const GridCheckCase checked = CheckCaseGrid(cases.at(0), environment.decimalSeparator);

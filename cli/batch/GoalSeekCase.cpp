@@ -91,14 +91,13 @@ std::string_view GoalSeekStatusName(GoalSeekError::Kind kind) {
         return "run-fault";
     case GoalSeekError::Kind::NotConverged:
         return "not-converged";
-    case GoalSeekError::Kind::Cancelled:
-        return kInterruptedStatus;
     }
     return "internal-error";
 }
 
 GoalSeekCase SolveCase(const StudyCase& study, const GoalSeekRequest& request,
-                       char decimalSeparator, const GoalSeekProgress& progress) {
+                       char decimalSeparator, const CancelToken* cancel,
+                       const ProgressReport& progress) {
     const auto started = std::chrono::steady_clock::now();
     const auto finish = [&](GoalSeekCase& solved) {
         solved.report.milliseconds =
@@ -113,17 +112,20 @@ GoalSeekCase SolveCase(const StudyCase& study, const GoalSeekRequest& request,
         return solved;
     }
 
-    const auto failed = [&](GoalSeekError::Kind kind, const std::string& message) {
+    // A search that ends without a value: the case with its own inputs, the status and why.
+    const auto ended = [&](std::string_view status, int exitStatus, const std::string& message) {
         solved.report = RejectedReport(study, decimalSeparator, message);
-        solved.report.statusName = GoalSeekStatusName(kind);
-        solved.report.exitStatus =
-            kind == GoalSeekError::Kind::BadRequest ? cli::kExitRejected : cli::kExitFault;
-        if (kind == GoalSeekError::Kind::Cancelled)
-            solved.report.progress = CaseProgress::NotRun;
+        solved.report.statusName = status;
+        solved.report.exitStatus = exitStatus;
         solved.report.preciseSettings = true;
-        solved.failure = kind;
         finish(solved);
         return solved;
+    };
+    const auto failed = [&](GoalSeekError::Kind kind, const std::string& message) {
+        solved.failure = kind;
+        return ended(GoalSeekStatusName(kind),
+                     kind == GoalSeekError::Kind::BadRequest ? cli::kExitRejected : cli::kExitFault,
+                     message);
     };
     const InputField& field = InputFieldOf(request.input);
     if (study.material && IsBuiltInMaterialField(request.input))
@@ -132,12 +134,18 @@ GoalSeekCase SolveCase(const StudyCase& study, const GoalSeekRequest& request,
                           study.material->name + "\" does not use the built-in law's " +
                           std::string(field.option));
     try {
-        solved.found = SeekGoal(*base, request, [&](const GoalSeekStep& step, int runs) {
-            solved.steps.push_back(step);
-            return !progress || progress(step, runs);
+        solved.found = SeekGoal(*base, request, cancel, [&](const JobProgress& step) {
+            solved.steps.push_back({step.values.at(0), step.values.at(1)});
+            if (progress)
+                progress(step);
         });
     } catch (const GoalSeekError& error) {
         return failed(error.kind(), error.what());
+    } catch (const JobCancelled& stopped) {
+        solved.interrupted = true;
+        ended(kInterruptedStatus, cli::kExitFault, stopped.what());
+        solved.report.progress = CaseProgress::NotRun;
+        return solved;
     }
 
     // The solution's file, with the settings of the search: its results are those the

@@ -30,16 +30,18 @@ struct GoalSeekCase {
     std::optional<GoalSeekResult> found;
     std::vector<GoalSeekStep> steps; // every run of the search in order, also of one that failed
     std::optional<GoalSeekError::Kind> failure; // why no value was found, unless the case's
-                                                // own inputs were rejected
+                                                // own inputs were rejected or it was stopped
+    bool interrupted = false;                   // the search was stopped (status "interrupted")
 };
 
 // The status name of a search that ends with `kind`.
 std::string_view GoalSeekStatusName(GoalSeekError::Kind kind);
 
 // Searches from the case's inputs and writes the solution's result file. `progress` is told of
-// each run and may cancel the search (status "interrupted").
+// each run; `cancel`, looked at after each run, stops the search (status "interrupted").
 GoalSeekCase SolveCase(const StudyCase& study, const GoalSeekRequest& request,
-                       char decimalSeparator, const GoalSeekProgress& progress = {});
+                       char decimalSeparator, const CancelToken* cancel = nullptr,
+                       const ProgressReport& progress = {});
 
 // The words printed with every goal seek and kept in its JSON: why its results differ from a
 // default run's.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace quorvane {
 
@@ -30,12 +31,14 @@ public:
 };
 
 // One finished step of a job: how many are done, how many there will be (0 when the job cannot
-// know, as a search that ends when it converges), and the step in words ("run 3: flow-rate =
-// 80 gives 113.2").
+// know, as a search that ends when it converges), the step in words ("run 3: flow-rate =
+// 80 gives 113.2") and the numbers the words name, in their order (80 and 113.2), for a window
+// that writes them in its own digits and decimal separator.
 struct JobProgress {
     int done = 0;
     int total = 0;
     std::string step;
+    std::vector<double> values;
 };
 
 // Called on the job's thread after each step; may be empty.

@@ -29,10 +29,4 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The fit was told to stop (FitOptions::cancel) before it ended.
-class FitCancelled : public std::runtime_error {
-public:
-    FitCancelled() : std::runtime_error("the fit was cancelled") {}
-};
-
 } // namespace quorvane

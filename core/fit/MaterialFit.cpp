@@ -131,23 +131,21 @@ struct Solution {
 // Ends a solve after the current iteration once the fit is told to stop.
 class CancelCheck final : public ceres::IterationCallback {
 public:
-    explicit CancelCheck(const std::atomic<bool>* cancel) : cancel_(cancel) {}
+    explicit CancelCheck(const CancelToken* cancel) : cancel_(cancel) {}
     ceres::CallbackReturnType operator()(const ceres::IterationSummary&) override {
-        return cancel_ != nullptr && cancel_->load() ? ceres::SOLVER_ABORT : ceres::SOLVER_CONTINUE;
+        return cancel_ != nullptr && cancel_->cancelled() ? ceres::SOLVER_ABORT
+                                                          : ceres::SOLVER_CONTINUE;
     }
 
 private:
-    const std::atomic<bool>* cancel_;
+    const CancelToken* cancel_;
 };
 
-void ThrowIfCancelled(const std::atomic<bool>* cancel) {
-    if (cancel != nullptr && cancel->load())
-        throw FitCancelled();
-}
+constexpr char kCancelled[] = "the fit was cancelled";
 
 std::optional<Solution> Solve(const FitParameters& parameters, const std::vector<FitPoint>& points,
                               std::vector<double> theta, int maxIterations,
-                              const std::atomic<bool>* cancel) {
+                              const CancelToken* cancel) {
     Solution solution;
     solution.theta = std::move(theta);
     const auto problem = MakeProblem(parameters, points, solution.theta);
@@ -164,7 +162,7 @@ std::optional<Solution> Solve(const FitParameters& parameters, const std::vector
     options.callbacks.push_back(&check);
     ceres::Solver::Summary summary;
     ceres::Solve(options, problem.get(), &summary);
-    ThrowIfCancelled(cancel);
+    ThrowIfCancelled(cancel, kCancelled);
     if (summary.termination_type != ceres::CONVERGENCE)
         return std::nullopt;
     solution.cost = summary.final_cost;
@@ -391,9 +389,18 @@ FitResult FitMaterial(const MeasurementSet& data, const FitOptions& options) {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::optional<Solution> best;
     int agreeing = 0;
+    int done = 0;
     for (auto& [cost, theta] : ordered) {
         std::optional<Solution> solution =
             Solve(parameters, points, std::move(theta), options.maxIterations, options.cancel);
+        ++done;
+        if (options.progress)
+            options.progress({done,
+                              static_cast<int>(ordered.size()),
+                              "start " + std::to_string(done) + " of " +
+                                  std::to_string(ordered.size()) +
+                                  (solution ? " converged" : " did not converge"),
+                              {}});
         if (!solution)
             continue;
         if (best && std::abs(solution->cost - best->cost) <= kSameMinimum * best->cost) {
@@ -422,7 +429,7 @@ FitResult FitMaterial(const MeasurementSet& data, const FitOptions& options) {
     // 95 % intervals from the linearised covariance with Student's t, scaled by the variance
     // of the residuals about the fit.
     const double variance = 2 * best->cost / result.degreesOfFreedom;
-    ThrowIfCancelled(options.cancel);
+    ThrowIfCancelled(options.cancel, kCancelled);
     const std::vector<double> covariance = Covariance(parameters, points, best->theta);
     const bool determined = !covariance.empty();
     const double t = boost::math::quantile(boost::math::complement(

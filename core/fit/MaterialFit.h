@@ -9,15 +9,15 @@
 //
 // For a window and the command-line tool alike: FitMaterial takes the measurements and the
 // options and returns the material, the table of coefficients, remarks in plain words and the
-// curves to chart. It throws FitInputError for data or options that cannot be fitted and
-// FitFailure when no fit converges.
+// curves to chart. It throws FitInputError for data or options that cannot be fitted,
+// FitFailure when no fit converges and JobCancelled when told to stop.
 
+#include "core/base/LongJob.h"
 #include "core/fit/FitCurves.h"
 #include "core/fit/FitParameters.h"
 #include "core/fit/Measurements.h"
 #include "core/material/MaterialData.h"
 
-#include <atomic>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,9 +42,12 @@ struct FitOptions {
     std::string name;
     // Cap on the iterations of the fit from each starting point; default 200.
     int maxIterations = 200;
-    // Set by another thread to end the fit after its current iteration (FitCancelled); may be
+    // Set by another thread to end the fit after its current iteration (JobCancelled); may be
     // null. A window that closes while a large set is fitted needs no wait for the fit.
-    const std::atomic<bool>* cancel = nullptr;
+    const CancelToken* cancel = nullptr;
+    // Told of each starting point fitted from: the starts done and the starts there are (the
+    // fit ends early once enough of them agree). May be empty.
+    ProgressReport progress;
 };
 
 // Coverage of the intervals.

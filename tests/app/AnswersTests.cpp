@@ -4,6 +4,7 @@
 // remembered from one start to the next.
 
 #include "app/Main_S.h"
+#include "app/MaterialInForce.h"
 #include "app/SessionMemory.h"
 #include "app/SolveForDialog.h"
 #include "app/viewer/ResultsWindow.h"
@@ -185,7 +186,7 @@ private slots:
         auto window = openWindow();
         SolveForDialog* dialog = window->solveFor();
         QCOMPARE(Items(dialog->inputChoice()), editable);
-        window->useMaterial(CrossMelt());
+        window->materialInForce().useMaterial(CrossMelt());
         QCOMPARE(Items(dialog->inputChoice()), editable);
 
         const QStringList results = Items(dialog->resultChoice());
@@ -259,7 +260,7 @@ private slots:
     void aSearchRunsWithTheMaterialInForce() {
         auto window = openWindow();
         smallGrid(*window);
-        window->useMaterial(CrossMelt());
+        window->materialInForce().useMaterial(CrossMelt());
         SolveForDialog* dialog = window->solveFor();
         QVERIFY(dialog->choose(Field::WallTemperature1, "outlet_average_temperature_c"));
         dialog->target()->setText(QStringLiteral("288"));

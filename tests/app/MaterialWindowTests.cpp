@@ -3,14 +3,15 @@
 // notes a run leaves. Modal dialogs are driven from a timer once they are shown.
 
 #include "app/Main_S.h"
+#include "app/MaterialInForce.h"
 #include "app/RunNotesMessage.h"
 #include "app/SessionMemory.h"
 #include "app/material/FitDialog.h"
-#include "app/material/FitRunner.h"
 #include "app/material/MaterialDialog.h"
 #include "app/material/MaterialEditor.h"
 #include "app/material/MaterialFields.h"
 #include "app/material/MaterialFileChooser.h"
+#include "charts/ChartElements.h"
 #include "core/material/MaterialCurves.h"
 #include "support/SyntheticMeasurements.h"
 #include "tests/app/RecordingPresenter.h"
@@ -35,6 +36,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -123,7 +125,7 @@ class MaterialWindowTests : public QObject {
 private:
     std::unique_ptr<TForm1> openWindow() {
         auto window = std::make_unique<TForm1>(presenter_, [] { return separator_; });
-        window->setMaterialFolders(folders());
+        window->materialInForce().setMaterialFolders(folders());
         window->show();
         return window;
     }
@@ -163,9 +165,9 @@ private slots:
     void aLibraryMaterialSaysInTheLawFieldsWhatTheRunUses() {
         auto window = openWindow();
         const QStringList before = shownTexts(*window);
-        QVERIFY(!window->ownMaterial());
-        window->useMaterial(Shipped("ldpe-carreau-wlf"));
-        QVERIFY(window->ownMaterial());
+        QVERIFY(!window->materialInForce().ownMaterial());
+        window->materialInForce().useMaterial(Shipped("ldpe-carreau-wlf"));
+        QVERIFY(window->materialInForce().ownMaterial());
 
         const QStringList captions{"Material: LDPE (Carreau-WLF)", "Viscosity Law: carreau-yasuda",
                                    "Temperature Shift: wlf", "Coefficients: Ctrl+M shows them",
@@ -207,13 +209,13 @@ private slots:
         MaterialData warm = Shipped("ldpe-power-law");
         warm.density = 0.75;
         warm.specificHeat = 0.5;
-        window->useMaterial(warm);
+        window->materialInForce().useMaterial(warm);
         QCOMPARE(window->Edit(12)->text(), QStringLiteral("0.75"));
         QCOMPARE(window->Edit(13)->text(), QStringLiteral("0.5"));
         QCOMPARE(window->Edit(14)->text(), QStringLiteral(".00052"));
 
-        window->useBuiltInMaterial();
-        QVERIFY(!window->ownMaterial());
+        window->materialInForce().useBuiltInMaterial();
+        QVERIFY(!window->materialInForce().ownMaterial());
         QCOMPARE(shownTexts(*window), original);
         for (int number = 7; number <= 11; ++number) {
             QCOMPARE(window->Label(number)->text(), captions[number - 7]);
@@ -231,11 +233,11 @@ private slots:
     // them as the original program would; unchanged ones keep their original texts.
     void anEditedBuiltInSetFillsTheFiveFields() {
         auto window = openWindow();
-        MaterialData edited = window->builtInMaterial();
+        MaterialData edited = window->materialInForce().builtInMaterial();
         edited.lawValues[0] = 15.25;
         edited.shiftValues[0] = 9000;
-        window->useMaterial(edited);
-        QVERIFY(!window->ownMaterial());
+        window->materialInForce().useMaterial(edited);
+        QVERIFY(!window->materialInForce().ownMaterial());
         const QStringList expected{"15.25", ".42", "0.3", "9000", "-18.58"};
         for (int k = 0; k < 5; ++k)
             QCOMPARE(window->Edit(7 + k)->text(), expected[k]);
@@ -253,7 +255,7 @@ private slots:
         QCoreApplication::sendEvent(window.get(), &change);
         QCOMPARE(window->Edit(7)->text(), QStringLiteral("15,25"));
         QCOMPARE(window->Edit(8)->text(), QStringLiteral(",42"));
-        window->useMaterial(Shipped("ldpe-power-law"));
+        window->materialInForce().useMaterial(Shipped("ldpe-power-law"));
         QCoreApplication::sendEvent(window.get(), &change);
         QCOMPARE(window->Label(7)->text(), QStringLiteral("Material: LDPE (power law)"));
         QCOMPARE(window->Edit(7)->text(), QString());
@@ -265,7 +267,7 @@ private slots:
         MaterialData named = Shipped("ldpe-power-law");
         named.name =
             "Low-density polyethylene, film grade, lot 2024-117, from the supplier's sheet";
-        window->useMaterial(named);
+        window->materialInForce().useMaterial(named);
         QLabel* label = window->Label(7);
         QVERIFY(label->text().startsWith(QLatin1String("Material: Low-density")));
         QVERIFY(label->text().endsWith(QChar(0x2026)));
@@ -293,7 +295,7 @@ private slots:
 
     void theMaterialMenuNamesTheMaterialInForce() {
         auto window = openWindow();
-        std::unique_ptr<QMenu> menu(window->materialMenu());
+        std::unique_ptr<QMenu> menu(window->materialInForce().materialMenu(window.get()));
         QStringList texts;
         for (QAction* action : menu->actions())
             if (!action->isSeparator())
@@ -306,13 +308,13 @@ private slots:
                  QKeySequence(Qt::CTRL | Qt::Key_M));
         QVERIFY(window->GroupBox1->toolTip().contains(QLatin1String("Ctrl+M")));
 
-        window->useMaterial(Shipped("ldpe-power-law"));
-        menu.reset(window->materialMenu());
+        window->materialInForce().useMaterial(Shipped("ldpe-power-law"));
+        menu.reset(window->materialInForce().materialMenu(window.get()));
         QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("Material: LDPE (power law)"));
         QAction* builtIn = menu->findChild<QAction*>(QStringLiteral("useBuiltInMaterial"));
         QVERIFY(builtIn->isEnabled());
         builtIn->trigger();
-        QVERIFY(!window->ownMaterial());
+        QVERIFY(!window->materialInForce().ownMaterial());
         QCOMPARE(window->Edit(7)->text(), QStringLiteral("13.8"));
     }
 
@@ -324,7 +326,7 @@ private slots:
         WhenShown<quorvane::MaterialDialog>(this, [&](quorvane::MaterialDialog* dialog) {
             shown = true;
             // It opens on the material in force, the built-in library entry selected.
-            QCOMPARE(dialog->material(), window->builtInMaterial());
+            QCOMPARE(dialog->material(), window->materialInForce().builtInMaterial());
             QCOMPARE(dialog->library()->currentItem()->data(quorvane::MaterialDialog::IdRole),
                      QVariant(QStringLiteral("builtin-sutterby")));
             QVERIFY(dialog->chooseLibraryEntry(QStringLiteral("ldpe-power-law")));
@@ -333,7 +335,7 @@ private slots:
         });
         QTest::keyClick(window.get(), Qt::Key_M, Qt::ControlModifier);
         QVERIFY(shown);
-        QCOMPARE(window->material(), Shipped("ldpe-power-law"));
+        QCOMPARE(window->materialInForce().material(), Shipped("ldpe-power-law"));
         QCOMPARE(window->Label(7)->text(), QStringLiteral("Material: LDPE (power law)"));
         // The window's focus is where it was.
         QCOMPARE(window->focusWidget(), window->BitBtn2);
@@ -351,9 +353,9 @@ private slots:
             QCOMPARE(dialog->material().name, std::string("Cross-Arrhenius melt"));
             dialog->useButton()->click();
         });
-        QVERIFY(window->openMaterialFile(path));
+        QVERIFY(window->materialInForce().openMaterialFile(path));
         QVERIFY(shown);
-        QCOMPARE(window->material().law, std::string("cross"));
+        QCOMPARE(window->materialInForce().material().law, std::string("cross"));
         QCOMPARE(window->Label(7)->text(), QStringLiteral("Material: Cross-Arrhenius melt"));
         QVERIFY(presenter_.events.isEmpty());
     }
@@ -363,11 +365,11 @@ private slots:
         const QString path = tempPath() + QStringLiteral("/bad.toml");
         WriteText(path, "name = \"bad\"\nunits = \"SI\"\n[viscosity]\nlaw = \"cross\"\n"
                         "eta0 = 100\nn = 1.5\ntau_star = 1000\n[shift]\nkind = \"none\"\n");
-        QVERIFY(!window->openMaterialFile(path));
+        QVERIFY(!window->materialInForce().openMaterialFile(path));
         QCOMPARE(presenter_.events,
                  QStringList{QStringLiteral("message:This material file cannot be used: ") + path +
                              QStringLiteral(":6: n must lie in (0, 1], not 1.5")});
-        QVERIFY(!window->ownMaterial());
+        QVERIFY(!window->materialInForce().ownMaterial());
     }
 
     void theLastMaterialIsRememberedFromOneStartToTheNext() {
@@ -379,16 +381,16 @@ private slots:
             SessionMemory memory(ini);
             auto window = openWindow();
             window->setSessionMemory(&memory);
-            window->useMaterial(fitted);
+            window->materialInForce().useMaterial(fitted);
         }
         {
             SessionMemory memory(ini);
             auto window = openWindow();
-            QVERIFY(!window->ownMaterial());
+            QVERIFY(!window->materialInForce().ownMaterial());
             window->setSessionMemory(&memory);
-            QCOMPARE(window->material(), fitted); // to the last bit
+            QCOMPARE(window->materialInForce().material(), fitted); // to the last bit
             QCOMPARE(window->Label(7)->text(), QStringLiteral("Material: Never saved"));
-            window->useBuiltInMaterial();
+            window->materialInForce().useBuiltInMaterial();
             QVERIFY(memory.lastMaterial().isEmpty());
         }
         {
@@ -396,7 +398,7 @@ private slots:
             memory.setLastMaterial(QStringLiteral("name = \"broken"));
             auto window = openWindow();
             window->setSessionMemory(&memory);
-            QVERIFY(!window->ownMaterial());
+            QVERIFY(!window->materialInForce().ownMaterial());
             QVERIFY(memory.lastMaterial().isEmpty());
         }
     }
@@ -612,6 +614,64 @@ private slots:
         QVERIFY(std::abs(flat.y() / (k * std::exp(-b * 275)) - 1) < 1e-12);
     }
 
+    // Every chart follows the palette: on a dark desktop the charts of a material and of a fit
+    // are dark as the results' are, in the dark look's colours, and turn light with it.
+    void materialAndFitChartsFollowADarkPalette() {
+        const QPalette original = QApplication::palette();
+        const auto withWindow = [&](QColor window, QColor text) {
+            QPalette palette = original;
+            palette.setColor(QPalette::Window, window);
+            palette.setColor(QPalette::WindowText, text);
+            return palette;
+        };
+        const QPalette dark = withWindow(QColor(0x2B, 0x2B, 0x2B), QColor(0xEE, 0xEE, 0xEE));
+        const QPalette light = withWindow(QColor(0xEF, 0xEF, 0xEF), Qt::black);
+        QApplication::setPalette(dark);
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
+        const quorvane::ChartLook look = quorvane::DarkChartLook();
+        const auto series = [](QChart* chart, const QString& id) -> QXYSeries* {
+            for (QAbstractSeries* s : chart->series())
+                if (s->objectName() == id)
+                    return qobject_cast<QXYSeries*>(s);
+            return nullptr;
+        };
+        // The theme, and the title written light on dark.
+        const auto isDark = [](QChart* chart) {
+            return chart->theme() == QChart::ChartThemeDark &&
+                   chart->titleBrush().color().lightness() > 128;
+        };
+
+        auto material = openDialog(Shipped("ldpe-power-law"));
+        QChart* chart = material->chartView()->chart();
+        QVERIFY(isDark(chart));
+        for (int k = 0; k < 3; ++k) {
+            QXYSeries* curve = series(chart, SeriesIds(chart).at(k));
+            QVERIFY(curve != nullptr);
+            QCOMPARE(curve->color(), quorvane::SeriesColour(look, k));
+        }
+        material->setPalette(light);
+        QCOMPARE(material->chartView()->chart()->theme(), QChart::ChartThemeLight);
+
+        quorvane::FitDialog fit('.', library().toStdString());
+        QVERIFY(isDark(fit.fitChart()->chart())); // empty until a fit
+        QSignalSpy shown(&fit, &quorvane::FitDialog::fitShown);
+        QVERIFY(fit.openMeasurements(MeasurementCsv(tempPath())));
+        QVERIFY(shown.wait(30000));
+        QVERIFY2(fit.material().has_value(), qPrintable(fit.statusLabel()->text()));
+        QChart* fitted = fit.fitChart()->chart();
+        QChart* residuals = fit.findChild<QChartView*>(QStringLiteral("residualChart"))->chart();
+        QVERIFY(isDark(fitted));
+        QVERIFY(isDark(residuals));
+        QCOMPARE(series(fitted, QStringLiteral("master"))->color(), look.ink);
+        const QString first = SeriesIds(fitted).front();
+        QVERIFY(first.startsWith(QStringLiteral("measured ")));
+        QCOMPARE(series(fitted, first)->color(), quorvane::SeriesColour(look, 0));
+        fit.setPalette(light);
+        QCOMPARE(fit.fitChart()->chart()->theme(), QChart::ChartThemeLight);
+        QCOMPARE(fit.findChild<QChartView*>(QStringLiteral("residualChart"))->chart()->theme(),
+                 QChart::ChartThemeLight);
+    }
+
     void chartTemperaturesSpreadAroundTheRun_data() {
         QTest::addColumn<QList<double>>("run");
         QTest::addColumn<QList<double>>("charted");
@@ -738,25 +798,24 @@ private slots:
         QVERIFY(!dialog.material().has_value());
     }
 
-    // A law changed while a fit runs: only the fit of the law chosen last is reported.
-    void onlyTheLatestFitAskedForIsReported() {
-        const quorvane::MeasurementSet data =
-            quorvane::ReadMeasurements(MeasurementCsv(tempPath()).toStdString());
-        quorvane::FitRunner runner;
-        QSignalSpy finished(&runner, &quorvane::FitRunner::finished);
-        quorvane::FitOptions options;
-        options.shift = "arrhenius";
+    // A law changed twice while a fit runs: only the fit of the law chosen last is shown.
+    void onlyTheLatestFitAskedForIsShown() {
+        quorvane::FitDialog dialog('.', library().toStdString());
+        QSignalSpy shown(&dialog, &quorvane::FitDialog::fitShown);
+        QVERIFY(dialog.openMeasurements(MeasurementCsv(tempPath())));
         for (const char* law : {"cross", "power-law", "carreau-yasuda"}) {
-            options.law = law;
-            runner.start(data, options);
+            const int index = dialog.lawBox()->findData(QString::fromLatin1(law));
+            QVERIFY(index >= 0);
+            dialog.lawBox()->setCurrentIndex(index);
+            emit dialog.lawBox()->activated(index);
+            QVERIFY(dialog.fitting());
         }
-        QVERIFY(finished.wait(60000));
+        QVERIFY(shown.wait(60000));
         QTest::qWait(100);
-        QCOMPARE(finished.count(), 1);
-        const auto outcome = finished.at(0).at(0).value<quorvane::FitOutcome>();
-        QVERIFY(outcome.result.has_value());
-        QCOMPARE(outcome.result->material.law, std::string("carreau-yasuda"));
-        QVERIFY(!runner.busy());
+        QCOMPARE(shown.count(), 1);
+        QVERIFY(dialog.material().has_value());
+        QCOMPARE(dialog.material()->law, std::string("carreau-yasuda"));
+        QVERIFY(!dialog.fitting());
     }
 
     // From the material dialog: the fit used there closes both dialogs and is in force.
@@ -775,10 +834,10 @@ private slots:
             });
             material->fitButton()->click();
         });
-        window->editMaterial();
+        window->materialInForce().editMaterial();
         QVERIFY(fitShown);
-        QCOMPARE(window->material().name, std::string("Rheometer melt"));
-        QCOMPARE(window->material().shift, std::string("arrhenius"));
+        QCOMPARE(window->materialInForce().material().name, std::string("Rheometer melt"));
+        QCOMPARE(window->materialInForce().material().shift, std::string("arrhenius"));
         QCOMPARE(window->Label(7)->text(), QStringLiteral("Material: Rheometer melt"));
     }
 
@@ -793,13 +852,14 @@ private slots:
             QVERIFY(fitted.wait(30000));
             dialog->useButton()->click();
         });
-        window->fitFromMeasurements();
+        window->materialInForce().fitFromMeasurements();
         QVERIFY(shown);
-        QVERIFY(window->ownMaterial());
-        QCOMPARE(window->material().law, std::string("cross"));
+        QVERIFY(window->materialInForce().ownMaterial());
+        QCOMPARE(window->materialInForce().material().law, std::string("cross"));
         QCOMPARE(window->Label(8)->text(), QStringLiteral("Viscosity Law: cross"));
         QCOMPARE(window->Label(9)->text(), QStringLiteral("Temperature Shift: arrhenius"));
-        QCOMPARE(window->material().name, std::string("cross with arrhenius, fitted to melt.csv"));
+        QCOMPARE(window->materialInForce().material().name,
+                 std::string("cross with arrhenius, fitted to melt.csv"));
         QVERIFY(window->Label(7)->text().startsWith(QLatin1String("Material: cross with")));
         QVERIFY(window->Label(7)->toolTip().startsWith(QLatin1String("cross with arrhenius")));
     }

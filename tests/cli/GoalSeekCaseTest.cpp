@@ -200,11 +200,17 @@ TEST(SolveCase, FailuresKeepTheCasesInputsAndWriteNoFile) {
               "--solve-for eta0: the material \"PP\" does not use the built-in law's eta0");
 
     // Cancelled after the second run.
+    CancelToken cancel;
     const GoalSeekCase cancelled = SolveCase(
         QuickCase(dir, "cancelled.txt"), Request(Field::FlowRate, "inlet_pressure_kgf_cm2", 80.0),
-        '.', [](const GoalSeekStep&, int runs) { return runs < 2; });
-    EXPECT_EQ(cancelled.failure, GoalSeekError::Kind::Cancelled);
+        '.', &cancel, [&](const JobProgress& step) {
+            if (step.done == 2)
+                cancel.cancel();
+        });
+    EXPECT_TRUE(cancelled.interrupted);
+    EXPECT_FALSE(cancelled.failure);
     EXPECT_EQ(cancelled.report.statusName, "interrupted");
+    EXPECT_EQ(cancelled.report.message, "the search was cancelled");
     EXPECT_EQ(cancelled.steps.size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(dir / "cancelled.txt"));
 }

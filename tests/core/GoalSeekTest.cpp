@@ -2,6 +2,7 @@
 
 #include "core/GoalSeek.h"
 #include "core/InputFields.h"
+#include "core/base/NumberText.h"
 #include "tests/support/GoalSeekRequests.h"
 #include "tests/support/Inputs.h"
 
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -32,11 +34,10 @@ TEST(GoalSeek, FoundInputReproducesTheTargetInAForwardRun) {
     };
     for (const auto& c : cases) {
         const CalculationInputs base = Quick();
-        int reported = 0;
-        const GoalSeekResult found = SeekGoal(base, c.request, [&](const GoalSeekStep&, int runs) {
-            reported = runs;
-            return true;
-        });
+        std::vector<JobProgress> told;
+        const GoalSeekResult found = SeekGoal(
+            base, c.request, nullptr, [&](const JobProgress& step) { told.push_back(step); });
+        const int reported = told.empty() ? 0 : told.back().done;
         const double target = c.request.targetValue;
         EXPECT_NEAR(found.reached, target, 1e-6 * target) << c.request.target->name;
         CalculationInputs again = base;
@@ -46,7 +47,27 @@ TEST(GoalSeek, FoundInputReproducesTheTargetInAForwardRun) {
         EXPECT_EQ(found.runs, reported);
         EXPECT_EQ(found.runs, static_cast<int>(found.steps.size()));
         EXPECT_LE(found.runs, 20) << c.request.target->name;
+        // Each run is told in order, with no total, its numbers those of the step kept.
+        ASSERT_EQ(told.size(), found.steps.size());
+        for (std::size_t k = 0; k < told.size(); ++k) {
+            EXPECT_EQ(told[k].done, static_cast<int>(k + 1));
+            EXPECT_EQ(told[k].total, 0);
+            EXPECT_EQ(told[k].values,
+                      (std::vector<double>{found.steps[k].input, found.steps[k].result}));
+        }
     }
+}
+
+// The words of a run name the input by its option and the numbers as the result file's
+// shortest texts.
+TEST(GoalSeek, TellsEachRunInWords) {
+    std::vector<std::string> steps;
+    const GoalSeekResult found =
+        SeekGoal(Quick(), Request(Field::FlowRate, "inlet_pressure_kgf_cm2", 80.0), nullptr,
+                 [&](const JobProgress& step) { steps.push_back(step.step); });
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front(), "run 1: flow-rate = " + FormatShortest(found.steps[0].input, '.') +
+                                 " gives " + FormatShortest(found.steps[0].result, '.'));
 }
 
 TEST(GoalSeek, RangeGivenIsSearchedAndAMissedTargetNamesItsEnds) {
@@ -117,12 +138,26 @@ TEST(GoalSeek, RefusesWhatCannotBeSoughtAndCanBeCancelled) {
                               "input: Value of Flow Rate is not correct"),
                   error.what());
     }
-    try {
-        SeekGoal(Quick(), Request(Field::FlowRate, "inlet_pressure_kgf_cm2", 80),
-                 [](const GoalSeekStep&, int runs) { return runs < 2; });
-        FAIL();
-    } catch (const GoalSeekError& error) {
-        EXPECT_EQ(GoalSeekError::Kind::Cancelled, error.kind());
+}
+
+// A token set during a run stops the search after that run, with no value; one set before the
+// search lets the first run finish, and no run is made after the token is seen.
+TEST(GoalSeek, StopsAfterTheRunDuringWhichItIsCancelled) {
+    for (const int cancelAt : {1, 2}) {
+        CancelToken cancel;
+        int runs = 0;
+        try {
+            SeekGoal(Quick(), Request(Field::FlowRate, "inlet_pressure_kgf_cm2", 80), &cancel,
+                     [&](const JobProgress& step) {
+                         runs = step.done;
+                         if (step.done == cancelAt)
+                             cancel.cancel();
+                     });
+            FAIL();
+        } catch (const JobCancelled& error) {
+            EXPECT_EQ(std::string(error.what()), "the search was cancelled");
+        }
+        EXPECT_EQ(runs, cancelAt);
     }
 }
 

@@ -133,9 +133,8 @@ TEST(GridCheck, TellsEachRunAndStopsWhenToldTo) {
         in.LayerCount = c.layers;
         in.HeightDivisionCount = c.divisions;
         std::vector<std::pair<int, int>> told;
-        const GridCheckResult check = CheckGrid(in, [&](int runs, int planned) {
-            told.emplace_back(runs, planned);
-            return true;
+        const GridCheckResult check = CheckGrid(in, nullptr, [&](const JobProgress& step) {
+            told.emplace_back(step.done, step.total);
         });
         std::vector<std::pair<int, int>> expected;
         for (int k = 1; k <= c.planned; ++k)
@@ -147,13 +146,19 @@ TEST(GridCheck, TellsEachRunAndStopsWhenToldTo) {
     in.LayerCount = 4;
     in.HeightDivisionCount = 6;
     int made = 0;
-    EXPECT_THROW(CheckGrid(in,
-                           [&](int runs, int) {
-                               made = runs;
-                               return runs < 2;
+    std::string first;
+    CancelToken cancel;
+    EXPECT_THROW(CheckGrid(in, &cancel,
+                           [&](const JobProgress& step) {
+                               made = step.done;
+                               if (first.empty())
+                                   first = step.step;
+                               if (step.done == 2)
+                                   cancel.cancel();
                            }),
-                 GridCheckCancelled);
+                 JobCancelled);
     EXPECT_EQ(2, made);
+    EXPECT_EQ("run 1 of 5: 4 layers, 6 height divisions", first);
 }
 
 } // namespace

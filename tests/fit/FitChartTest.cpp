@@ -2,6 +2,7 @@
 // files an SVG or PNG reader accepts.
 
 #include "charts/FitChart.h"
+#include "charts/ChartElements.h"
 #include "core/fit/MaterialFit.h"
 #include "support/SyntheticMeasurements.h"
 
@@ -54,7 +55,8 @@ void ExpectPoints(QXYSeries* series, const std::vector<CurvePoint>& points, cons
 
 TEST(FitChart, ViscosityChartShowsPointsAndCurvePerTemperatureAndTheMasterCurve) {
     const FitResult fit = CarreauYasudaFit();
-    std::unique_ptr<QChart> chart(NewFitChart(fit.curves, QStringLiteral("LDPE")));
+    std::unique_ptr<QChart> chart(
+        NewFitChart(fit.curves, QStringLiteral("LDPE"), LightChartLook()));
     EXPECT_EQ(chart->title(), QStringLiteral("LDPE"));
     EXPECT_EQ(chart->series().size(), 2 * 4 + 1);
     for (const TemperatureCurves& t : fit.curves.temperatures) {
@@ -96,7 +98,7 @@ TEST(FitChart, ViscosityChartShowsPointsAndCurvePerTemperatureAndTheMasterCurve)
 
 TEST(FitChart, ResidualChartHoldsEveryResidualAboutZero) {
     const FitResult fit = CarreauYasudaFit();
-    std::unique_ptr<QChart> chart(NewResidualChart(fit.curves));
+    std::unique_ptr<QChart> chart(NewResidualChart(fit.curves, LightChartLook()));
     EXPECT_EQ(chart->series().size(), 4 + 1); // and the zero line
     double largest = 0;
     for (const TemperatureCurves& t : fit.curves.temperatures) {
@@ -112,18 +114,46 @@ TEST(FitChart, ResidualChartHoldsEveryResidualAboutZero) {
     EXPECT_LT(y->max(), 3 * largest);
 }
 
+// The charts of a fit take the look they are given, as every chart does: on a dark desktop a
+// dark chart, each temperature in the dark look's colours and the master curve in its ink.
+TEST(FitChart, ChartsTakeTheLookTheyAreGiven) {
+    const FitResult fit = CarreauYasudaFit();
+    for (const ChartLook& look : {LightChartLook(), DarkChartLook()}) {
+        std::unique_ptr<QChart> chart(NewFitChart(fit.curves, QStringLiteral("LDPE"), look));
+        std::unique_ptr<QChart> residuals(NewResidualChart(fit.curves, look));
+        const QChart::ChartTheme theme =
+            look.dark ? QChart::ChartThemeDark : QChart::ChartThemeLight;
+        EXPECT_EQ(chart->theme(), theme);
+        EXPECT_EQ(residuals->theme(), theme);
+        // The title is written light on dark, dark on light.
+        EXPECT_EQ(chart->titleBrush().color().lightness() > 128, look.dark);
+        for (std::size_t k = 0; k < fit.curves.temperatures.size(); ++k) {
+            const QString temperature = QString::number(fit.curves.temperatures[k].temperature);
+            const QColor colour = SeriesColour(look, static_cast<int>(k));
+            EXPECT_EQ(Series(chart.get(), QStringLiteral("measured ") + temperature)->color(),
+                      colour);
+            EXPECT_EQ(Series(residuals.get(), QStringLiteral("residuals ") + temperature)->color(),
+                      colour);
+        }
+        EXPECT_EQ(Series(chart.get(), QStringLiteral("master"))->color(), look.ink);
+    }
+}
+
 TEST(FitChart, DrawsFilesThatImageReadersAccept) {
     const FitResult fit = CarreauYasudaFit();
     const QByteArray png = RenderFitPlot(fit.curves, QStringLiteral("LDPE"), PlotFormat::Png);
     QImage image;
     ASSERT_TRUE(image.loadFromData(png, "PNG"));
     EXPECT_EQ(image.size(), kPlotSize);
-    // The first temperature's colour is drawn: the charts are not blank.
-    int blue = 0;
+    // Drawn off screen in the light look: the first temperature's colour of that look on a
+    // light background; the charts are not blank.
+    const QRgb first = SeriesColour(LightChartLook(), 0).rgb();
+    int drawn = 0;
     for (int row = 0; row < image.height(); ++row)
         for (int column = 0; column < image.width(); ++column)
-            blue += image.pixel(column, row) == qRgb(0x1f, 0x77, 0xb4);
-    EXPECT_GT(blue, 500);
+            drawn += image.pixel(column, row) == first;
+    EXPECT_GT(drawn, 500);
+    EXPECT_GT(QColor(image.pixel(5, 5)).lightness(), 200);
 
     const QByteArray svg = RenderFitPlot(fit.curves, QStringLiteral("LDPE"), PlotFormat::Svg);
     QSvgRenderer renderer(svg);

@@ -181,20 +181,42 @@ TEST(MaterialFit, IntervalsShrinkAsPointsAreAdded) {
     }
 }
 
-// A fit told to stop ends with FitCancelled after the iteration under way (the window's
-// worker sets the flag from its own thread when the dialog closes); a flag left unset changes
-// nothing.
-TEST(MaterialFit, StopsWhenToldTo) {
+// A fit told to stop ends with JobCancelled after the iteration under way (the window's
+// worker sets the token from its own thread when the dialog closes); a token left unset
+// changes nothing. Each starting point fitted from is told, one after another.
+TEST(MaterialFit, StopsWhenToldToAndTellsEachStart) {
     const SyntheticPlan plan = CrossWlfPlan(0.03, 5);
     const MeasurementSet data = Synthesize(plan);
     FitOptions options = Options(plan.material);
-    std::atomic<bool> cancel{true};
-    options.cancel = &cancel;
-    EXPECT_THROW(FitMaterial(data, options), FitCancelled);
+    CancelToken cancelled;
+    cancelled.cancel();
+    options.cancel = &cancelled;
+    EXPECT_THROW(FitMaterial(data, options), JobCancelled);
 
-    cancel = false;
+    // Cancelled once the first start is fitted: no second one is told.
+    CancelToken duringFit;
+    std::vector<JobProgress> told;
+    options.cancel = &duringFit;
+    options.progress = [&](const JobProgress& step) {
+        told.push_back(step);
+        duringFit.cancel();
+    };
+    EXPECT_THROW(FitMaterial(data, options), JobCancelled);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].done, 1);
+
+    CancelToken unsetToken;
+    told.clear();
+    options.cancel = &unsetToken;
+    options.progress = [&](const JobProgress& step) { told.push_back(step); };
     const FitResult unset = FitMaterial(data, options);
+    ASSERT_FALSE(told.empty());
+    for (std::size_t k = 0; k < told.size(); ++k) {
+        EXPECT_EQ(told[k].done, static_cast<int>(k + 1));
+        EXPECT_EQ(told[k].total, unset.startingPoints);
+    }
     options.cancel = nullptr;
+    options.progress = {};
     EXPECT_EQ(unset.material, FitMaterial(data, options).material);
 }
 

@@ -1,0 +1,121 @@
+#include "app/viewer/ResultPlots.h"
+
+#include <QChart>
+#include <QCoreApplication>
+#include <QLineSeries>
+#include <QValueAxis>
+
+namespace quorvane {
+
+namespace {
+
+// The column header's headings of the five temperatures ("T0" to "T100") and of the five
+// velocities that follow them.
+constexpr std::size_t kFirstTemperatureHeading = 1;
+constexpr std::size_t kFirstVelocityHeading = 1 + layout::kProfileColumns;
+
+constexpr bool InPlotOrder() {
+    for (std::size_t k = 0; k < kResultPlots.size(); ++k)
+        if (static_cast<std::size_t>(kResultPlots[k].plot) != k)
+            return false;
+    return true;
+}
+static_assert(InPlotOrder(), "kResultPlots is indexed by ResultPlot");
+
+std::size_t FirstHeading(const ResultPlotRow& row) {
+    return row.quantity == PlotQuantity::Temperature ? kFirstTemperatureHeading
+                                                     : kFirstVelocityHeading;
+}
+
+} // namespace
+
+const ResultPlotRow& ResultPlotOf(ResultPlot plot) {
+    return kResultPlots[static_cast<std::size_t>(plot)];
+}
+
+QString PlotText(const char* text) {
+    return QCoreApplication::translate("ResultCharts", text);
+}
+
+QString PlotSeriesId(const ResultPlotRow& row, int column) {
+    const QString id = QString::fromLatin1(row.series);
+    return row.columns ? id.arg(column) : id;
+}
+
+double NodeY(const ResultContents& contents, int node) {
+    const int layers = contents.nodeCount() - 1;
+    return (node - 1) * contents.inputs.SlitOpening / layers;
+}
+
+QString ProfileColumnHeading(const ResultPlotRow& row, int column) {
+    const std::string_view text =
+        layout::kColumnHeadings[FirstHeading(row) + static_cast<std::size_t>(column)];
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+QString ProfileColumnName(const ResultContents& contents, const ResultPlotRow& row, int column) {
+    const QString heading = ProfileColumnHeading(row, column);
+    const int node = ProfileColumnNodes(contents.nodeCount())[static_cast<std::size_t>(column)];
+    if (node == 1)
+        return QCoreApplication::translate("ResultCharts", "%1 wall 1").arg(heading);
+    if (node == contents.nodeCount())
+        return QCoreApplication::translate("ResultCharts", "%1 wall 2").arg(heading);
+    QString y = QString::number(NodeY(contents, node), 'g', 4).toUpper();
+    const char sep = contents.decimalSeparator;
+    if (sep != '.')
+        y.replace(QLatin1Char('.'), QLatin1Char(sep));
+    return QCoreApplication::translate("ResultCharts", "%1 y=%2 cm").arg(heading, y);
+}
+
+double PlotLength(const ResultContents& contents, PlotAlong along) {
+    return along == PlotAlong::Gap ? contents.inputs.SlitOpening : contents.inputs.SlitHeight;
+}
+
+PlotFrame NewPlotFrame(const ResultPlotRow& row, char separator, const ChartLook& look) {
+    PlotFrame frame;
+    frame.chart = NewChart(PlotText(row.title), separator, look);
+    frame.x = NewAxis(frame.chart, Qt::AlignBottom, PlotText(row.xTitle));
+    frame.y = NewAxis(frame.chart, Qt::AlignLeft, PlotText(row.yTitle));
+    // Velocities and pressures above the outlet cannot be negative: their axes start at 0.
+    if (row.quantity != PlotQuantity::Temperature)
+        frame.span.add(0);
+    return frame;
+}
+
+void AppendPlotPoints(QLineSeries* line, const ResultContents& contents, const ResultPlotRow& row,
+                      int column, Span& span) {
+    const auto add = [&](double x, double value) {
+        line->append(x, value);
+        span.add(value);
+    };
+    const auto k = static_cast<std::size_t>(column);
+    if (row.along == PlotAlong::Gap) {
+        for (const ResultExitRow& exit : contents.exitRows)
+            add(NodeY(contents, exit.node),
+                row.quantity == PlotQuantity::Temperature ? exit.temperature : exit.velocity);
+        return;
+    }
+    for (const ResultStationRow& station : contents.stations) {
+        switch (row.quantity) {
+        case PlotQuantity::Temperature:
+            add(station.z, station.temperature[k]);
+            break;
+        case PlotQuantity::Velocity:
+            add(station.z, station.velocity[k]);
+            break;
+        case PlotQuantity::Pressure:
+            add(station.z, station.pressure);
+            break;
+        }
+    }
+}
+
+void FinishPlotAxes(PlotFrame& frame, const ResultPlotRow& row, double length) {
+    if (row.along == PlotAlong::Gap)
+        SetLengthRange(frame.x, length, kGapIntervals);
+    else
+        SetLengthRange(frame.x, length, kHeightIntervals, true);
+    SetValueRange(frame.y, frame.span, row.quantity != PlotQuantity::Temperature);
+}
+
+} // namespace quorvane
