@@ -9,7 +9,7 @@
 #                                         every test of the main tree
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)"
 build="${QUORVANE_BUILD_DIR:-$root/build}"
 fuzz_build="${QUORVANE_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 sanitize_build="${QUORVANE_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
@@ -90,7 +90,16 @@ start)
     cmake --build "$build" --target quorvane quorvane-batch quorvane-fit -j "$jobs"
     echo "Built $build/bin/quorvane, $build/bin/quorvane-batch and $build/bin/quorvane-fit"
     shift
-    exec "$build/bin/quorvane" "$@"
+    # The window writes its result files where it starts: never into the source tree. From
+    # inside the checkout it starts in the home folder; from anywhere else, where it was called.
+    files=()
+    for file in "$@"; do
+        files+=("$(realpath -m -- "$file")")
+    done
+    case "$(pwd -P)/" in
+    "$root"/*) cd "$HOME" ;;
+    esac
+    exec "$build/bin/quorvane" "${files[@]}"
     ;;
 test)
     phase "install" install_packages
