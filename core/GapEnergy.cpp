@@ -19,11 +19,12 @@ void GapEnergyStep::Advance(const GapLevel& last, double nextZ, const GapCrossSe
                             std::span<double> next, GapEnergyBudget& budget, int station) {
     const int n = last.section.layers;
     const std::size_t nodes = At(n) + 1;
-    faceFlow_.assign(nodes + 1, 0.0L);
-    lower_.assign(nodes, 0.0L);
-    diagonal_.assign(nodes, 0.0L);
-    upper_.assign(nodes, 0.0L);
-    rhs_.assign(nodes, 0.0L);
+    // Every entry read below is written first; only the sizes need setting.
+    faceFlow_.resize(nodes + 1);
+    lower_.resize(nodes);
+    diagonal_.resize(nodes);
+    upper_.resize(nodes);
+    rhs_.resize(nodes);
 
     const Ext h = Ext(nextZ) - last.z;
     const Ext rc = Ext(thermal.density) * thermal.specificHeat;
@@ -38,6 +39,7 @@ void GapEnergyStep::Advance(const GapLevel& last, double nextZ, const GapCrossSe
     auto& tb = next;
 
     // Continuity, cell by cell from wall 1 (or the axis), where no melt crosses.
+    faceFlow_[0] = 0;
     for (std::size_t j = 0; j < nodes; ++j)
         faceFlow_[j + 1] = faceFlow_[j] - (Ext(mb[j]) - ma[j]) / h;
     // Conductances of the faces: k P / dn at each level.
