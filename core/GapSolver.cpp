@@ -64,7 +64,7 @@ private:
     void SolveFlow(std::span<const double> temperature, GapLevel& level, int station);
     void WallTemperatures(std::span<double> t) const;
     void CoupledHalfStep(const GapLevel& from, GapLevel& to, double z, int station);
-    void CrankNicolsonStep(const GapLevel& from, GapLevel& to, double z, int station);
+    void CrankNicolsonStep(const GapLevel& from, GapLevel& to, double z, int station, bool settle);
     void Accumulate(const GapEnergyBudget& budget);
     void Record(const GapLevel& level, int station, GapTable& table) const;
     void PushHistory(const GapLevel& level);
@@ -84,7 +84,7 @@ private:
     // Flows and heating of the last three stations, the latest first.
     std::array<std::vector<double>, 3> massHistory_;
     std::array<std::vector<double>, 2> heatingHistory_;
-    std::vector<double> extrapolatedMass_, extrapolatedHeating_, trial_;
+    std::vector<double> extrapolatedMass_, extrapolatedHeating_, trial_, next_;
 
     // Sums from the inlet, cal/s.
     Ext wallHeat_[2] = {0, 0};
@@ -146,17 +146,16 @@ void March::CoupledHalfStep(const GapLevel& from, GapLevel& to, double z, int st
     trial_ = from.temperature;
     WallTemperatures(trial_);
     const double tolerance = Store(Ext(settings_.couplingTolerance) * CouplingScale());
-    std::vector<double> next(trial_.size());
     GapEnergyBudget budget;
     for (int pass = 1;; ++pass) {
         SolveFlow(trial_, to, station);
-        next = trial_;
-        energy_.Advance(from, z, to.section, to.mass, to.heating, 1.0, axis_, thermal_, next,
+        next_ = trial_;
+        energy_.Advance(from, z, to.section, to.mass, to.heating, 1.0, axis_, thermal_, next_,
                         budget, station);
         Ext change = 0;
-        for (std::size_t j = 0; j < next.size(); ++j)
-            change = std::max(change, std::fabs(Ext(next[j]) - trial_[j]));
-        trial_ = next;
+        for (std::size_t j = 0; j < next_.size(); ++j)
+            change = std::max(change, std::fabs(Ext(next_[j]) - trial_[j]));
+        std::swap(trial_, next_);
         if (!(change > tolerance))
             break;
         if (pass >= settings_.maxCouplingPasses)
@@ -168,8 +167,11 @@ void March::CoupledHalfStep(const GapLevel& from, GapLevel& to, double z, int st
 
 // Crank-Nicolson from `from` (a station) to the next station at z: a step with the flow
 // extrapolated from the three stations before, the flow of the temperatures it gives, and the
-// step again with that flow.
-void March::CrankNicolsonStep(const GapLevel& from, GapLevel& to, double z, int station) {
+// step again with that flow. The first of these steps extrapolates from the inlet, where the
+// walls' temperatures have just met the melt's and the flow is far from a straight line: it
+// repeats flow and step until the temperatures settle, as the half steps before it do.
+void March::CrankNicolsonStep(const GapLevel& from, GapLevel& to, double z, int station,
+                              bool settle) {
     PrepareLevel(to, z);
     const std::size_t nodes = from.mass.size();
     extrapolatedMass_.resize(nodes);
@@ -184,12 +186,24 @@ void March::CrankNicolsonStep(const GapLevel& from, GapLevel& to, double z, int 
     GapEnergyBudget budget;
     energy_.Advance(from, z, to.section, extrapolatedMass_, extrapolatedHeating_, 0.5, axis_,
                     thermal_, trial_, budget, station);
-    SolveFlow(trial_, to, station);
-    std::vector<double>& next = trial_;
-    WallTemperatures(next);
-    energy_.Advance(from, z, to.section, to.mass, to.heating, 0.5, axis_, thermal_, next, budget,
-                    station);
-    to.temperature = next;
+    const double tolerance = Store(Ext(settings_.couplingTolerance) * CouplingScale());
+    for (int pass = 1;; ++pass) {
+        SolveFlow(trial_, to, station);
+        next_ = trial_;
+        energy_.Advance(from, z, to.section, to.mass, to.heating, 0.5, axis_, thermal_, next_,
+                        budget, station);
+        if (!settle)
+            break;
+        Ext change = 0;
+        for (std::size_t j = 0; j < nodes; ++j)
+            change = std::max(change, std::fabs(Ext(next_[j]) - trial_[j]));
+        std::swap(trial_, next_);
+        if (!(change > tolerance))
+            break;
+        if (pass >= settings_.maxCouplingPasses)
+            throw NonConvergence(station);
+    }
+    to.temperature = settle ? trial_ : next_;
     Accumulate(budget);
 }
 
@@ -316,7 +330,7 @@ GapFlowResult March::Run() {
                 (Ext(from.pressureGradient) + 2.0L * half.pressureGradient + to.pressureGradient) *
                 (Ext(z) - from.z) / 4.0L;
         } else {
-            CrankNicolsonStep(from, to, z, station);
+            CrankNicolsonStep(from, to, z, station, step == settings_.startSteps + 1);
             drop = (Ext(from.pressureGradient) + to.pressureGradient) * (Ext(z) - from.z) / 2.0L;
         }
         pressure[At(step)] = Store(Ext(pressure[At(step - 1)]) + drop);

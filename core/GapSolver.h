@@ -10,7 +10,15 @@
 // new station from the three before (the cross-stream flow needs it to third order), takes a
 // step, solves the new station's flow at the temperatures found and takes the step again with
 // that flow: the station's flow is then the one of its temperatures to third order in the step,
-// and the enthalpy balance holds between each pair of stations.
+// and the enthalpy balance holds between each pair of stations. The first of these steps, whose
+// extrapolation reaches back to the inlet, repeats flow and step until they agree instead.
+//
+// The Graetz problem (a viscosity that does not follow the temperature) converges at second
+// order along the flow. Where the viscosity follows the temperature and the walls' differ from
+// the inlet's, the thermal boundary layer at the inlet is thinner than a layer over the first
+// steps, and the outlet temperature was seen converging at about first order along the flow on
+// the grids of a run (the 300/260 degC slit on 40 layers: 0.008, 0.004, 0.002, 0.001 K per
+// halving from 25 divisions on), well below the error across the gap.
 
 #include "core/GapFlowInputs.h"
 #include "core/GapSolverSettings.h"

@@ -41,13 +41,13 @@ struct GapSolverSettings {
     // least 2. Count; default 2.
     int startSteps = 2;
 
-    // The half steps at the inlet repeat the flow and the energy step until the temperatures
-    // change by at most this fraction of the largest temperature difference among the inlet
-    // and the walls (1 K if they are all equal). Dimensionless; default 1e-10.
+    // The half steps at the inlet, and the first full step after them, repeat the flow and
+    // the energy step until the temperatures change by at most this fraction of the largest
+    // temperature difference among the inlet and the walls (1 K if they are all equal).
+    // Dimensionless; default 1e-10.
     double couplingTolerance = 1e-10;
 
-    // Repeats of one half step at the inlet before the run ends as not converged. Count;
-    // default 200.
+    // Repeats of one such step before the run ends as not converged. Count; default 200.
     int maxCouplingPasses = 200;
 
     // A viscosity that depends on the local pressure repeats the whole march with the

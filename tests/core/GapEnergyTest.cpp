@@ -212,6 +212,41 @@ TEST(GapEnergy, ViscousHeatingInATubeAtConstantWallTemperature) {
     EXPECT_LT(errors[2], 1.6e-4);
 }
 
+// A taper whose melt keeps its viscosity and hardly dissipates: the velocity profile is the
+// same at every station in eta = y / H(z), so across the moving cells no melt flows, and the
+// energy balance in eta reads rho cp u dT/dz = k d2T/deta2 / H^2 with u H fixed. With
+// zeta = int dz / H it is the balance of a slit of any opening H0 over the length
+// H0 int dz / H = H0 L ln(H2 / H1) / (H2 - H1): the taper's outlet profile is that slit's. The
+// cross-stream velocity v = u eta dH/dz that the taper brings is what makes them agree; the two
+// grids differ only in how the steps fall along zeta, a difference of second order.
+TEST(GapEnergy, ATaperIsASlitOfStretchedLength) {
+    const double h1 = 0.4, h2 = 0.2, length = 1.5, h0 = 0.3;
+    const double stretched = h0 * length * std::log(h2 / h1) / (h2 - h1);
+    std::vector<double> differences, outlets;
+    for (int f : {1, 2, 4}) {
+        GapFlowInputs taper = GapCase(TaperedSlitGeometry(10, h1, h2, length), NewtonianMelt(1e-6),
+                                      0.3, 10 * f, 20 * f);
+        taper.walls[0].temperature = 260;
+        taper.walls[1].temperature = 220;
+        GapFlowInputs slit = taper;
+        slit.geometry = SlitGeometry(10, h0, stretched);
+        const GapTable a = SolveGapFlow(taper).table;
+        const GapTable b = SolveGapFlow(slit).table;
+        const int out = a.stationCount();
+        double worst = 0;
+        for (int j = 1; j <= a.nodeCount(); ++j)
+            worst = std::max(worst, std::fabs(a.temperature(j, out) - b.temperature(j, out)));
+        differences.push_back(worst);
+        outlets.push_back(a.station(out).mixingCupTemperature);
+    }
+    // Measured: 0.0145, 0.0037 and 0.00092 K at the worst node, while the outlet's mixing-cup
+    // temperature itself moves by 0.26 and 0.063 K between the grids.
+    EXPECT_GT(differences[0] / differences[1], 3.7);
+    EXPECT_GT(differences[1] / differences[2], 3.7);
+    EXPECT_LT(differences[2], 0.02 * std::fabs(outlets[2] - outlets[1]));
+    EXPECT_NEAR(230.1, outlets[2], 0.1); // far from both walls' 240 mean yet
+}
+
 // The built-in melt (Sutterby, Arrhenius-type shift) between walls at 300 and 260 degC,
 // entering at 280 degC: its viscosity follows the temperature, so the velocity profile changes
 // along the flow and continuity brings a flow across the gap.
