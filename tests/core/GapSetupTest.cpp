@@ -74,7 +74,7 @@ TEST(GapCrossSection, CellsFillTheChannelAndTheStressVanishesWhereItShould) {
 struct Refusal {
     const char* name;
     std::function<void(GapFlowInputs&)> change;
-    const char* message; // a part of the message
+    const char* message; // words the message must hold
 };
 
 class GapInputsRefused : public ::testing::TestWithParam<Refusal> {};
