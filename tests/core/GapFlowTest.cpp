@@ -223,7 +223,8 @@ TEST(GapFlow, BracketedSearchesAgreeWithNewtonSteps) {
         EXPECT_NEAR(newton.table.temperature(8, s), brackets.table.temperature(8, s), 1e-7);
         EXPECT_NEAR(in.flowRate, newton.table.station(s).flowRate, 1e-9 * in.flowRate);
     }
-    EXPECT_GT(newton.table.station(1).wall[0].slipVelocity, 0) << newton.table.station(1).wall[0].shearStress;
+    EXPECT_GT(newton.table.station(1).wall[0].slipVelocity, 0)
+        << newton.table.station(1).wall[0].shearStress;
     ASSERT_EQ(1u, brackets.notes.size());
     EXPECT_EQ(NoteSeverity::Info, brackets.notes[0].severity);
     EXPECT_EQ(1, brackets.notes[0].station);
