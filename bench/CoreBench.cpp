@@ -4,12 +4,18 @@
 //
 // BM_CrossWlf* run the default case with a material of another law and shift.
 //
+// BM_TubeDefaultRun and BM_AnnulusDefaultRun run the gap solver on the default grid (20 layers,
+// 50 divisions) with the built-in melt, the default walls and inlet, and a flow of the default
+// run's wall shear rate (tube) or mean velocity (annulus): beside BM_DefaultRun they show what
+// a round channel costs against the slit's march.
+//
 // BM_ViscosityFloor makes as many ViscosityAt calls as the largest grid's march makes
 // evaluations, at temperatures and shear rates like the march's: no march can take less time
 // than that, so BM_LargestGrid / BM_ViscosityFloor, both from the same run of this program,
 // is the march's overhead over its viscosity law whatever else the machine is doing.
 
 #include "core/FlowSolver.h"
+#include "core/GapSolver.h"
 #include "core/RunSequence.h"
 #include "core/material/Quantity.h"
 #include "core/material/SutMod.h"
@@ -110,6 +116,49 @@ void BM_CrossWlfWithPressureDefaultRun(benchmark::State& state) {
     RunMarch(state, CrossWlfInputs(1.5e-7));
 }
 BENCHMARK(BM_CrossWlfWithPressureDefaultRun)->Unit(benchmark::kMillisecond);
+
+// The default run's melt, walls and inlet on a round channel 50 cm long.
+quorvane::GapFlowInputs GapInputs(const quorvane::GapGeometry& geometry, double flowRate) {
+    const quorvane::CalculationInputs slit = Inputs("20", "50");
+    quorvane::GapFlowInputs in;
+    in.geometry = geometry;
+    in.material = quorvane::BuiltInMaterial(slit.SutterbyEta0, slit.SutterbyA, slit.SutterbyB,
+                                            slit.ShiftAA, slit.ShiftBB);
+    in.flowRate = flowRate;
+    in.density = slit.Density;
+    in.specificHeat = slit.SpecificHeat;
+    in.conductivity = slit.ThermalConductivity;
+    in.inletTemperature = slit.InitialTemperature;
+    in.walls[0].temperature = slit.WallTemperature1;
+    in.walls[1].temperature = slit.WallTemperature2;
+    in.layerCount = slit.LayerCount;
+    in.divisionCount = slit.HeightDivisionCount;
+    return in;
+}
+
+void RunGap(benchmark::State& state, const quorvane::GapFlowInputs& in) {
+    std::int64_t evaluations = 0;
+    for (auto _ : state) {
+        auto result = quorvane::SolveGapFlow(in);
+        evaluations = result.viscosityEvaluations;
+        benchmark::DoNotOptimize(result.table.station(1).pressure);
+    }
+    state.counters["viscosity"] = static_cast<double>(evaluations);
+}
+
+// A tube of radius 0.5 cm whose apparent wall shear rate 4 Q / (pi R^3) is the slit's 6 Q /
+// (W H^2) of the default run, 43.6 1/s.
+void BM_TubeDefaultRun(benchmark::State& state) {
+    RunGap(state, GapInputs(quorvane::TubeGeometry(0.5, 50.0), 4.28));
+}
+BENCHMARK(BM_TubeDefaultRun)->Unit(benchmark::kMillisecond);
+
+// An annulus with the slit's opening of 0.32 cm between radii of 2 and 2.32 cm and the default
+// run's mean velocity of 2.33 cm/s.
+void BM_AnnulusDefaultRun(benchmark::State& state) {
+    RunGap(state, GapInputs(quorvane::AnnulusGeometry(2.0, 2.32, 50.0), 10.12));
+}
+BENCHMARK(BM_AnnulusDefaultRun)->Unit(benchmark::kMillisecond);
 
 void BM_ViscosityAt(benchmark::State& state) {
     double g = 1.0;
