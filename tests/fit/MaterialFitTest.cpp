@@ -223,13 +223,14 @@ TEST(MaterialFit, IntervalsHoldTheTruthAtTheirStatedRate) {
     for (const auto& [key, count] : held)
         EXPECT_GE(count, kExperiments - 5) << key;
     // The stated standard error of n matches the scatter of n between experiments.
-    const double mean = std::accumulate(indices.begin(), indices.end(), 0.0) / indices.size();
+    const double count = static_cast<double>(indices.size());
+    const double mean = std::accumulate(indices.begin(), indices.end(), 0.0) / count;
     double spread = 0;
     for (const double n : indices)
         spread += (n - mean) * (n - mean);
-    spread = std::sqrt(spread / (indices.size() - 1));
-    const double stated =
-        std::accumulate(standardErrors.begin(), standardErrors.end(), 0.0) / standardErrors.size();
+    spread = std::sqrt(spread / (count - 1));
+    const double stated = std::accumulate(standardErrors.begin(), standardErrors.end(), 0.0) /
+                          static_cast<double>(standardErrors.size());
     EXPECT_NEAR(stated / spread, 1.0, 0.3) << "stated " << stated << ", observed " << spread;
 }
 
