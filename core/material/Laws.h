@@ -10,5 +10,6 @@ const LawDefinition& SutterbyLawDefinition();
 const LawDefinition& CrossLawDefinition();
 const LawDefinition& CarreauYasudaLawDefinition();
 const LawDefinition& PowerLawDefinition();
+const LawDefinition& CarreauLawDefinition();
 
 } // namespace quorvane

@@ -27,6 +27,7 @@ const std::array kLaws = {
     &CrossLawDefinition(),         // Cross
     &CarreauYasudaLawDefinition(), // Carreau-Yasuda
     &PowerLawDefinition(),         // power law with a cap at low rates
+    &CarreauLawDefinition(),       // Carreau
 };
 const std::array kShifts = {
     &ArrheniusAABBShiftDefinition(), // the built-in shift
