@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                 const Ld aT = std::exp(-0.02L * 10);
                 return aT * 50 * std::pow(aT * std::max(g, 0.001L), 0.4L - 1);
             }},
-        // eta_inf above zero: the second plateau carries part of the stress at the wall.
+        // eta_inf above zero: the second plateau carries some of the stress at the wall.
         QuadratureCase{"CarreauWlf",
                        MaterialOf("carreau", {0.05, 20.0, 0.4, 0.3}, "wlf", {8.86, 101.6, 280.0}),
                        270.0,
