@@ -1,24 +1,13 @@
 #include "core/fit/FitParameters.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <limits>
+#include <span>
 
 namespace quorvane {
 
 namespace {
-
-// Coefficients that a fit to rheometer data holds at a set value, and why.
-struct HeldChoice {
-    std::string_view owner; // the law or shift
-    std::string_view key;
-    double value;
-    std::string_view reason;
-};
-constexpr std::array<HeldChoice, 1> kHeldFixed = {{
-    {"carreau-yasuda", "eta_inf", 0.0,
-     "held at 0: a melt shows no second plateau within a rheometer's range"},
-}};
 
 // Positive coefficients are fitted by their logarithm within these bounds (program units):
 // wide enough for any melt, narrow enough that exp() cannot overflow.
@@ -28,8 +17,8 @@ constexpr double kHighestLog = 46.0; // about 1e20
 constexpr double kLowestIndex = 0.01;
 // The Sutterby exponent stays below 1, where the stress still rises with the rate.
 constexpr double kHighestBelowOne = 0.999;
-// The WLF shift must stay defined this far below the lowest measured temperature, K.
-constexpr double kWlfMargin = 1.0;
+
+constexpr double kNotGiven = std::numeric_limits<double>::quiet_NaN();
 
 // The step of a linear coefficient that the fit treats as one: e_a in tens of kJ/mol, so that
 // all fitted numbers are of order one.
@@ -39,22 +28,26 @@ double UnitOf(Quantity quantity) {
 
 } // namespace
 
-double LowestWlfC2(double tRef, double lowestTemperature) {
-    return std::max(tRef - lowestTemperature, 0.0) + kWlfMargin;
-}
-
 FitParameters::FitParameters(const LawDefinition& law, const ShiftDefinition& shift, double tRef,
                              double lowestTemperature)
     : law_(&law), shift_(&shift), tRef_(tRef), lowestTemperature_(lowestTemperature) {
-    const auto add = [&](std::string_view owner, std::span<const ParameterInfo> params,
-                         bool inShift) {
+    // A law's fitting may hold coefficients fixed; a shift's may bound one from below by the
+    // measured temperatures.
+    const std::span<const HeldCoefficient> heldByLaw =
+        law.fitting ? law.fitting->held : std::span<const HeldCoefficient>{};
+    const auto lowestOfShift = [&](std::string_view key) {
+        return shift.fitting && shift.fitting->lowest
+                   ? shift.fitting->lowest(key, tRef, lowestTemperature)
+                   : kNotGiven;
+    };
+    const auto add = [&](std::span<const ParameterInfo> params,
+                         std::span<const HeldCoefficient> heldFixed, bool inShift) {
         for (std::size_t i = 0; i < params.size(); ++i) {
             const ParameterInfo& param = params[i];
             const auto choice =
-                std::find_if(kHeldFixed.begin(), kHeldFixed.end(), [&](const HeldChoice& c) {
-                    return c.owner == owner && c.key == param.key;
-                });
-            if (choice != kHeldFixed.end()) {
+                std::find_if(heldFixed.begin(), heldFixed.end(),
+                             [&](const HeldCoefficient& c) { return c.key == param.key; });
+            if (choice != heldFixed.end()) {
                 held_.push_back({&param, inShift, i, choice->value, std::string(choice->reason)});
                 continue;
             }
@@ -72,17 +65,18 @@ FitParameters::FitParameters(const LawDefinition& law, const ShiftDefinition& sh
             p.inShift = inShift;
             p.index = i;
             switch (param.range) {
-            case Range::Positive:
+            case Range::Positive: {
                 p.scale = FitScale::Logarithmic;
                 p.lower = kLowestLog;
                 p.upper = kHighestLog;
                 p.lowestValue = 0;
-                if (&shift == &WlfShiftDefinition() && param.key == "c2") {
-                    const double lowestC2 = LowestWlfC2(tRef, lowestTemperature);
-                    p.lower = std::log(lowestC2);
-                    p.lowestValue = lowestC2;
+                const double lowest = inShift ? lowestOfShift(param.key) : kNotGiven;
+                if (!std::isnan(lowest)) {
+                    p.lower = std::log(lowest);
+                    p.lowestValue = lowest;
                 }
                 break;
+            }
             case Range::Exponent:
                 p.lower = kLowestIndex;
                 p.upper = 1;
@@ -108,8 +102,8 @@ FitParameters::FitParameters(const LawDefinition& law, const ShiftDefinition& sh
             free_.push_back(p);
         }
     };
-    add(law.name, law.parameters, false);
-    add(shift.name, shift.parameters, true);
+    add(law.parameters, heldByLaw, false);
+    add(shift.parameters, {}, true);
 }
 
 double FitParameters::ValueOf(std::size_t i, double theta) const {
@@ -160,10 +154,10 @@ std::vector<double> FitParameters::Pack(const ParameterValues& lawValues,
 ViscosityModel FitParameters::Model(const double* theta) const {
     ParameterValues lawValues, shiftValues;
     Unpack(theta, lawValues, shiftValues);
-    // The fitted laws are never the built-in Sutterby-with-its-own-shift pairing, so each
-    // law keeps its own limit at zero rate, as a run with the written material will.
-    return ViscosityModel(law_->build(lawValues, LowRateRule::OwnLimit),
-                          shift_->build(shiftValues));
+    // The fitted shifts pair with no law otherwise than apart (the built-in pairing's shift is
+    // not fitted), so each law keeps its own limit at zero rate, as a run with the written
+    // material will.
+    return ViscosityModel(law_->build(lawValues), shift_->build(shiftValues));
 }
 
 } // namespace quorvane

@@ -6,8 +6,10 @@
 //   - an exponent or a non-negative constant linearly, value = theta * unit, with bounds that
 //     keep it physical (0 < n <= 1, 0 <= a < 1, e_a >= 0, c1 >= 0).
 // Held fixed: a reference temperature (chosen, not fitted), an optional coefficient (left
-// out), and the few coefficients the data of a rheometer cannot settle (see kHeldFixed).
-// The ranges come from each coefficient's own ParameterInfo; only what fitting adds is here.
+// out), and the few coefficients the data of a rheometer cannot settle (each law's
+// LawFitting::held). The ranges come from each coefficient's own ParameterInfo, a bound the
+// data's temperatures set from the shift's ShiftFitting::lowest; only what fitting adds to
+// them is here.
 
 #include "core/material/Models.h"
 
@@ -43,15 +45,10 @@ struct HeldParameter {
     std::string reason; // why it is not fitted, for reports
 };
 
-// The smallest c2 of a WLF shift referred to `tRef` that keeps it defined at every measured
-// temperature, the lowest being `lowestTemperature` (degC): its singular temperature
-// t_ref - c2 stays a margin below the data.
-double LowestWlfC2(double tRef, double lowestTemperature);
-
 class FitParameters {
 public:
-    // `lowestTemperature` is the lowest measured temperature, degC: a WLF shift must be defined
-    // there, which bounds c2 from below.
+    // `lowestTemperature` is the lowest measured temperature, degC: the shift must be defined
+    // there, which may bound one of its coefficients (a WLF shift's c2) from below.
     FitParameters(const LawDefinition& law, const ShiftDefinition& shift, double tRef,
                   double lowestTemperature);
 

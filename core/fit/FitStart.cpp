@@ -3,7 +3,6 @@
 #include "core/material/Quantity.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 
@@ -70,7 +69,8 @@ double Mismatch(const LogCurve& fixed, const LogCurve& moved, double s, std::siz
         sum += d * d;
         ++count;
     }
-    return count >= needed ? sum / count : std::numeric_limits<double>::quiet_NaN();
+    return count >= needed ? sum / static_cast<double>(count)
+                           : std::numeric_limits<double>::quiet_NaN();
 }
 
 // ln aT(moved) - ln aT(fixed): the shift that lays `moved` over `fixed`, by a coarse search
@@ -99,12 +99,8 @@ double OffsetBetween(const LogCurve& fixed, const LogCurve& moved) {
     return best;
 }
 
-struct Line {
-    double slope = 0, intercept = 0;
-};
-
 // Least-squares line through the points [from, x.size()).
-Line FitLine(const std::vector<double>& x, const std::vector<double>& y, std::size_t from) {
+LogLine FitLine(const std::vector<double>& x, const std::vector<double>& y, std::size_t from) {
     const std::size_t n = x.size() - from;
     if (n == 0)
         return {};
@@ -113,149 +109,18 @@ Line FitLine(const std::vector<double>& x, const std::vector<double>& y, std::si
         mx += x[i];
         my += y[i];
     }
-    mx /= n;
-    my /= n;
+    mx /= static_cast<double>(n);
+    my /= static_cast<double>(n);
     double sxx = 0, sxy = 0;
     for (std::size_t i = from; i < x.size(); ++i) {
         sxx += (x[i] - mx) * (x[i] - mx);
         sxy += (x[i] - mx) * (y[i] - my);
     }
-    Line line;
+    LogLine line;
     line.slope = sxx > 0 ? sxy / sxx : 0;
     line.intercept = my - line.slope * mx;
     return line;
 }
-
-// What the master curve at t_ref shows, on log-log axes in the program's units.
-struct CurveEstimate {
-    double lnEta0;        // the Newtonian plateau
-    double thinningSlope; // d ln(eta) / d ln(rate) of the highest rates
-    double lnTransition;  // ln of the rate where the plateau meets the thinning branch
-    Line whole;           // a single power law through all points
-};
-
-void Set(std::span<const ParameterInfo> params, ParameterValues& values, std::string_view key,
-         double value) {
-    for (std::size_t i = 0; i < params.size(); ++i)
-        if (params[i].key == key)
-            values[i] = value;
-}
-
-double IndexFromSlope(double slope, double highest) {
-    return std::clamp(1 + slope, 0.05, highest);
-}
-
-// Each law's values from the estimate.
-using LawStart = void (*)(const CurveEstimate&, std::span<const ParameterInfo>, ParameterValues&);
-
-void CrossStart(const CurveEstimate& e, std::span<const ParameterInfo> params, ParameterValues& v) {
-    // The Cross law meets its plateau where eta0 g = tau_star.
-    Set(params, v, "eta0", std::exp(e.lnEta0));
-    Set(params, v, "n", IndexFromSlope(e.thinningSlope, 0.95));
-    Set(params, v, "tau_star", std::exp(e.lnEta0 + e.lnTransition));
-}
-
-void CarreauYasudaStart(const CurveEstimate& e, std::span<const ParameterInfo> params,
-                        ParameterValues& v) {
-    Set(params, v, "eta0", std::exp(e.lnEta0));
-    Set(params, v, "lambda", std::exp(-e.lnTransition));
-    Set(params, v, "a", 2.0); // the Carreau transition
-    Set(params, v, "n", IndexFromSlope(e.thinningSlope, 0.95));
-}
-
-void SutterbyStart(const CurveEstimate& e, std::span<const ParameterInfo> params,
-                   ParameterValues& v) {
-    // At high rates [asinh(bg)/(bg)]^a falls nearly as g^-a.
-    Set(params, v, "eta0", std::exp(e.lnEta0));
-    Set(params, v, "a", std::clamp(-e.thinningSlope, 0.05, 0.9));
-    Set(params, v, "b", std::exp(-e.lnTransition));
-}
-
-void PowerLawStart(const CurveEstimate& e, std::span<const ParameterInfo> params,
-                   ParameterValues& v) {
-    // k is the viscosity at 1/s.
-    Set(params, v, "k", std::exp(e.whole.intercept));
-    Set(params, v, "n", IndexFromSlope(e.whole.slope, 1.0));
-}
-
-struct LawStarts {
-    std::string_view law;
-    LawStart start;
-    bool hasTransition; // worth starting also with the plateau and transition moved
-};
-constexpr std::array<LawStarts, 4> kLawStarts = {{
-    {"cross", &CrossStart, true},
-    {"carreau-yasuda", &CarreauYasudaStart, true},
-    {"sutterby", &SutterbyStart, true},
-    {"power-law", &PowerLawStart, false},
-}};
-
-// Each shift's values from ln aT of the groups relative to group `reference`.
-struct ShiftEstimate {
-    const std::vector<TemperatureGroup>& groups;
-    const std::vector<double>& logShifts;
-    std::size_t reference;
-    double tRef;
-    double lowestTemperature; // of all points, degC
-};
-using ShiftStart = std::vector<ParameterValues> (*)(const ShiftEstimate&,
-                                                    std::span<const ParameterInfo>);
-
-std::vector<ParameterValues> NoShiftStart(const ShiftEstimate&, std::span<const ParameterInfo>) {
-    return {ParameterValues{}};
-}
-
-std::vector<ParameterValues> ArrheniusStart(const ShiftEstimate& e,
-                                            std::span<const ParameterInfo> params) {
-    // ln aT = e_a / R (1/T - 1/T_r): a line through the origin in h = 1/T - 1/T_r.
-    const double inverseReference = 1.0 / (e.groups[e.reference].temperature + kKelvinOffset);
-    double shh = 0, shl = 0;
-    for (std::size_t k = 0; k < e.groups.size(); ++k) {
-        const double h = 1.0 / (e.groups[k].temperature + kKelvinOffset) - inverseReference;
-        shh += h * h;
-        shl += h * e.logShifts[k];
-    }
-    ParameterValues v(params.size(), std::numeric_limits<double>::quiet_NaN());
-    Set(params, v, "e_a",
-        shh > 0 ? std::max(0.0, static_cast<double>(kGasConstant) * shl / shh) : 0.0);
-    Set(params, v, "t_ref", e.tRef);
-    return {v};
-}
-
-std::vector<ParameterValues> WlfStart(const ShiftEstimate& e,
-                                      std::span<const ParameterInfo> params) {
-    // For a given c2, ln aT(T_k) - ln aT(T_r) = c1 (g(T_r) - g(T_k)) with
-    // g(T) = (T - t_ref) / (c2 + T - t_ref) is linear in c1. Try c2 from close above the
-    // lowest value that keeps the shift defined over the data to far above it.
-    const double lowestC2 = LowestWlfC2(e.tRef, e.lowestTemperature);
-    std::vector<ParameterValues> starts;
-    for (const double above : {50.0, 150.0, 400.0}) {
-        const double c2 = lowestC2 + above;
-        const auto g = [&](double t) { return (t - e.tRef) / (c2 + t - e.tRef); };
-        double shh = 0, shl = 0;
-        for (std::size_t k = 0; k < e.groups.size(); ++k) {
-            const double h = g(e.groups[e.reference].temperature) - g(e.groups[k].temperature);
-            shh += h * h;
-            shl += h * e.logShifts[k];
-        }
-        ParameterValues v(params.size(), std::numeric_limits<double>::quiet_NaN());
-        Set(params, v, "c1", shh > 0 ? std::max(0.0, shl / shh) : 0.0);
-        Set(params, v, "c2", c2);
-        Set(params, v, "t_ref", e.tRef);
-        starts.push_back(v);
-    }
-    return starts;
-}
-
-struct ShiftStarts {
-    std::string_view shift;
-    ShiftStart start;
-};
-constexpr std::array<ShiftStarts, 3> kShiftStarts = {{
-    {"none", &NoShiftStart},
-    {"arrhenius", &ArrheniusStart},
-    {"wlf", &WlfStart},
-}};
 
 CurveEstimate EstimateCurve(std::vector<std::pair<double, double>> points) {
     std::sort(points.begin(), points.end());
@@ -269,7 +134,7 @@ CurveEstimate EstimateCurve(std::vector<std::pair<double, double>> points) {
     e.whole = FitLine(x, y, 0);
     // The branch of the highest rates: the top third of the points, two at least.
     const std::size_t top = std::max<std::size_t>(2, x.size() / 3);
-    const Line branch = FitLine(x, y, x.size() > top ? x.size() - top : 0);
+    const LogLine branch = FitLine(x, y, x.size() > top ? x.size() - top : 0);
     e.thinningSlope = std::min(0.0, branch.slope);
     // Where the branch meets the plateau; beyond the highest rate when the curve has not yet
     // turned down noticeably.
@@ -297,13 +162,9 @@ std::vector<double> EstimateLogShifts(const MeasurementSet& set,
 std::vector<StartingPoint> StartingPoints(const FitParameters& parameters,
                                           const MeasurementSet& set,
                                           const std::vector<TemperatureGroup>& groups) {
-    const auto lawStarts =
-        std::find_if(kLawStarts.begin(), kLawStarts.end(),
-                     [&](const LawStarts& s) { return s.law == parameters.law().name; });
-    const auto shiftStarts =
-        std::find_if(kShiftStarts.begin(), kShiftStarts.end(),
-                     [&](const ShiftStarts& s) { return s.shift == parameters.shift().name; });
-    if (lawStarts == kLawStarts.end() || shiftStarts == kShiftStarts.end())
+    const LawFitting* lawFitting = parameters.law().fitting;
+    const ShiftFitting* shiftFitting = parameters.shift().fitting;
+    if (!lawFitting || !shiftFitting)
         return {};
 
     // The group nearest t_ref is the reference of the offsets.
@@ -313,13 +174,16 @@ std::vector<StartingPoint> StartingPoints(const FitParameters& parameters,
             std::abs(groups[reference].temperature - parameters.tRef()))
             reference = k;
     const std::vector<double> logShifts = EstimateLogShifts(set, groups, reference);
-    const ShiftEstimate shiftEstimate{groups, logShifts, reference, parameters.tRef(),
+    std::vector<double> temperatures;
+    for (const TemperatureGroup& g : groups)
+        temperatures.push_back(g.temperature);
+    const ShiftEstimate shiftEstimate{temperatures, logShifts, reference, parameters.tRef(),
                                       parameters.lowestTemperature()};
     const std::span<const ParameterInfo> shiftParams = parameters.shift().parameters;
     const std::span<const ParameterInfo> lawParams = parameters.law().parameters;
 
     std::vector<StartingPoint> starts;
-    for (const ParameterValues& shiftValues : shiftStarts->start(shiftEstimate, shiftParams)) {
+    for (const ParameterValues& shiftValues : shiftFitting->start(shiftEstimate, shiftParams)) {
         // The data reduced to t_ref by this shift: x + ln aT, y - ln aT.
         const auto shift = parameters.shift().build(shiftValues);
         std::vector<std::pair<double, double>> reduced;
@@ -332,7 +196,7 @@ std::vector<StartingPoint> StartingPoints(const FitParameters& parameters,
         }
         const CurveEstimate estimate = EstimateCurve(reduced);
         std::vector<CurveEstimate> variants = {estimate};
-        if (lawStarts->hasTransition) {
+        if (lawFitting->hasTransition) {
             // The plateau may not be reached within the data, and the transition is the
             // least certain of the estimates: start also from a higher plateau and from
             // transitions a decade either side.
@@ -348,7 +212,7 @@ std::vector<StartingPoint> StartingPoints(const FitParameters& parameters,
         for (const CurveEstimate& v : variants) {
             StartingPoint start;
             start.law = parameters.HeldLawValues();
-            lawStarts->start(v, lawParams, start.law);
+            lawFitting->start(v, lawParams, start.law);
             start.shift = shiftValues;
             starts.push_back(std::move(start));
         }

@@ -6,6 +6,8 @@
 //   - the shift's coefficients fitted to those factors;
 //   - on the master curve so obtained, the Newtonian plateau, the slope of the
 //     shear-thinning branch and the rate where the two meet, which give each law's values.
+// How each law and shift turns the estimates into its values is its own (LawFitting and
+// ShiftFitting of its definition); the estimates are made here.
 // Several points are returned around these estimates, since a least-squares fit of a law
 // can settle in a local minimum.
 

@@ -7,8 +7,10 @@
 #include "core/base/Precision.h"
 #include "core/base/Units.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace quorvane {
 
@@ -41,11 +43,34 @@ std::unique_ptr<TemperatureShift> Build(const ParameterValues& v) {
     return std::make_unique<ArrheniusShift>(v[0], v[1]);
 }
 
+std::vector<ParameterValues> Start(const ShiftEstimate& e, std::span<const ParameterInfo> params) {
+    // ln aT = e_a / R (1/T - 1/T_r): a line through the origin in h = 1/T - 1/T_r.
+    const double inverseReference = Store(1.0 / (e.temperatures[e.reference] + kKelvinOffset));
+    double shh = 0, shl = 0;
+    for (std::size_t k = 0; k < e.temperatures.size(); ++k) {
+        // Evaluated in extended precision with the offset, then rounded once.
+        const double h = Store(1.0 / (e.temperatures[k] + kKelvinOffset) - inverseReference);
+        shh += h * h;
+        shl += h * e.logShifts[k];
+    }
+    ParameterValues v(params.size(), std::numeric_limits<double>::quiet_NaN());
+    SetValueOf(params, v, "e_a",
+               shh > 0 ? std::max(0.0, static_cast<double>(kGasConstant) * shl / shh) : 0.0);
+    SetValueOf(params, v, "t_ref", e.tRef);
+    return {v};
+}
+
+constexpr ShiftFitting kFitting{.start = &Start};
+
 } // namespace
 
 const ShiftDefinition& ArrheniusShiftDefinition() {
     static const ShiftDefinition definition{
-        "arrhenius", "exp(e_a / R (1 / (T + 273.15) - 1 / (t_ref + 273.15)))", kParameters, &Build};
+        .name = "arrhenius",
+        .formula = "exp(e_a / R (1 / (T + 273.15) - 1 / (t_ref + 273.15)))",
+        .parameters = kParameters,
+        .build = &Build,
+        .fitting = &kFitting};
     return definition;
 }
 

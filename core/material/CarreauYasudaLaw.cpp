@@ -35,7 +35,7 @@ private:
     double eta0_, etaInf_, lambda_, a_, n_;
 };
 
-std::unique_ptr<ViscosityLaw> Build(const ParameterValues& v, LowRateRule) {
+std::unique_ptr<ViscosityLaw> Build(const ParameterValues& v) {
     return std::make_unique<CarreauYasudaLaw>(v[0], v[1], v[2], v[3], v[4]);
 }
 
@@ -46,12 +46,26 @@ std::string Check(const ParameterValues& v) {
     return {};
 }
 
+void Start(const CurveEstimate& e, std::span<const ParameterInfo> params, ParameterValues& v) {
+    SetValueOf(params, v, "eta0", std::exp(e.lnEta0));
+    SetValueOf(params, v, "lambda", std::exp(-e.lnTransition));
+    SetValueOf(params, v, "a", 2.0); // the Carreau transition
+    SetValueOf(params, v, "n", IndexFromSlope(e.thinningSlope, 0.95));
+}
+
+constexpr std::array<HeldCoefficient, 1> kHeld = {{{"eta_inf", 0.0, kNoSecondPlateau}}};
+constexpr LawFitting kFitting{.start = &Start, .hasTransition = true, .held = kHeld, .listed = 2};
+
 } // namespace
 
 const LawDefinition& CarreauYasudaLawDefinition() {
     static const LawDefinition definition{
-        "carreau-yasuda", "eta_inf + (eta0 - eta_inf) [1 + (lambda g)^a]^((n - 1)/a)", kParameters,
-        &Build, &Check};
+        .name = "carreau-yasuda",
+        .formula = "eta_inf + (eta0 - eta_inf) [1 + (lambda g)^a]^((n - 1)/a)",
+        .parameters = kParameters,
+        .build = &Build,
+        .check = &Check,
+        .fitting = &kFitting};
     return definition;
 }
 

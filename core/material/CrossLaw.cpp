@@ -32,15 +32,28 @@ private:
     double eta0_, n_, tauStar_;
 };
 
-std::unique_ptr<ViscosityLaw> Build(const ParameterValues& v, LowRateRule) {
+std::unique_ptr<ViscosityLaw> Build(const ParameterValues& v) {
     return std::make_unique<CrossLaw>(v[0], v[1], v[2]);
 }
+
+void Start(const CurveEstimate& e, std::span<const ParameterInfo> params, ParameterValues& v) {
+    // The Cross law meets its plateau where eta0 g = tau_star.
+    SetValueOf(params, v, "eta0", std::exp(e.lnEta0));
+    SetValueOf(params, v, "n", IndexFromSlope(e.thinningSlope, 0.95));
+    SetValueOf(params, v, "tau_star", std::exp(e.lnEta0 + e.lnTransition));
+}
+
+// The law most data sheets give: what a fit offers first.
+constexpr LawFitting kFitting{.start = &Start, .hasTransition = true, .held = {}, .listed = 1};
 
 } // namespace
 
 const LawDefinition& CrossLawDefinition() {
-    static const LawDefinition definition{"cross", "eta0 / (1 + (eta0 g / tau_star)^(1 - n))",
-                                          kParameters, &Build};
+    static const LawDefinition definition{.name = "cross",
+                                          .formula = "eta0 / (1 + (eta0 g / tau_star)^(1 - n))",
+                                          .parameters = kParameters,
+                                          .build = &Build,
+                                          .fitting = &kFitting};
     return definition;
 }
 

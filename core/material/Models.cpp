@@ -1,7 +1,5 @@
 #include "core/material/Models.h"
 
-#include "core/base/Units.h"
-
 #include <array>
 #include <cmath>
 #include <stdexcept>
@@ -10,32 +8,38 @@ namespace quorvane {
 
 namespace {
 
-// Cross-WLF as data sheets give it: eta0 = d1 * aT with the WLF shift c1 = a1, c2 = a2,
-// t_ref = d2 - 273.15 degC, and the reference temperature rising with pressure by d3.
-constexpr std::array<ParameterInfo, 7> kCrossWlfParameters = {{
-    {"n", Quantity::Dimensionless, Range::Exponent, "power-law index at high shear rates"},
-    {"tau_star", Quantity::Stress, Range::Positive, "stress at the transition to shear thinning"},
-    {"d1", Quantity::Viscosity, Range::Positive, "zero-shear viscosity at T* = d2"},
-    {"d2", Quantity::AbsoluteTemperature, Range::Positive,
-     "reference temperature T* at zero pressure"},
-    {"d3", Quantity::PerPressure, Range::NonNegative, "rise of T* with pressure"},
-    {"a1", Quantity::Dimensionless, Range::NonNegative, "WLF constant A1 (natural logarithm)"},
-    {"a2", Quantity::TemperatureDifference, Range::Positive, "WLF constant A2"},
-}};
-
-const CombinedDefinition kCrossWlf{
-    "cross-wlf",
-    "d1 aT / (1 + (d1 aT g / tau_star)^(1 - n)), aT = exp(-a1 (T - T*) / (a2 + T - T*)), "
-    "T* = d2 + d3 p",
-    kCrossWlfParameters, "cross", "wlf"};
-
-const std::array<const LawDefinition*, 4> kLaws = {&SutterbyLawDefinition(), &CrossLawDefinition(),
-                                                   &CarreauYasudaLawDefinition(),
-                                                   &PowerLawDefinition()};
-const std::array<const ShiftDefinition*, 5> kShifts = {
-    &ArrheniusAABBShiftDefinition(), &ArrheniusShiftDefinition(), &WlfShiftDefinition(),
-    &ExponentialShiftDefinition(), &NoShiftDefinition()};
-const std::array<const CombinedDefinition*, 1> kCombined = {&kCrossWlf};
+// The tables of what material files can name. Adding a law:
+//   1. Write core/material/<Name>Law.cpp after the others: its parameters (key, quantity,
+//      range, meaning), the law as a ViscosityLaw evaluated in extended precision (reduced
+//      rate Store(g * aT), eta_ref in Ext, Store, times aT, Store), its checks across
+//      parameters, and, if it can be fitted, its LawFitting (starting values from the curve
+//      estimate, coefficients held fixed, its place in the fit's list); end it with
+//      `const LawDefinition& <Name>LawDefinition()`.
+//   2. Add its line to kLaws below, the function's declaration to Laws.h and the file to the
+//      sources of core/CMakeLists.txt.
+// Material files, the windows, the batch tool and the fit then offer it; give it a row in the
+// README's table of laws and cases in the formula and quadrature tables of
+// tests/core/MaterialTest.cpp and MaterialRunTest.cpp. A shift is added the
+// same way (ShiftDefinition, Shifts.h, kShifts), a combined model likewise (Combined.h, and
+// kCombined when files name it as its law, kPairings when they name a law and a shift).
+const std::array kLaws = {
+    &SutterbyLawDefinition(),      // the built-in law
+    &CrossLawDefinition(),         // Cross
+    &CarreauYasudaLawDefinition(), // Carreau-Yasuda
+    &PowerLawDefinition(),         // power law with a cap at low rates
+    &CarreauLawDefinition(),       // Carreau
+};
+const std::array kShifts = {
+    &ArrheniusAABBShiftDefinition(), // the built-in shift
+    &ArrheniusShiftDefinition(),     // Arrhenius from an activation energy
+    &WlfShiftDefinition(),           // WLF
+    &ExponentialShiftDefinition(),   // exponential
+    &NoShiftDefinition(),            // none
+};
+// Models named as one, as a material's law.
+const std::array<const CombinedDefinition*, 1> kCombined = {&CrossWlfDefinition()};
+// Pairings of a law with a shift that together behave otherwise than apart.
+const std::array<const CombinedDefinition*, 1> kPairings = {&BuiltInPairingDefinition()};
 
 std::string CheckValues(std::string_view what, std::span<const ParameterInfo> params,
                         const ParameterValues& values) {
@@ -72,8 +76,7 @@ bool MaterialData::operator==(const MaterialData& other) const {
 }
 
 bool IsBuiltInCombination(const MaterialData& material) {
-    return material.law == SutterbyLawDefinition().name &&
-           material.shift == ArrheniusAABBShiftDefinition().name;
+    return CombinedOf(material) == &BuiltInPairingDefinition();
 }
 
 std::span<const LawDefinition* const> AllLaws() {
@@ -104,6 +107,16 @@ const CombinedDefinition* FindCombined(std::string_view name) {
     for (const CombinedDefinition* combined : kCombined)
         if (combined->name == name)
             return combined;
+    return nullptr;
+}
+
+const CombinedDefinition* CombinedOf(const MaterialData& material) {
+    if (const CombinedDefinition* combined = FindCombined(material.law))
+        return combined;
+    for (const CombinedDefinition* pairing : kPairings)
+        if (material.law == pairing->pairedLaw->name &&
+            material.shift == pairing->pairedShift->name)
+            return pairing;
     return nullptr;
 }
 
@@ -147,18 +160,10 @@ ViscosityModel BuildViscosityModel(const MaterialData& m) {
     const std::string problem = CheckMaterial(m);
     if (!problem.empty())
         throw std::invalid_argument("material " + m.name + ": " + problem);
-    if (FindCombined(m.law) == &kCrossWlf) {
-        const auto& v = m.lawValues; // n, tau_star, d1, d2, d3, a1, a2
-        ParameterValues cross = {v[2], v[0], v[1]};
-        return ViscosityModel(
-            CrossLawDefinition().build(cross, LowRateRule::OwnLimit),
-            MakeWlfShift(v[5], v[6], v[3] - static_cast<double>(kKelvinOffset), v[4]));
-    }
-    const LawDefinition* law = FindLaw(m.law);
-    const ShiftDefinition* shift = FindShift(m.shift);
-    const LowRateRule rule =
-        IsBuiltInCombination(m) ? LowRateRule::BuiltInFloor : LowRateRule::OwnLimit;
-    return ViscosityModel(law->build(m.lawValues, rule), shift->build(m.shiftValues));
+    if (const CombinedDefinition* combined = CombinedOf(m))
+        return combined->build(m.lawValues, m.shiftValues);
+    return ViscosityModel(FindLaw(m.law)->build(m.lawValues),
+                          FindShift(m.shift)->build(m.shiftValues));
 }
 
 MaterialData BuiltInMaterial(double eta0, double a, double b, double aa, double bb) {

@@ -57,4 +57,11 @@ double ValueOf(std::span<const ParameterInfo> params, const ParameterValues& val
     return std::numeric_limits<double>::quiet_NaN();
 }
 
+void SetValueOf(std::span<const ParameterInfo> params, ParameterValues& values,
+                std::string_view key, double value) {
+    for (std::size_t i = 0; i < params.size() && i < values.size(); ++i)
+        if (params[i].key == key)
+            values[i] = value;
+}
+
 } // namespace quorvane

@@ -42,5 +42,9 @@ bool IsGiven(double value);
 // The value of parameter `key` of `params`; NaN when not given or unknown.
 double ValueOf(std::span<const ParameterInfo> params, const ParameterValues& values,
                std::string_view key);
+// Sets the value of parameter `key` of `params`, which `values` holds in the order of the list;
+// nothing for a key the list does not have.
+void SetValueOf(std::span<const ParameterInfo> params, ParameterValues& values,
+                std::string_view key, double value);
 
 } // namespace quorvane

@@ -63,7 +63,7 @@ private:
     double k_, n_, eta0_, crossover_;
 };
 
-std::unique_ptr<ViscosityLaw> Build(const ParameterValues& v, LowRateRule) {
+std::unique_ptr<ViscosityLaw> Build(const ParameterValues& v) {
     if (IsGiven(v[2]))
         return std::make_unique<CappedViscosityPowerLaw>(v[0], v[1], v[2]);
     return std::make_unique<CappedRatePowerLaw>(v[0], v[1],
@@ -76,10 +76,23 @@ std::string Check(const ParameterValues& v) {
     return {};
 }
 
+void Start(const CurveEstimate& e, std::span<const ParameterInfo> params, ParameterValues& v) {
+    // k is the viscosity at 1/s. The optional caps are left out of a fit.
+    SetValueOf(params, v, "k", std::exp(e.whole.intercept));
+    SetValueOf(params, v, "n", IndexFromSlope(e.whole.slope, 1.0));
+}
+
+constexpr LawFitting kFitting{.start = &Start, .hasTransition = false, .held = {}, .listed = 3};
+
 } // namespace
 
 const LawDefinition& PowerLawDefinition() {
-    static const LawDefinition definition{"power-law", "k g^(n - 1)", kParameters, &Build, &Check};
+    static const LawDefinition definition{.name = "power-law",
+                                          .formula = "k g^(n - 1)",
+                                          .parameters = kParameters,
+                                          .build = &Build,
+                                          .check = &Check,
+                                          .fitting = &kFitting};
     return definition;
 }
 

@@ -17,4 +17,9 @@ const ShiftDefinition& NoShiftDefinition();
 std::unique_ptr<TemperatureShift> MakeWlfShift(double c1, double c2, double tRef,
                                                double perPressure);
 
+// The smallest c2 of a WLF shift referred to `tRef` that keeps it defined at every measured
+// temperature, the lowest being `lowestTemperature` (degC): its singular temperature
+// t_ref - c2 stays a margin below the data.
+double LowestWlfC2(double tRef, double lowestTemperature);
+
 } // namespace quorvane

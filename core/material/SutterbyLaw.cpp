@@ -3,8 +3,8 @@
 #include "core/material/Laws.h"
 
 #include "core/base/Precision.h"
-#include "core/material/SutMod.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -18,21 +18,9 @@ constexpr std::array<ParameterInfo, 3> kParameters = {{
     {"b", Quantity::Time, Range::Positive, "time constant"},
 }};
 
-// With its own Arrhenius shift the law keeps the floor on the reduced rate and its exact
-// order of operations.
-class BuiltInSutterby final : public ViscosityLaw {
-public:
-    BuiltInSutterby(double eta0, double a, double b) : eta0_(eta0), a_(a), b_(b) {}
-    double Viscosity(double shift, double shearRate) const override {
-        return ShiftedViscosity(shift, shearRate, eta0_, a_, b_);
-    }
-
-private:
-    double eta0_, a_, b_;
-};
-
-// Any other shift: no floor. asinh(x)/x tends to 1 as x tends to 0, and asinh keeps its
-// accuracy for small x where the logarithmic form would cancel to zero.
+// No floor on the reduced rate (the built-in pairing with its own Arrhenius shift keeps one:
+// BuiltInPairing.cpp). asinh(x)/x tends to 1 as x tends to 0, and asinh keeps its accuracy for
+// small x where the logarithmic form would cancel to zero.
 class SutterbyLaw final : public ViscosityLaw {
 public:
     SutterbyLaw(double eta0, double a, double b) : eta0_(eta0), a_(a), b_(b) {}
@@ -48,17 +36,27 @@ private:
     double eta0_, a_, b_;
 };
 
-std::unique_ptr<ViscosityLaw> Build(const ParameterValues& v, LowRateRule rule) {
-    if (rule == LowRateRule::BuiltInFloor)
-        return std::make_unique<BuiltInSutterby>(v[0], v[1], v[2]);
+std::unique_ptr<ViscosityLaw> Build(const ParameterValues& v) {
     return std::make_unique<SutterbyLaw>(v[0], v[1], v[2]);
 }
+
+void Start(const CurveEstimate& e, std::span<const ParameterInfo> params, ParameterValues& v) {
+    // At high rates [asinh(bg)/(bg)]^a falls nearly as g^-a.
+    SetValueOf(params, v, "eta0", std::exp(e.lnEta0));
+    SetValueOf(params, v, "a", std::clamp(-e.thinningSlope, 0.05, 0.9));
+    SetValueOf(params, v, "b", std::exp(-e.lnTransition));
+}
+
+constexpr LawFitting kFitting{.start = &Start, .hasTransition = true, .held = {}, .listed = 4};
 
 } // namespace
 
 const LawDefinition& SutterbyLawDefinition() {
-    static const LawDefinition definition{"sutterby", "eta0 * [asinh(b g) / (b g)]^a", kParameters,
-                                          &Build};
+    static const LawDefinition definition{.name = "sutterby",
+                                          .formula = "eta0 * [asinh(b g) / (b g)]^a",
+                                          .parameters = kParameters,
+                                          .build = &Build,
+                                          .fitting = &kFitting};
     return definition;
 }
 

@@ -2,9 +2,11 @@
 // A temperature shift factor aT(T) of time-temperature superposition, possibly depending on the
 // local pressure. Each kind is a small class in its own file behind this interface.
 
+#include "core/material/FitRecipe.h"
 #include "core/material/Parameter.h"
 
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,11 +37,15 @@ public:
     virtual bool DependsOnPressure() const { return false; }
 };
 
+// Everything the program knows of a shift, in the shift's own file.
 struct ShiftDefinition {
-    std::string_view name;
-    std::string_view formula;
+    std::string_view name;    // as material files write it
+    std::string_view formula; // for help texts and dialogs, in the parameters' keys
     std::span<const ParameterInfo> parameters;
+    // Builds the shift from values in the program's units, which the caller has checked.
     std::unique_ptr<TemperatureShift> (*build)(const ParameterValues& values);
+    // How a fit starts it; null for a shift that is not fitted.
+    const ShiftFitting* fitting = nullptr;
 };
 
 } // namespace quorvane

@@ -6,12 +6,15 @@
 // Arithmetic follows the program's discipline: the reduced shear rate aT * g is rounded to
 // double, eta_ref is evaluated in extended precision and rounded, and the product with aT is
 // rounded again. Faults (overflow, invalid operations) are left in the floating-point flags
-// for the caller to check.
+// for the caller to check. Each law keeps its own limit at zero rate; a pairing of a law with a
+// shift that behaves otherwise is a combined model of its own (CombinedModel.h).
 
+#include "core/material/FitRecipe.h"
 #include "core/material/Parameter.h"
 
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace quorvane {
@@ -24,22 +27,19 @@ public:
     virtual double Viscosity(double shift, double shearRate) const = 0;
 };
 
-// How the built-in combination treats very low reduced shear rates: the Sutterby law paired
-// with its own Arrhenius shift replaces a reduced rate not above 1e-4 by 0.001, exactly as the
-// program always has; any other pairing uses the law's own limit at zero rate, because with a
-// shift referred to a distant temperature the reduced rates of a whole run can lie below any
-// fixed floor.
-enum class LowRateRule { OwnLimit, BuiltInFloor };
-
+// Everything the program knows of a law, in the law's own file: its parameters, its formula,
+// how it is built and checked, and how a fit treats it.
 struct LawDefinition {
     std::string_view name;    // as material files write it
     std::string_view formula; // for help texts and dialogs, in the parameters' keys
     std::span<const ParameterInfo> parameters;
     // Builds the law from values in the program's units (NaN for an optional one not given),
     // which the caller has checked against the parameters' ranges.
-    std::unique_ptr<ViscosityLaw> (*build)(const ParameterValues& values, LowRateRule rule);
+    std::unique_ptr<ViscosityLaw> (*build)(const ParameterValues& values);
     // Further checks across parameters; the message names what is wrong, or is empty.
     std::string (*check)(const ParameterValues& values) = nullptr;
+    // How a fit starts it and what it holds fixed; null for a law that is not fitted.
+    const LawFitting* fitting = nullptr;
 };
 
 } // namespace quorvane

@@ -8,8 +8,10 @@
 #include "core/base/NumberText.h"
 #include "core/base/Precision.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace quorvane {
 
@@ -53,7 +55,46 @@ std::unique_ptr<TemperatureShift> Build(const ParameterValues& v) {
     return MakeWlfShift(v[0], v[1], v[2], 0);
 }
 
+// A fitted shift must stay defined this far below the lowest measured temperature, K.
+constexpr double kWlfMargin = 1.0;
+
+std::vector<ParameterValues> Start(const ShiftEstimate& e, std::span<const ParameterInfo> params) {
+    // For a given c2, ln aT(T_k) - ln aT(T_r) = c1 (g(T_r) - g(T_k)) with
+    // g(T) = (T - t_ref) / (c2 + T - t_ref) is linear in c1. Try c2 from close above the
+    // lowest value that keeps the shift defined over the data to far above it.
+    const double lowestC2 = LowestWlfC2(e.tRef, e.lowestTemperature);
+    std::vector<ParameterValues> starts;
+    for (const double above : {50.0, 150.0, 400.0}) {
+        const double c2 = lowestC2 + above;
+        const auto g = [&](double t) { return (t - e.tRef) / (c2 + t - e.tRef); };
+        double shh = 0, shl = 0;
+        for (std::size_t k = 0; k < e.temperatures.size(); ++k) {
+            const double h = g(e.temperatures[e.reference]) - g(e.temperatures[k]);
+            shh += h * h;
+            shl += h * e.logShifts[k];
+        }
+        ParameterValues v(params.size(), std::numeric_limits<double>::quiet_NaN());
+        SetValueOf(params, v, "c1", shh > 0 ? std::max(0.0, shl / shh) : 0.0);
+        SetValueOf(params, v, "c2", c2);
+        SetValueOf(params, v, "t_ref", e.tRef);
+        starts.push_back(v);
+    }
+    return starts;
+}
+
+// c2 bounds the temperatures where the shift is defined: T > t_ref - c2.
+double Lowest(std::string_view key, double tRef, double lowestTemperature) {
+    return key == "c2" ? LowestWlfC2(tRef, lowestTemperature)
+                       : std::numeric_limits<double>::quiet_NaN();
+}
+
+constexpr ShiftFitting kFitting{.start = &Start, .lowest = &Lowest};
+
 } // namespace
+
+double LowestWlfC2(double tRef, double lowestTemperature) {
+    return std::max(tRef - lowestTemperature, 0.0) + kWlfMargin;
+}
 
 std::unique_ptr<TemperatureShift> MakeWlfShift(double c1, double c2, double tRef,
                                                double perPressure) {
@@ -61,8 +102,11 @@ std::unique_ptr<TemperatureShift> MakeWlfShift(double c1, double c2, double tRef
 }
 
 const ShiftDefinition& WlfShiftDefinition() {
-    static const ShiftDefinition definition{"wlf", "exp(-c1 (T - t_ref) / (c2 + T - t_ref))",
-                                            kParameters, &Build};
+    static const ShiftDefinition definition{.name = "wlf",
+                                            .formula = "exp(-c1 (T - t_ref) / (c2 + T - t_ref))",
+                                            .parameters = kParameters,
+                                            .build = &Build,
+                                            .fitting = &kFitting};
     return definition;
 }
 

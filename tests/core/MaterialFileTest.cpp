@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                 5, "eta0", "bad.toml:5: eta0 must be a number"},
         BadFile{"UnknownLaw", kHead + "[viscosity]\nlaw = \"bingham\"\n", 4, "law",
                 "bad.toml:4: unknown law \"bingham\" (known: sutterby, cross, carreau-yasuda, "
-                "power-law, cross-wlf)"},
+                "power-law, carreau, cross-wlf)"},
         BadFile{"CombinedModelWithAShift",
                 kHead + "[viscosity]\nlaw = \"cross-wlf\"\n[shift]\nkind = \"wlf\"\n", 5, "shift",
                 "bad.toml:5: the cross-wlf model holds its own shift; remove the [shift] table"},

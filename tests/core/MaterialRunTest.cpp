@@ -134,6 +134,15 @@ INSTANTIATE_TEST_SUITE_P(
                 const Ld aT = std::exp(-0.02L * 10);
                 return aT * 50 * std::pow(aT * std::max(g, 0.001L), 0.4L - 1);
             }},
+        // eta_inf above zero: the second plateau carries some of the stress at the wall.
+        QuadratureCase{"CarreauWlf",
+                       MaterialOf("carreau", {0.05, 20.0, 0.4, 0.3}, "wlf", {8.86, 101.6, 280.0}),
+                       270.0,
+                       [](Ld g) {
+                           const Ld aT = std::exp(-8.86L * -10 / (101.6L - 10));
+                           const Ld x = 0.4L * aT * g;
+                           return aT * (0.05L + (20 - 0.05L) * std::pow(1 + x * x, (0.3L - 1) / 2));
+                       }},
         QuadratureCase{"SutterbyWlf",
                        MaterialOf("sutterby", {13.8, 0.42, 0.3}, "wlf", {17.44, 51.6, 285.0}),
                        290.0,
@@ -152,6 +161,7 @@ TEST(MaterialRun, NewtonianLimitOfEachLawIsPlanePoiseuilleFlow) {
     } cases[] = {
         {"cross with an infinite transition stress", MaterialOf("cross", {9.0, 0.3, 1e300})},
         {"carreau-yasuda with n = 1", MaterialOf("carreau-yasuda", {9.0, 0.0, 0.5, 2.0, 1.0})},
+        {"carreau with n = 1", MaterialOf("carreau", {0.0, 9.0, 0.5, 1.0})},
         {"power law with n = 1", MaterialOf("power-law", {9.0, 1.0, kNaN, kNaN})},
         {"sutterby with a = 0", MaterialOf("sutterby", {9.0, 0.0, 0.3})},
     };

@@ -28,6 +28,10 @@ long double CarreauYasuda(long double eta0, long double inf, long double lambda,
                           long double n, long double g) {
     return inf + (eta0 - inf) * std::pow(1 + std::pow(lambda * g, a), (n - 1) / a);
 }
+long double Carreau(long double inf, long double eta0, long double lambda, long double n,
+                    long double g) {
+    return inf + (eta0 - inf) * std::pow(1 + lambda * g * lambda * g, (n - 1) / 2);
+}
 
 struct LawCase {
     const char* name;
@@ -61,6 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
                 CarreauYasuda(50, 1, 0.2L, 2, 0.4L, 37.5L)},
         LawCase{"CarreauYasudaNewtonian", MaterialOf("carreau-yasuda", {50.0, 0.0, 0.2, 2.0, 1.0}),
                 37.5, 50.0L},
+        LawCase{"CarreauAtZero", MaterialOf("carreau", {1.0, 50.0, 0.2, 0.4}), 0.0, 50.0L},
+        LawCase{"Carreau", MaterialOf("carreau", {1.0, 50.0, 0.2, 0.4}), 37.5,
+                Carreau(1, 50, 0.2L, 0.4L, 37.5L)},
+        LawCase{"CarreauFarIntoThinning", MaterialOf("carreau", {0.0, 50.0, 0.2, 0.4}), 1e5,
+                Carreau(0, 50, 0.2L, 0.4L, 1e5L)},
+        LawCase{"CarreauNewtonian", MaterialOf("carreau", {0.0, 50.0, 0.2, 1.0}), 37.5, 50.0L},
         LawCase{"PowerLaw", MaterialOf("power-law", {900.0, 0.35, kNaN, kNaN}), 40.0,
                 900 * std::pow(40.0L, -0.65L)},
         LawCase{"PowerLawBelowItsRateCap", MaterialOf("power-law", {900.0, 0.35, kNaN, 0.5}), 0.01,
@@ -194,6 +204,10 @@ TEST(CheckMaterial, NamesWhatIsWrong) {
         {MaterialOf("cross", {12.0, 0.5, 300.0}, "arrhenius", {-5.0, 200.0}),
          "e_a must not be negative"},
         {MaterialOf("carreau-yasuda", {5.0, 6.0, 0.2, 2.0, 0.4}), "eta_inf must be below eta0"},
+        {MaterialOf("carreau", {6.0, 6.0, 0.2, 0.4}), "eta_inf must be below eta0"},
+        {MaterialOf("carreau", {0.0, 6.0, 0.2, 0.0}), "n must lie in (0, 1]"},
+        {MaterialOf("carreau", {-1.0, 6.0, 0.2, 0.4}), "eta_inf must not be negative"},
+        {MaterialOf("carreau", {0.0, 6.0, 0.2}), "the law carreau needs 4 values"},
         {MaterialOf("power-law", {900.0, 0.35, 2000.0, 0.5}),
          "give either eta0 or shear_rate_min as the low-rate cap, not both"},
         {MaterialOf("sutterby", {13.8, 1.2, 0.3}), "a must lie in [0, 1)"},

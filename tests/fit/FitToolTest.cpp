@@ -176,7 +176,8 @@ TEST(FitTool, RefusesBadInputWithStatus2AndWritesNothing) {
         {"a law that cannot be fitted",
          fine,
          {"data.csv", "--law", "cross-wlf", "--shift", "wlf", "-o", "m.toml"},
-         "quorvane-fit: --law: cross-wlf not in {cross,carreau-yasuda,power-law,sutterby}..."},
+         "quorvane-fit: --law: cross-wlf not in "
+         "{cross,carreau-yasuda,power-law,sutterby,carreau}..."},
         {"no material file named",
          fine,
          {"data.csv", "--law", "cross", "--shift", "wlf"},

@@ -12,11 +12,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
-
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <optional>
 
 namespace quorvane {
 namespace {
@@ -72,6 +73,17 @@ MaterialData SutterbyArrheniusMelt() {
     return m;
 }
 
+// An LDPE-like melt, Carreau with an Arrhenius shift referred to 190 degC: eta0 = 5000 Pa.s,
+// lambda = 1.5 s, n = 0.4, e_a = 45 kJ/mol.
+MaterialData CarreauArrheniusMelt() {
+    MaterialData m;
+    m.law = "carreau";
+    m.lawValues = {0, 5000 * UnitsOf(Quantity::Viscosity).siToProgram, 1.5, 0.4};
+    m.shift = "arrhenius";
+    m.shiftValues = {45000, 190};
+    return m;
+}
+
 MaterialData PowerLawWlfMelt() {
     MaterialData m = CrossWlfMelt();
     m.law = "power-law";
@@ -88,6 +100,7 @@ TEST(MaterialFit, ExactDataOfEveryLawAndShiftGiveTheMaterialBack) {
     } cases[] = {
         {"cross, wlf", CrossWlfMelt(), {180, 200, 220, 240}, 10, 1e4},
         {"carreau-yasuda, arrhenius", CarreauYasudaArrheniusMelt(), {170, 190, 210, 230}, 0.1, 1e3},
+        {"carreau, arrhenius", CarreauArrheniusMelt(), {170, 190, 210, 230}, 0.01, 1e3},
         {"sutterby, arrhenius", SutterbyArrheniusMelt(), {180, 200, 220, 240}, 0.1, 1e3},
         {"power-law, wlf", PowerLawWlfMelt(), {180, 200, 220}, 100, 1e4},
         {"cross alone",
@@ -128,6 +141,13 @@ TEST(MaterialFit, ScatteredDataGiveTheViscosityWithinTheScatterAndIntervalsHoldi
     } cases[] = {
         {"cross, wlf, viscosity against shear rate", CrossWlfPlan(0.03, 1)},
         {"carreau-yasuda, arrhenius, Cox-Merz", CarreauYasudaPlan(0.03, 3)},
+        {"carreau, arrhenius, Cox-Merz",
+         [] {
+             SyntheticPlan plan = CarreauYasudaPlan(0.03, 4);
+             plan.material = CarreauArrheniusMelt();
+             plan.lowestRate = 0.01;
+             return plan;
+         }()},
     };
     for (const auto& c : cases) {
         const MeasurementSet data = Synthesize(c.plan);
@@ -245,13 +265,14 @@ TEST(MaterialFit, IntervalsHoldTheTruthAtTheirStatedRate) {
     for (const auto& [key, count] : held)
         EXPECT_GE(count, kExperiments - 5) << key;
     // The stated standard error of n matches the scatter of n between experiments.
-    const double mean = std::accumulate(indices.begin(), indices.end(), 0.0) / indices.size();
+    const double count = static_cast<double>(indices.size());
+    const double mean = std::accumulate(indices.begin(), indices.end(), 0.0) / count;
     double spread = 0;
     for (const double n : indices)
         spread += (n - mean) * (n - mean);
-    spread = std::sqrt(spread / (indices.size() - 1));
-    const double stated =
-        std::accumulate(standardErrors.begin(), standardErrors.end(), 0.0) / standardErrors.size();
+    spread = std::sqrt(spread / (count - 1));
+    const double stated = std::accumulate(standardErrors.begin(), standardErrors.end(), 0.0) /
+                          static_cast<double>(standardErrors.size());
     EXPECT_NEAR(stated / spread, 1.0, 0.3) << "stated " << stated << ", observed " << spread;
 }
 
@@ -411,7 +432,8 @@ TEST(MaterialFit, RefusesDataTheModelCannotBeFittedToNamingTheLine) {
          "data.csv:5: all points are at one temperature (200 degC); a shift needs measurements "
          "at two temperatures or more, or fit without a shift"},
         {"unknown law", header + "200,1,900\n", "cross-wlf", "none", std::nullopt,
-         "cannot fit the law \"cross-wlf\" (choose cross, carreau-yasuda, power-law, sutterby)"},
+         "cannot fit the law \"cross-wlf\" (choose cross, carreau-yasuda, power-law, sutterby, "
+         "carreau)"},
         {"unknown shift", header + "200,1,900\n", "cross", "arrhenius-aa-bb", std::nullopt,
          "cannot fit the shift \"arrhenius-aa-bb\" (choose arrhenius, wlf, none)"},
         {"reference below absolute zero", header + "200,1,900\n", "cross", "none", -300.0,
@@ -440,6 +462,97 @@ TEST(MaterialFit, ReportsAFitThatDoesNotConvergeWithinItsCap) {
     } catch (const FitFailure& error) {
         EXPECT_THAT(error.what(), HasSubstr("the fit did not converge within 1 iteration from "
                                             "any of its 18 starting points"));
+    }
+}
+
+// The options are checked before the data: each field that cannot be fitted is named.
+TEST(FitOptions, CheckNamesTheFieldThatCannotBeFitted) {
+    const auto options = [](std::string law, std::string shift, int maxIterations,
+                            std::optional<double> tRef) {
+        FitOptions o;
+        o.law = std::move(law);
+        o.shift = std::move(shift);
+        o.maxIterations = maxIterations;
+        o.tRef = tRef;
+        return o;
+    };
+    EXPECT_NO_THROW(CheckFitOptions(options("carreau", "wlf", 1, 150.0)));
+    EXPECT_NO_THROW(CheckFitOptions(options("sutterby", "none", 200, std::nullopt)));
+    const struct {
+        FitOptions options;
+        const char* message;
+    } cases[] = {
+        {options("bingham", "wlf", 200, std::nullopt), "cannot fit the law \"bingham\""},
+        {options("cross", "exponential", 200, std::nullopt),
+         "cannot fit the shift \"exponential\" (choose arrhenius, wlf, none)"},
+        {options("cross", "wlf", 0, std::nullopt), "the cap on iterations must be 1 or more"},
+        {options("cross", "wlf", 200, -273.15),
+         "the reference temperature must be above -273.15 degC, not -273.15"},
+    };
+    const MeasurementSet none;
+    for (const auto& c : cases) {
+        try {
+            CheckFitOptions(c.options);
+            ADD_FAILURE() << c.message << ": accepted";
+        } catch (const FitInputError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(c.message));
+            EXPECT_EQ(error.line(), 0);
+        }
+        // FitMaterial checks the options first: the same message, not "no measurements".
+        try {
+            FitMaterial(none, c.options);
+            ADD_FAILURE() << c.message << ": fitted";
+        } catch (const FitInputError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(c.message));
+        }
+    }
+}
+
+// A law or shift fitted by its definition alone: every coefficient a fit frees gets a finite
+// start within its range from the definition's recipe, and every coefficient the recipe holds
+// is one of the law's own (a key misspelt there would be fitted instead, silently).
+TEST(FitStart, EveryFittableLawAndShiftStartsEachFreeCoefficientWithinItsRange) {
+    const MeasurementSet several = Synthesize(CrossWlfPlan(0.01));
+    SyntheticPlan onePlan = CrossWlfPlan(0.01);
+    onePlan.temperatures = {200};
+    const MeasurementSet one = Synthesize(onePlan);
+    for (const LawDefinition* law : FittableLaws()) {
+        for (const HeldCoefficient& held : law->fitting->held)
+            EXPECT_TRUE(std::any_of(law->parameters.begin(), law->parameters.end(),
+                                    [&](const ParameterInfo& p) { return p.key == held.key; }))
+                << law->name << " holds " << held.key;
+        for (const ShiftDefinition* shift : FittableShifts()) {
+            const MeasurementSet& data = shift->parameters.empty() ? one : several;
+            const std::vector<TemperatureGroup> groups = GroupByTemperature(data);
+            const FitParameters parameters(*law, *shift, 200, groups.front().temperature);
+            const std::vector<StartingPoint> starts = StartingPoints(parameters, data, groups);
+            ASSERT_FALSE(starts.empty()) << law->name << ", " << shift->name;
+            for (const StartingPoint& start : starts)
+                for (const FreeParameter& p : parameters.free()) {
+                    const double value = (p.inShift ? start.shift : start.law)[p.index];
+                    EXPECT_TRUE(InRange(p.param->range, value))
+                        << law->name << ", " << shift->name << ": " << p.param->key << " = "
+                        << value;
+                }
+        }
+    }
+}
+
+// Carreau and Carreau-Yasuda hold eta_inf at 0 and say why.
+TEST(MaterialFit, HoldsWhatItsLawSaysWithTheReason) {
+    for (const MaterialData& truth : {CarreauArrheniusMelt(), CarreauYasudaArrheniusMelt()}) {
+        SyntheticPlan plan = CarreauYasudaPlan(0.01, 6);
+        plan.material = truth;
+        const FitResult result = FitMaterial(Synthesize(plan), Options(truth));
+        const auto etaInf =
+            std::find_if(result.parameters.begin(), result.parameters.end(),
+                         [](const FittedParameter& p) { return p.param->key == "eta_inf"; });
+        ASSERT_NE(etaInf, result.parameters.end()) << truth.law;
+        EXPECT_FALSE(etaInf->fitted) << truth.law;
+        EXPECT_EQ(etaInf->value, 0) << truth.law;
+        EXPECT_EQ(etaInf->note,
+                  "held at 0: a melt shows no second plateau within a rheometer's range")
+            << truth.law;
     }
 }
 
