@@ -63,8 +63,14 @@ private:
 // Called after each run; returning false cancels the search (GoalSeekError Cancelled).
 using GoalSeekProgress = std::function<bool(const GoalSeekStep& step, int runs)>;
 
+// Throws GoalSeekError (BadRequest) naming the first member of `request` that no search could
+// work with: an input that is not a real field, no target, a target value or range end that is
+// not finite, a range whose ends are equal, a tolerance not above 0, no runs allowed, or
+// settings that CheckSolverSettings refuses.
+void CheckGoalSeekRequest(const GoalSeekRequest& request);
+
 // `base` must pass ValidateCalculationInputs; its value of the input starts the bracketing.
-// Throws GoalSeekError.
+// Throws GoalSeekError; a request that CheckGoalSeekRequest refuses makes no run.
 GoalSeekResult SeekGoal(const CalculationInputs& base, const GoalSeekRequest& request,
                         const GoalSeekProgress& progress = {});
 
