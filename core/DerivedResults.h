@@ -18,6 +18,7 @@
 
 #include <array>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -112,6 +113,17 @@ inline constexpr std::array<DerivedQuantity, 21> kDerivedQuantities = {{
 
 // The quantity called `name`, if any.
 const DerivedQuantity* FindDerivedQuantity(std::string_view name);
+
+// A member of DerivedResults.
+using DerivedMember = std::optional<double> DerivedResults::*;
+
+// The quantity held by `member`; every member has one.
+constexpr const DerivedQuantity& DerivedQuantityOf(DerivedMember member) {
+    for (const DerivedQuantity& q : kDerivedQuantities)
+        if (q.member == member)
+            return q;
+    throw std::logic_error("a member of DerivedResults without its quantity");
+}
 
 // Everything, from a finished run: its inputs, its station table, the wall data of every
 // station (StationFlow, one per station) and its flow-averaged outlet temperature.

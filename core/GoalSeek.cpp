@@ -29,11 +29,7 @@ public:
           field_(InputFieldOf(request.input)) {}
 
     GoalSeekResult Run() {
-        if (field_.kind != FieldKind::Real)
-            Fail(GoalSeekError::Kind::BadRequest,
-                 "only a real input can be sought, not " + std::string(field_.option));
-        if (!request_.target)
-            Fail(GoalSeekError::Kind::BadRequest, "no target quantity");
+        CheckGoalSeekRequest(request_);
         const auto [lo, hi] = request_.between ? Ends(*request_.between) : Bracket();
         auto f = [this](double x) {
             const double r = Evaluate(x) - request_.targetValue;
@@ -231,6 +227,33 @@ private:
 };
 
 } // namespace
+
+void CheckGoalSeekRequest(const GoalSeekRequest& request) {
+    const auto require = [](bool ok, const std::string& message) {
+        if (!ok)
+            throw GoalSeekError(GoalSeekError::Kind::BadRequest, message);
+    };
+    const auto member = [](const char* name, const char* what) {
+        return std::string("GoalSeekRequest::") + name + " must be " + what;
+    };
+    const InputField& input = InputFieldOf(request.input);
+    require(input.kind == FieldKind::Real,
+            "only a real input can be sought, not " + std::string(input.option));
+    require(request.target != nullptr, "no target quantity");
+    require(std::isfinite(request.targetValue), member("targetValue", "finite"));
+    if (request.between)
+        require(std::isfinite(request.between->first) && std::isfinite(request.between->second) &&
+                    request.between->first != request.between->second,
+                member("between", "two different finite values"));
+    require(request.relativeTolerance > 0 && std::isfinite(request.relativeTolerance),
+            member("relativeTolerance", "positive and finite"));
+    require(request.maxRuns >= 1, member("maxRuns", "at least 1"));
+    try {
+        CheckSolverSettings(request.settings);
+    } catch (const std::invalid_argument& error) {
+        require(false, std::string("GoalSeekRequest::settings: ") + error.what());
+    }
+}
 
 GoalSeekResult SeekGoal(const CalculationInputs& base, const GoalSeekRequest& request,
                         const CancelToken* cancel, const ProgressReport& progress) {

@@ -59,11 +59,18 @@ private:
     Kind kind_;
 };
 
+// Throws GoalSeekError (BadRequest) naming the first member of `request` that no search could
+// work with: an input that is not a real field, no target, a target value or range end that is
+// not finite, a range whose ends are equal, a tolerance not above 0, no runs allowed, or
+// settings that CheckSolverSettings refuses.
+void CheckGoalSeekRequest(const GoalSeekRequest& request);
+
 // `base` must pass ValidateCalculationInputs; its value of the input starts the bracketing.
 // After each run `progress` is told of it: the runs made, no total (the search ends when it
 // converges), the run in words ("run 3: flow-rate = 80 gives 113.2") and its numbers, the
 // input's value then the result. `cancel` is looked at after each run, never inside one; once
-// set, the search ends with JobCancelled. Throws GoalSeekError.
+// set, the search ends with JobCancelled. Throws GoalSeekError; a request that
+// CheckGoalSeekRequest refuses makes no run.
 GoalSeekResult SeekGoal(const CalculationInputs& base, const GoalSeekRequest& request,
                         const CancelToken* cancel = nullptr, const ProgressReport& progress = {});
 

@@ -4,8 +4,8 @@
 #include "core/base/NumberText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <span>
 #include <string>
 
 namespace quorvane {
@@ -34,8 +34,24 @@ std::vector<int> Grids(int count, int limit) {
     return {count};
 }
 
+// The quantities estimated, in the order of the estimates: the inlet pressure in both units,
+// the outlet temperature and its rise.
+constexpr std::array<DerivedMember, 4> kEstimated = {
+    &DerivedResults::inletPressureKgfCm2, &DerivedResults::inletPressureMPa,
+    &DerivedResults::outletAverageTemperature, &DerivedResults::temperatureRise};
+// Those whose orders are told when they cannot be observed: the pressure drop and the outlet
+// temperature, in the program's units.
+constexpr std::array<DerivedMember, 2> kOrdersTold = {&DerivedResults::inletPressureKgfCm2,
+                                                      &DerivedResults::outletAverageTemperature};
+
 std::string Text(double value) {
     return FormatFixed(value, 6, 3, '.');
+}
+
+const GridEstimate& EstimateOf(const GridCheckResult& result, DerivedMember member) {
+    const std::string_view name = DerivedQuantityOf(member).name;
+    return *std::find_if(result.estimates.begin(), result.estimates.end(),
+                         [name](const GridEstimate& e) { return e.name == name; });
 }
 
 } // namespace
@@ -93,8 +109,8 @@ GridCheckResult CheckGrid(const CalculationInputs& inputs, const CancelToken* ca
         along.push_back(run(inputs.LayerCount, result.along.counts[k]));
 
     const auto estimate = [](const GridDirection& direction,
-                             const std::vector<DerivedResults>& runs,
-                             std::optional<double> DerivedResults::*member, double nominal) {
+                             const std::vector<DerivedResults>& runs, DerivedMember member,
+                             double nominal) {
         if (!direction.estimated())
             return RichardsonEstimate{nominal, false, 0.0};
         const std::vector<int>& counts = direction.counts;
@@ -113,18 +129,17 @@ GridCheckResult CheckGrid(const CalculationInputs& inputs, const CancelToken* ca
         return e;
     };
 
-    // The inlet pressure in both units, the outlet temperature and its rise: the first four
-    // derived results. Each with the orders its own values show.
-    for (const DerivedQuantity& q : std::span(kDerivedQuantities).first(4)) {
-        const RichardsonEstimate a = estimate(result.across, across, q.member, 2.0);
-        const RichardsonEstimate z = estimate(result.along, along, q.member, 1.0);
+    // Each quantity with the orders its own values show.
+    for (const DerivedMember member : kEstimated) {
+        const RichardsonEstimate a = estimate(result.across, across, member, 2.0);
+        const RichardsonEstimate z = estimate(result.along, along, member, 1.0);
         GridEstimate e;
         e.orderAcross = a.order;
         e.orderAcrossObserved = a.observed;
         e.orderAlong = z.order;
         e.orderAlongObserved = z.observed;
-        e.name = q.name;
-        e.value = *(given.*q.member);
+        e.name = DerivedQuantityOf(member).name;
+        e.value = *(given.*member);
         e.errorAcross = a.error;
         e.errorAlong = z.error;
         e.error = a.error + z.error;
@@ -132,8 +147,8 @@ GridCheckResult CheckGrid(const CalculationInputs& inputs, const CancelToken* ca
         result.estimates.push_back(e);
     }
 
-    const GridEstimate& pressure = result.estimates[0];
-    const GridEstimate& rise = result.estimates[3];
+    const GridEstimate& pressure = EstimateOf(result, &DerivedResults::inletPressureKgfCm2);
+    const GridEstimate& rise = EstimateOf(result, &DerivedResults::temperatureRise);
     if (std::fabs(pressure.error) > kWarningFraction * std::fabs(pressure.value))
         result.warnings.push_back("The grid may be too coarse: the pressure drop's estimated "
                                   "discretisation error, " +
@@ -143,7 +158,8 @@ GridCheckResult CheckGrid(const CalculationInputs& inputs, const CancelToken* ca
                                   "discretisation error, " +
                                   Text(rise.error) + " K, is more than 1 % of the rise.");
     // An order that cannot be observed matters only where the grids give different values.
-    for (const GridEstimate& e : {pressure, result.estimates[2]}) {
+    for (const DerivedMember member : kOrdersTold) {
+        const GridEstimate& e = EstimateOf(result, member);
         const double scale = std::max(std::fabs(e.value), 1.0);
         if (!e.orderAcrossObserved && result.across.estimated() &&
             std::fabs(e.errorAcross) > 1e-6 * scale)

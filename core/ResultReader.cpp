@@ -1,11 +1,12 @@
 #include "core/ResultReader.h"
 
 #include "core/InputFields.h"
+#include "core/base/ParseNumber.h"
+#include "core/base/TextEdges.h"
 #include "core/material/Models.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -28,14 +29,6 @@ using layout::kEchoLines;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
 }
 
 // Numbers are right-justified in fixed columns, but one longer than its width pushes the rest
@@ -93,19 +86,7 @@ std::optional<double> ParseNumber(std::string_view text, char separator, bool sh
     }
     if (i != text.size())
         return std::nullopt;
-    double value = 0;
-    const auto [end, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), value);
-    if (ec != std::errc() || end != normal.data() + normal.size())
-        return std::nullopt;
-    return value;
-}
-
-std::optional<int> ParseInt(std::string_view text) {
-    int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
-        return std::nullopt;
-    return value;
+    return ParseDouble(normal);
 }
 
 std::string Quote(std::string_view s) {
@@ -221,7 +202,7 @@ private:
                 NotResultFile("line " + std::to_string(LineNumber()) + " should echo the input " +
                               Quote(name) + " but reads " + Quote(line));
             }
-            values.push_back({field, Trim(line.substr(equals + 1)), LineNumber()});
+            values.push_back({field, TrimBlanks(line.substr(equals + 1)), LineNumber()});
         }
         std::vector<std::string_view> texts;
         for (const Echoed& v : values)
@@ -239,7 +220,7 @@ private:
                                               Quote(v.text) + ", which is not a number.");
                 result_.inputs.*field.real = *value;
             } else {
-                const auto count = ParseInt(v.text);
+                const auto count = ParseInteger<int>(v.text);
                 if (!count || *count < 1)
                     throw ResultReadError(ResultReadErrorKind::NotResultFile, v.line,
                                           "Line " + std::to_string(v.line) + " echoes " +
@@ -252,7 +233,7 @@ private:
 
         for (int blank = 0; blank < layout::kEmptyLinesAfterEcho; ++blank) {
             const std::string_view line = Take("inside the head");
-            if (!Trim(line).empty())
+            if (!TrimBlanks(line).empty())
                 NotResultFile("line " + std::to_string(LineNumber()) +
                               " should be empty after the input echo");
         }
@@ -272,7 +253,7 @@ private:
 
         bool restIsEmpty = !lines_.lastLineCut;
         for (std::size_t i = next_; i < lines_.lines.size() && restIsEmpty; ++i)
-            restIsEmpty = Trim(lines_.lines[i]).empty();
+            restIsEmpty = TrimBlanks(lines_.lines[i]).empty();
         if (restIsEmpty)
             throw ResultReadError(ResultReadErrorKind::HeadOnly, headLines_,
                                   "The file holds only the input echo: the run did not finish.");
@@ -285,7 +266,7 @@ private:
 
     // The value of an echo line: what follows "=" and its two blanks.
     static std::string_view EchoValue(std::string_view line) {
-        return Trim(line.substr(line.find('=') + 1));
+        return TrimBlanks(line.substr(line.find('=') + 1));
     }
 
     // The material's name, law, shift and coefficients; the coefficients are read once the
@@ -376,7 +357,7 @@ private:
     // A table ends at its first empty line; a complete file always has one after each table.
     bool TakeTableLine(const std::string& where, std::string_view& line) {
         line = Take(where);
-        return !Trim(line).empty();
+        return !TrimBlanks(line).empty();
     }
 
     void ParseStationRows() {
@@ -407,9 +388,9 @@ private:
         const std::string where = "before the exit condition";
         // The station table's loop took the first of the empty lines.
         for (int blank = 1; blank < layout::kEmptyLinesAfterTable; ++blank)
-            if (!Trim(Take(where)).empty())
+            if (!TrimBlanks(Take(where)).empty())
                 Malformed("two empty lines should follow the station table");
-        if (Trim(Take(where)) != Trim(layout::kExitTitle))
+        if (TrimBlanks(Take(where)) != TrimBlanks(layout::kExitTitle))
             Malformed("the exit-condition title should stand here");
         if (SplitOnBlanks(Take(where)) != SplitOnBlanks(layout::kExitHeader))
             Malformed("the exit-condition column header should stand here");
@@ -424,7 +405,7 @@ private:
                 Malformed("an exit row holds a node number and 2 numbers, this one " +
                           std::to_string(words.size()) + " items");
             ResultExitRow row;
-            const auto node = ParseInt(words[0]);
+            const auto node = ParseInteger<int>(words[0]);
             if (!node || *node != result_.nodeCount() + 1)
                 Malformed("node " + std::to_string(result_.nodeCount() + 1) +
                           " should come next, not " + Quote(words[0]));
@@ -443,7 +424,7 @@ private:
         const std::string where = "before the average temperature";
         // The exit rows' loop took the first of the empty lines.
         for (int blank = 1; blank < layout::kEmptyLinesAfterTable; ++blank)
-            if (!Trim(Take(where)).empty())
+            if (!TrimBlanks(Take(where)).empty())
                 Malformed("two empty lines should follow the exit condition");
         const std::string_view line = Take(where);
         const std::size_t equals = line.find('=');
@@ -451,9 +432,9 @@ private:
             equals == std::string_view::npos)
             Malformed("the average-temperature line should stand here");
         result_.averageTemperature =
-            Number(Trim(line.substr(equals + 1)), "the average temperature");
+            Number(TrimBlanks(line.substr(equals + 1)), "the average temperature");
         while (!AtEnd())
-            if (!Trim(Take(where)).empty())
+            if (!TrimBlanks(Take(where)).empty())
                 Malformed("nothing should follow the average-temperature line");
         if (lines_.lastLineCut) {
             ++next_;

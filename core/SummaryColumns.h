@@ -1,10 +1,16 @@
 #pragma once
-// The columns every study summary begins with, and the status of a case that finished: the
-// batch tool writes summaries by these names and the window reads them back by them. The
-// input columns that follow are named by the input fields' options (core/InputFields.h).
+// The columns of a study summary, and the status of a case that finished: the batch tool
+// writes summaries by these names, and the window, a resumed study and a merge of shards read
+// them back by them. The input columns that follow the leading ones are named by the input
+// fields' options (core/InputFields.h), the results by the derived quantities
+// (core/DerivedResults.h).
+
+#include "core/InputFields.h"
 
 #include <array>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvane {
 
@@ -23,7 +29,22 @@ inline constexpr std::string_view kSummaryMaterialColumn = "material";
 // The run's notes (an iteration stopped at its limit, a mended fault), "; " between them.
 inline constexpr std::string_view kSummaryNotesColumn = "notes";
 
+// The last column: the wall-clock run time, the one whose cells differ between two runs of
+// the same case.
+inline constexpr std::string_view kRunTimeColumn = "run_time_ms";
+
 // The status of a case whose run finished and whose line holds its results.
 inline constexpr std::string_view kFinishedStatus = "finished";
+
+// True for a field with a column among the inputs: all but the output, which has the second
+// column.
+constexpr bool IsSummaryInputColumn(const InputField& field) {
+    return field.field != Field::SaveFileName;
+}
+
+// The columns of a summary this version writes: row, output, status, message, one per input
+// option named like the option ("flow-rate"), material, one per derived result
+// (kDerivedQuantities, named with the unit last), notes, and last the run time.
+std::vector<std::string> SummaryColumnNames();
 
 } // namespace quorvane

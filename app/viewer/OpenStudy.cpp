@@ -2,7 +2,7 @@
 
 #include "app/viewer/ResultFiles.h"
 #include "app/viewer/ResultsWindowRegistry.h"
-#include "app/viewer/StudySummary.h"
+#include "core/StudySummary.h"
 
 #include <QCoreApplication>
 #include <QDir>

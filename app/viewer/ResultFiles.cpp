@@ -1,7 +1,7 @@
 #include "app/viewer/ResultFiles.h"
 
-#include "app/viewer/StudySummary.h"
 #include "core/ResultLayout.h"
+#include "core/StudySummary.h"
 
 #include <QFile>
 

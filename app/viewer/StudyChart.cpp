@@ -46,7 +46,7 @@ QString GroupName(const std::string& column, const std::string& value) {
 }
 
 // "Row 12: runs/r_012.txt", then each value charted on a line of its own.
-QString CaseText(const StudySummary& summary, const StudyCase& c, const QStringList& lines) {
+QString CaseText(const StudySummary& summary, const SummaryCase& c, const QStringList& lines) {
     const std::vector<std::size_t> leading = summary.columnsOf(StudyColumnRole::Leading);
     QString text = Tr("Row %1: %2").arg(Text(c.cells[leading[0]]), Text(c.cells[leading[1]]));
     for (const QString& line : lines)
@@ -54,7 +54,7 @@ QString CaseText(const StudySummary& summary, const StudyCase& c, const QStringL
     return text;
 }
 
-QString ValueLine(const StudySummary& summary, const StudyCase& c, std::size_t column) {
+QString ValueLine(const StudySummary& summary, const SummaryCase& c, std::size_t column) {
     return Tr("%1: %2").arg(Text(summary.columns()[column].name), Text(summary.text(c, column)));
 }
 
@@ -82,7 +82,7 @@ void LinesOrPoints(const StudySummary& summary, const StudyChartChoice& choice,
     Span ySpan;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         std::vector<Point> points;
-        for (const StudyCase* c : summary.finished()) {
+        for (const SummaryCase* c : summary.finished()) {
             if (grouped && summary.text(*c, groupColumn) != groups[g])
                 continue;
             const std::optional<double> xv = summary.number(*c, *xColumn);
@@ -151,7 +151,7 @@ void HistogramOf(const StudySummary& summary, const StudyChartChoice& choice, co
         return;
     }
     std::vector<double> values;
-    for (const StudyCase* c : summary.finished()) {
+    for (const SummaryCase* c : summary.finished()) {
         if (const std::optional<double> v = summary.number(*c, *column))
             values.push_back(*v);
         else

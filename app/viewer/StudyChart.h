@@ -3,8 +3,8 @@
 // grid) or as points (cases drawn at random), one series for each value of a second input if
 // one is chosen; or a histogram of a result over the cases. Only finished cases are drawn.
 
-#include "app/viewer/StudySummary.h"
 #include "charts/ChartElements.h"
+#include "core/StudySummary.h"
 
 #include <string>
 

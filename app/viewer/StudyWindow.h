@@ -7,8 +7,8 @@
 // follows its file (a study still running adds lines to it) and the desktop's theme.
 
 #include "app/viewer/StudyChart.h"
-#include "app/viewer/StudySummary.h"
 #include "app/viewer/ViewerWindow.h"
+#include "core/StudySummary.h"
 
 #include <QDateTime>
 #include <QString>

@@ -2,19 +2,23 @@
 // The whole batch tool behind main(): read the command line, build the cases, run them and
 // report. Kept apart from main() so that tests can run it with their own streams.
 
-#include <atomic>
 #include <filesystem>
 #include <iosfwd>
 #include <vector>
 
 namespace quorvane::batch {
 
+class StopRequest;
+
+// The name the tool's messages begin with.
+inline constexpr const char* kToolName = "quorvane-batch";
+
 struct BatchEnvironment {
     char decimalSeparator = '.';
     bool progressTerminal = false; // stderr is a terminal: show a progress line in studies
     std::vector<std::filesystem::path> materialFolders = {}; // the library, searched in order
-    // Set to a signal's number to stop the study (see cli/Interruption.h); may be null.
-    const std::atomic<int>* stop = nullptr;
+    // Stops a study or a search when a signal asks (cli/batch/Interruption.h); may be null.
+    const StopRequest* stop = nullptr;
 };
 
 // Returns the exit status: 0 finished, 2 rejected input or unusable command line, cases file

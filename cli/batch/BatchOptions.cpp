@@ -1,26 +1,20 @@
 #include "cli/batch/BatchOptions.h"
 
+#include "cli/batch/BatchHelp.h"
 #include "cli/batch/CasesFile.h"
 #include "cli/batch/GoalSeekCase.h"
 #include "cli/batch/Study.h"
-#include "core/DerivedResults.h"
+#include "core/base/ParseNumber.h"
 #include "generated/Version.h"
 
 #include <CLI/CLI.hpp>
 
-#include <charconv>
+#include <optional>
 #include <ostream>
 
 namespace quorvane::batch {
 
 namespace {
-
-std::string Describe(const InputField& option) {
-    std::string text(option.meaning);
-    if (!option.unit.empty())
-        text += " (" + std::string(option.unit) + ")";
-    return text;
-}
 
 // "--name=" with nothing after the "=" is the option with an empty value, as "--name ''" is;
 // the parser would otherwise take it for a missing value.
@@ -42,50 +36,13 @@ std::vector<std::string> SplitEmptyValues(int argc, const char* const* argv) {
 CLI::Validator WholeNumber(std::uintmax_t lowest, std::uintmax_t highest) {
     return CLI::Validator(
         [=](std::string& text) -> std::string {
-            std::uintmax_t value = 0;
-            const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
-            if (text.empty() || parsed.ec != std::errc{} ||
-                parsed.ptr != text.data() + text.size() || value < lowest || value > highest)
+            const std::optional<std::uintmax_t> value = ParseInteger<std::uintmax_t>(text);
+            if (!value || *value < lowest || *value > highest)
                 return "expected a whole number from " + std::to_string(lowest) + " to " +
                        std::to_string(highest) + ", not \"" + text + "\"";
             return "";
         },
         "", "whole number");
-}
-
-// The names of the derived results, wrapped into indented lines.
-std::string ResultNames() {
-    constexpr std::size_t kWidth = 96;
-    std::string text;
-    std::string line = " ";
-    for (const DerivedQuantity& quantity : kDerivedQuantities) {
-        if (line.size() + 1 + quantity.name.size() > kWidth) {
-            text += line + "\n";
-            line = " ";
-        }
-        line += " " + std::string(quantity.name);
-    }
-    return text + line + "\n";
-}
-
-std::string Footer() {
-    return "Exit status: 0 finished, 2 rejected input, 3 result file cannot be written, "
-           "4 arithmetic fault, no convergence, or a goal seek that does not reach its target or "
-           "whose runs fail; a study returns the worst of its cases. A study stopped by Ctrl+C "
-           "or SIGTERM finishes the cases running, marks the others \"interrupted\" in the "
-           "summary and exits with 130 or 143.\n"
-           "On success each case prints one line on stdout (on stderr with --json -), in case "
-           "order:\n"
-           "  FILE: N stations, inlet pressure P kgf/cm2, outlet average temperature T degC\n"
-           "The summary has one line per case in case order: row, output, status, message, one "
-           "column per input option (the value the case ran with), material, the results and "
-           "the run time. The JSON has one object per case: row, output, status, message, "
-           "stations, solver_settings, inputs, material, results and notes.\n"
-           "The results (summary columns, JSON keys and --target names), the unit last:\n" +
-           ResultNames() +
-           "A goal seek (--solve-for) and a grid check (--grid-check) run a single case; their "
-           "runs use solver tolerances a million times tighter than a default run, whose "
-           "results differ by about a tenth of a percent.";
 }
 
 int UsageError(std::ostream& err, const std::string& message) {
@@ -94,110 +51,133 @@ int UsageError(std::ostream& err, const std::string& message) {
     return 2;
 }
 
-} // namespace
+// The options looked at once the command line is parsed, and the texts of those read then.
+struct Options {
+    std::array<CLI::Option*, kFieldCount> fields{};
+    CLI::Option* cases = nullptr;
+    CLI::Option* sweep = nullptr;
+    CLI::Option* vary = nullptr;
+    CLI::Option* samples = nullptr;
+    CLI::Option* seed = nullptr;
+    CLI::Option* shard = nullptr;
+    CLI::Option* summary = nullptr;
+    CLI::Option* json = nullptr;
+    CLI::Option* solveFor = nullptr;
+    CLI::Option* target = nullptr;
+    CLI::Option* between = nullptr;
+    CLI::Option* gridCheck = nullptr;
+    CLI::Option* material = nullptr;
+    CLI::Option* merge = nullptr;
+    std::string shardText;
+    std::string solveForText;
+    std::string targetText;
+    std::string betweenText;
+};
 
-ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decimalSeparator,
-                                   std::ostream& out, std::ostream& err) {
-    BatchRequest request;
-    request.texts = DefaultFieldTexts(decimalSeparator);
-
-    CLI::App app{"Runs the slit-flow calculation without a window: one case from the options, "
-                 "or a parameter study from a cases file, a sweep or random draws.",
-                 "quorvane-batch"};
-    app.footer(Footer());
-
-    std::array<CLI::Option*, kFieldCount> fieldOptions{};
+// One option per input field, named as kInputFields names it.
+void AddFieldOptions(CLI::App& app, BatchRequest& request, Options& options) {
     for (const InputField& option : kInputFields) {
         const std::string longName = "--" + std::string(option.option);
         const std::string names = option.field == Field::SaveFileName ? "-o," + longName : longName;
-        fieldOptions[static_cast<std::size_t>(option.field)] = app.add_option(
-            names, request.texts[static_cast<std::size_t>(option.field)], Describe(option));
-        fieldOptions[static_cast<std::size_t>(option.field)]->capture_default_str()->type_name(
-            option.kind == FieldKind::Count  ? "COUNT"
-            : option.kind == FieldKind::Text ? "FILE"
-                                             : "NUMBER");
+        CLI::Option*& added = options.fields[static_cast<std::size_t>(option.field)];
+        added = app.add_option(names, request.texts[static_cast<std::size_t>(option.field)],
+                               OptionHelp(option));
+        added->capture_default_str()->type_name(option.kind == FieldKind::Count  ? "COUNT"
+                                                : option.kind == FieldKind::Text ? "FILE"
+                                                                                 : "NUMBER");
     }
+}
 
-    auto* cases =
+// The cases of a study, its shards, its resumption and its outputs.
+void AddStudyOptions(CLI::App& app, BatchRequest& request, Options& options) {
+    options.cases =
         app.add_option(
                "--cases", request.casesFile,
                "CSV file of cases: a header of option names without dashes "
                "(output names each result file), one case per row; rows are numbered from 1, "
                "the first case after the header")
             ->type_name("FILE");
-    auto* sweep =
+    options.sweep =
         app.add_option("--sweep", request.sweep,
                        "cases varying one option linearly from START to STOP; result files are "
                        "named from --output with a suffix _001, _002, ...; a count option "
                        "must step by whole numbers")
             ->type_name("NAME=START:STOP:COUNT")
-            ->excludes(cases);
-    auto* vary = app.add_option("--vary", request.vary,
-                                "an uncertainty study: draw option NAME from normal:MEAN:SD, "
-                                "uniform:LO:HI or lognormal:MEDIAN:GSD in each of --samples cases "
-                                "(repeat for several options); files are numbered as in a sweep")
-                     ->type_name("NAME=DISTRIBUTION:A:B")
-                     ->allow_extra_args(false)
-                     ->excludes(cases)
-                     ->excludes(sweep);
-    auto* samples = app.add_option("--samples", request.samples,
-                                   "cases of the uncertainty study; case i draws from a generator "
-                                   "seeded with the seed and i, so shards and resumed studies "
-                                   "draw the same cases")
-                        ->type_name("N")
-                        ->check(WholeNumber(1, kMaxCases));
-    auto* seed = app.add_option("--seed", request.seed, "seed of the uncertainty study's draws")
-                     ->capture_default_str()
-                     ->type_name("S")
-                     ->check(WholeNumber(0, UINT64_MAX));
-    std::string shardText;
-    auto* shard = app.add_option("--shard", shardText,
-                                 "run only cases K, K+N, K+2N, ... of the study (numbered from 1) "
-                                 "with the rows and file names of the whole study, so that N "
-                                 "machines share it; join their summaries with --merge-summaries")
-                      ->type_name("K/N");
+            ->excludes(options.cases);
+    options.vary =
+        app.add_option("--vary", request.vary,
+                       "an uncertainty study: draw option NAME from normal:MEAN:SD, "
+                       "uniform:LO:HI or lognormal:MEDIAN:GSD in each of --samples cases "
+                       "(repeat for several options); files are numbered as in a sweep")
+            ->type_name("NAME=DISTRIBUTION:A:B")
+            ->allow_extra_args(false)
+            ->excludes(options.cases)
+            ->excludes(options.sweep);
+    options.samples = app.add_option("--samples", request.samples,
+                                     "cases of the uncertainty study; case i draws from a "
+                                     "generator seeded with the seed and i, so shards and "
+                                     "resumed studies draw the same cases")
+                          ->type_name("N")
+                          ->check(WholeNumber(1, kMaxCases));
+    options.seed = app.add_option("--seed", request.seed, "seed of the uncertainty study's draws")
+                       ->capture_default_str()
+                       ->type_name("S")
+                       ->check(WholeNumber(0, UINT64_MAX));
+    options.shard =
+        app.add_option("--shard", options.shardText,
+                       "run only cases K, K+N, K+2N, ... of the study (numbered from 1) "
+                       "with the rows and file names of the whole study, so that N "
+                       "machines share it; join their summaries with --merge-summaries")
+            ->type_name("K/N");
     app.add_flag("--resume", request.resume,
                  "skip cases whose result file is already finished with the same inputs, told "
                  "by the earlier --summary's lines (or, without one, by a head that reads back "
                  "exactly); their lines are read back from that summary or the files");
-    auto* summary =
+    options.summary =
         app.add_option("--summary", request.summaryFile,
                        "CSV file with one line per case, written in case order as the cases finish")
             ->type_name("FILE");
-    auto* json =
+    options.json =
         app.add_option("--json", request.jsonFile,
                        "JSON Lines file with one object per case (output, status, message, "
                        "inputs, material, results, notes), written in case order as the cases "
                        "finish; - for stdout, the lines otherwise printed there then going to "
                        "stderr")
             ->type_name("FILE");
-    std::string solveForText;
-    std::string targetText;
-    std::string betweenText;
-    auto* solveFor =
-        app.add_option("--solve-for", solveForText,
+}
+
+// The goal seek and the grid check of the single case.
+void AddSingleCaseOptions(CLI::App& app, BatchRequest& request, Options& options) {
+    options.solveFor =
+        app.add_option("--solve-for", options.solveForText,
                        "goal seek: find the value of this numeric input (flow-rate, slit-opening, "
                        "wall-temperature-1, ...) at which the result of --target is reached; "
                        "writes the solution's result file and prints the value, the result "
                        "reached and the runs made")
             ->type_name("OPTION");
-    auto* target = app.add_option("--target", targetText,
-                                  "the result the goal seek must reach, named as in the summary "
-                                  "(inlet_pressure_kgf_cm2=80, outlet_average_temperature_c=287), "
-                                  "to 1e-6 of the value")
-                       ->type_name("NAME=VALUE");
-    auto* between = app.add_option("--between", betweenText,
-                                   "search the goal seek's input between LO and HI; without it the "
-                                   "search widens outward from the input's value until the target "
-                                   "lies between two runs")
-                        ->type_name("LO:HI");
-    auto* gridCheck =
+    options.target =
+        app.add_option("--target", options.targetText,
+                       "the result the goal seek must reach, named as in the summary "
+                       "(inlet_pressure_kgf_cm2=80, outlet_average_temperature_c=287), "
+                       "to 1e-6 of the value")
+            ->type_name("NAME=VALUE");
+    options.between =
+        app.add_option("--between", options.betweenText,
+                       "search the goal seek's input between LO and HI; without it the "
+                       "search widens outward from the input's value until the target "
+                       "lies between two runs")
+            ->type_name("LO:HI");
+    options.gridCheck =
         app.add_flag("--grid-check", request.gridCheck,
                      "also run the case with doubled layers and with doubled height divisions, "
                      "and estimate the discretisation error of the inlet pressure and the outlet "
                      "average temperature and their extrapolated values; warns when an error "
                      "exceeds 1 % of the pressure drop or of the temperature rise");
-    auto* material =
+}
+
+// The material, the library listing, the version, the workers and the merge of summaries.
+void AddToolOptions(CLI::App& app, BatchRequest& request, Options& options) {
+    options.material =
         app.add_option("--material", request.material,
                        "the melt: a library name (--list-materials) or a material file (TOML); its "
                        "thermal properties replace the defaults of --density, --specific-heat and "
@@ -212,11 +192,114 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decim
                        std::to_string(kWorkersPerCore) + " per core are used)")
         ->check(WholeNumber(1, UINT32_MAX))
         ->type_name("N");
-    auto* merge = app.add_option("--merge-summaries", request.merge,
-                                 "join the summaries of a study's shards into OUT, in row order, "
-                                 "and exit")
-                      ->type_name("OUT PART")
-                      ->expected(2, -1);
+    options.merge = app.add_option("--merge-summaries", request.merge,
+                                   "join the summaries of a study's shards into OUT, in row "
+                                   "order, and exit")
+                        ->type_name("OUT PART")
+                        ->expected(2, -1);
+}
+
+using Refusal = std::optional<std::string>; // a usage error's message
+
+// An option given with an empty value: most often an unset shell variable, refused rather than
+// taken for "none".
+Refusal EmptyValue(const BatchRequest& request, const Options& options) {
+    for (const CLI::Option* option :
+         {options.cases, options.sweep, options.summary, options.material, options.shard,
+          options.json, options.solveFor, options.target, options.between})
+        if (option->count() > 0 && option->as<std::string>().empty())
+            return option->get_name() + " needs a value";
+    for (const auto* values : {&request.vary, &request.merge})
+        for (const std::string& value : *values)
+            if (value.empty())
+                return (values == &request.vary ? "--vary" : "--merge-summaries") +
+                       std::string(" needs a value");
+    return std::nullopt;
+}
+
+// Options of a merge or a study that need, or exclude, others.
+Refusal StudyMisfit(const CLI::App& app, const Options& options) {
+    if (options.merge->count() > 0) {
+        for (const CLI::Option* option : app.get_options())
+            if (option != options.merge && option->count() > 0)
+                return "--merge-summaries takes no other option, but " + option->get_name() +
+                       " was given";
+    }
+    if (options.vary->count() > 0 && options.samples->count() == 0)
+        return "--vary needs --samples N";
+    if ((options.samples->count() > 0 || options.seed->count() > 0) && options.vary->count() == 0)
+        return "--samples and --seed need --vary";
+    return std::nullopt;
+}
+
+// --shard K/N, of a study only.
+Refusal ReadShard(BatchRequest& request, const Options& options) {
+    if (options.shard->count() == 0)
+        return std::nullopt;
+    if (!request.isStudy())
+        return "--shard needs a study (--cases, --sweep or --vary)";
+    try {
+        request.shard = ParseShard(options.shardText);
+    } catch (const CasesError& error) {
+        return error.what();
+    }
+    return std::nullopt;
+}
+
+// The goal seek's and the grid check's options, which run a single case.
+Refusal SingleCaseMisfit(const BatchRequest& request, const Options& options) {
+    for (const CLI::Option* needsSolveFor : {options.target, options.between})
+        if (needsSolveFor->count() > 0 && options.solveFor->count() == 0)
+            return needsSolveFor->get_name() + " needs --solve-for OPTION";
+    if (options.solveFor->count() > 0 && options.target->count() == 0)
+        return "--solve-for needs --target NAME=VALUE";
+    if (options.solveFor->count() > 0 && options.gridCheck->count() > 0)
+        return "--solve-for and --grid-check run apart: check the grid of the solution in a "
+               "run of its own";
+    for (const CLI::Option* single : {options.solveFor, options.gridCheck}) {
+        if (single->count() == 0)
+            continue;
+        if (request.isStudy())
+            return single->get_name() +
+                   " runs a single case, not a study (--cases, --sweep or --vary)";
+        if (request.resume)
+            return "--resume is for studies; " + single->get_name() + " always runs its case";
+    }
+    return std::nullopt;
+}
+
+// --solve-for OPTION --target NAME=VALUE [--between LO:HI].
+Refusal ReadGoalSeek(BatchRequest& request, const Options& options, char decimalSeparator) {
+    if (options.solveFor->count() == 0)
+        return std::nullopt;
+    try {
+        request.goalSeek = ParseGoalSeek(options.solveForText, options.targetText,
+                                         options.between->count() > 0
+                                             ? std::optional<std::string>(options.betweenText)
+                                             : std::nullopt,
+                                         decimalSeparator);
+    } catch (const GoalSeekError& error) {
+        return error.what();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decimalSeparator,
+                                   std::ostream& out, std::ostream& err) {
+    BatchRequest request;
+    request.texts = DefaultFieldTexts(decimalSeparator);
+
+    CLI::App app{"Runs the slit-flow calculation without a window: one case from the options, "
+                 "or a parameter study from a cases file, a sweep or random draws.",
+                 "quorvane-batch"};
+    app.footer(BatchHelpFooter());
+    Options options;
+    AddFieldOptions(app, request, options);
+    AddStudyOptions(app, request, options);
+    AddSingleCaseOptions(app, request, options);
+    AddToolOptions(app, request, options);
 
     ParsedCommandLine parsed;
     const std::vector<std::string> args = SplitEmptyValues(argc, argv);
@@ -235,95 +318,22 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decim
         return parsed;
     }
 
-    // An empty value is most often an unset shell variable: refused, not taken for "none".
-    for (CLI::Option* option :
-         {cases, sweep, summary, material, shard, json, solveFor, target, between})
-        if (option->count() > 0 && option->as<std::string>().empty()) {
-            parsed.exitStatus = UsageError(err, option->get_name() + " needs a value");
-            return parsed;
-        }
-    for (const auto* values : {&request.vary, &request.merge})
-        for (const std::string& value : *values)
-            if (value.empty()) {
-                parsed.exitStatus =
-                    UsageError(err, (values == &request.vary ? "--vary" : "--merge-summaries") +
-                                        std::string(" needs a value"));
-                return parsed;
-            }
-    if (merge->count() > 0) {
-        for (const CLI::Option* option : app.get_options())
-            if (option != merge && option->count() > 0) {
-                parsed.exitStatus =
-                    UsageError(err, "--merge-summaries takes no other option, but " +
-                                        option->get_name() + " was given");
-                return parsed;
-            }
-    }
-    if (vary->count() > 0 && samples->count() == 0) {
-        parsed.exitStatus = UsageError(err, "--vary needs --samples N");
+    // In this order, so that a command line with several faults is told the first.
+    Refusal refusal = EmptyValue(request, options);
+    if (!refusal)
+        refusal = StudyMisfit(app, options);
+    if (!refusal)
+        refusal = ReadShard(request, options);
+    if (!refusal)
+        refusal = SingleCaseMisfit(request, options);
+    if (!refusal)
+        refusal = ReadGoalSeek(request, options, decimalSeparator);
+    if (refusal) {
+        parsed.exitStatus = UsageError(err, *refusal);
         return parsed;
-    }
-    if ((samples->count() > 0 || seed->count() > 0) && vary->count() == 0) {
-        parsed.exitStatus = UsageError(err, "--samples and --seed need --vary");
-        return parsed;
-    }
-    if (shard->count() > 0) {
-        if (!request.isStudy()) {
-            parsed.exitStatus =
-                UsageError(err, "--shard needs a study (--cases, --sweep or --vary)");
-            return parsed;
-        }
-        try {
-            request.shard = ParseShard(shardText);
-        } catch (const CasesError& error) {
-            parsed.exitStatus = UsageError(err, error.what());
-            return parsed;
-        }
-    }
-    for (const CLI::Option* needsSolveFor : {target, between})
-        if (needsSolveFor->count() > 0 && solveFor->count() == 0) {
-            parsed.exitStatus =
-                UsageError(err, needsSolveFor->get_name() + " needs --solve-for OPTION");
-            return parsed;
-        }
-    if (solveFor->count() > 0 && target->count() == 0) {
-        parsed.exitStatus = UsageError(err, "--solve-for needs --target NAME=VALUE");
-        return parsed;
-    }
-    if (solveFor->count() > 0 && gridCheck->count() > 0) {
-        parsed.exitStatus = UsageError(
-            err, "--solve-for and --grid-check run apart: check the grid of the solution in a "
-                 "run of its own");
-        return parsed;
-    }
-    for (const CLI::Option* single : {solveFor, gridCheck}) {
-        if (single->count() == 0)
-            continue;
-        if (request.isStudy()) {
-            parsed.exitStatus = UsageError(
-                err, single->get_name() +
-                         " runs a single case, not a study (--cases, --sweep or --vary)");
-            return parsed;
-        }
-        if (request.resume) {
-            parsed.exitStatus = UsageError(err, "--resume is for studies; " + single->get_name() +
-                                                    " always runs its case");
-            return parsed;
-        }
-    }
-    if (solveFor->count() > 0) {
-        try {
-            request.goalSeek = ParseGoalSeek(
-                solveForText, targetText,
-                between->count() > 0 ? std::optional<std::string>(betweenText) : std::nullopt,
-                decimalSeparator);
-        } catch (const GoalSeekError& error) {
-            parsed.exitStatus = UsageError(err, error.what());
-            return parsed;
-        }
     }
     for (const InputField& option : kInputFields)
-        if (fieldOptions[static_cast<std::size_t>(option.field)]->count() > 0)
+        if (options.fields[static_cast<std::size_t>(option.field)]->count() > 0)
             request.explicitFields.push_back(option.field);
     parsed.request = std::move(request);
     return parsed;

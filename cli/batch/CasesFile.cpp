@@ -3,6 +3,7 @@
 #include "cli/common/InputFile.h"
 #include "core/InputFields.h"
 #include "core/base/Csv.h"
+#include "core/base/TextEdges.h"
 
 #include <algorithm>
 #include <optional>
@@ -15,15 +16,6 @@ std::string LineText(int line) {
     return "line " + std::to_string(line);
 }
 
-std::string Trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return std::string(text);
-}
-
 } // namespace
 
 CasesTable::CasesTable(std::string text, CaseTemplate base)
@@ -34,7 +26,7 @@ CasesTable::CasesTable(std::string text, CaseTemplate base)
         if (!header)
             throw CasesError("the cases file is empty");
         for (const std::string& cell : header->fields) {
-            const std::string name = Trimmed(cell);
+            const std::string name(TrimBlanks(cell));
             if (name.empty())
                 throw CasesError(LineText(header->line) + ": a column has no name");
             const std::optional<Field> field = FieldFromOptionName(name);

@@ -7,24 +7,24 @@ namespace quorvane::batch {
 
 namespace {
 
-// A signal handler can reach nothing else; a lock-free atomic is safe to store from it.
-std::atomic<int> stopSignal{0};
-static_assert(std::atomic<int>::is_always_lock_free);
+// A signal handler can reach nothing else; a lock-free atomic is safe to read from it.
+std::atomic<StopRequest*> watching{nullptr};
+static_assert(std::atomic<StopRequest*>::is_always_lock_free);
 
-std::atomic<bool> installed{false};
 struct sigaction previousInterrupt {};
 struct sigaction previousTerminate {};
 
 extern "C" void RecordStop(int signal) {
-    stopSignal.store(signal);
+    if (StopRequest* request = watching.load())
+        request->Stop(signal);
 }
 
 } // namespace
 
 StopSignals::StopSignals() {
-    if (installed.exchange(true))
+    StopRequest* none = nullptr;
+    if (!watching.compare_exchange_strong(none, &request_))
         throw std::logic_error("the stop signals are already being watched");
-    stopSignal.store(0);
     struct sigaction action {};
     action.sa_handler = RecordStop;
     sigemptyset(&action.sa_mask);
@@ -46,11 +46,7 @@ StopSignals::StopSignals() {
 StopSignals::~StopSignals() {
     sigaction(SIGINT, &previousInterrupt, nullptr);
     sigaction(SIGTERM, &previousTerminate, nullptr);
-    installed.store(false);
-}
-
-const std::atomic<int>& StopSignals::flag() const {
-    return stopSignal;
+    watching.store(nullptr);
 }
 
 void IgnoreBrokenPipe() {

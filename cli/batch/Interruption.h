@@ -6,13 +6,39 @@
 // group), never does. A closed standard output (a pipe into `head`) is no reason to lose the
 // summary, so SIGPIPE is ignored and writes to the closed pipe simply fail.
 
+#include "core/base/LongJob.h"
+
 #include <atomic>
 
 namespace quorvane::batch {
 
-// While an object of this class lives, SIGINT and SIGTERM set its flag to the signal's number
-// instead of ending the process; the handlers before it are restored when it goes. One at a
-// time: the handlers share one flag.
+// A request to stop a study or a search: the token they watch between cases and runs, and the
+// signal that set it, whose number the exit status carries (128 + the signal).
+class StopRequest {
+public:
+    // Records `signal` and sets the token. Safe in a signal handler: every store is lock-free.
+    void Stop(int signal) noexcept {
+        signal_.store(signal, std::memory_order_relaxed);
+        // Whoever sees the token set sees the signal too (the fence in signal()).
+        std::atomic_thread_fence(std::memory_order_release);
+        token_.cancel();
+    }
+    const CancelToken& token() const noexcept { return token_; }
+    // The signal that asked to stop; 0 while none has. Read after seeing the token set.
+    int signal() const noexcept {
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return signal_.load(std::memory_order_relaxed);
+    }
+
+private:
+    CancelToken token_;
+    std::atomic<int> signal_{0};
+};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler records the signal");
+
+// While an object of this class lives, SIGINT and SIGTERM make its request stop instead of
+// ending the process; the handlers before it are restored when it goes. One at a time: the
+// handlers reach one request.
 class StopSignals {
 public:
     StopSignals();
@@ -20,8 +46,11 @@ public:
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
-    // Zero until a signal asks the study to stop.
-    const std::atomic<int>& flag() const;
+    // Not stopped until a signal asks the study to stop.
+    const StopRequest& request() const { return request_; }
+
+private:
+    StopRequest request_;
 };
 
 // Makes writing to a closed pipe fail with an error instead of ending the process.

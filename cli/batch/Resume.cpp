@@ -6,11 +6,13 @@
 #include "core/InputFields.h"
 #include "core/ResultFile.h"
 #include "core/ResultReader.h"
+#include "core/StudySummary.h"
 #include "core/SummaryColumns.h"
 #include "core/base/Csv.h"
+#include "core/base/ParseNumber.h"
 
 #include <algorithm>
-#include <charconv>
+#include <limits>
 
 namespace quorvane::batch {
 
@@ -73,10 +75,9 @@ DerivedResults ResultsOfLine(const std::vector<std::string>& fields) {
     for (const DerivedQuantity& quantity : kDerivedQuantities) {
         const auto column = std::find(names.begin(), names.end(), quantity.name);
         const std::string& text = fields[static_cast<std::size_t>(column - names.begin())];
-        double value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (!text.empty() && error == std::errc() && end == text.data() + text.size())
-            results.*quantity.member = value;
+        // The cell as this tool wrote it, the shortest text of the double: read as written.
+        if (const std::optional<double> value = ParseDouble(text))
+            results.*quantity.member = *value;
     }
     return results;
 }
@@ -91,24 +92,24 @@ EarlierSummary EarlierSummary::Read(const std::string& path) {
     } catch (const cli::InputFileError&) {
         return summary;
     }
-    const std::vector<std::string> names = SummaryColumnNames();
-    const std::size_t status = static_cast<std::size_t>(
-        std::find(names.begin(), names.end(), kSummaryStatusColumn) - names.begin());
     try {
-        CsvReader reader(bytes);
-        const std::optional<CsvRecord> header = reader.Next();
-        if (!header || header->fields != names)
+        SummaryReader reader(bytes);
+        const std::optional<std::vector<std::string>> header = reader.ReadHeader();
+        if (!header || *header != SummaryColumnNames())
             return summary;
-        while (const std::optional<CsvRecord> line = reader.Next()) {
-            if (line->fields.size() != names.size())
-                continue;
-            int row = 0;
-            const std::string& first = line->fields.front();
-            const auto [end, error] =
-                std::from_chars(first.data(), first.data() + first.size(), row);
-            if (error == std::errc() && end == first.data() + first.size() &&
-                line->fields[status] == kFinishedStatus)
-                summary.rows_[row] = line->fields;
+        for (;;) {
+            std::optional<SummaryRecord> line;
+            try {
+                line = reader.Next();
+            } catch (const SummaryWidthError&) {
+                continue; // not a line this tool wrote whole: the case runs again
+            }
+            if (!line)
+                break;
+            const std::optional<std::size_t> row = SummaryRowNumber(line->fields.front());
+            if (row && *row <= static_cast<std::size_t>(std::numeric_limits<int>::max()) &&
+                line->finished)
+                summary.rows_[static_cast<int>(*row)] = std::move(line->fields);
         }
     } catch (const CsvError&) {
         // A line cut by a kill ends the summary; the lines before it stand.

@@ -1,26 +1,26 @@
 #include "cli/batch/Shard.h"
 
-#include <charconv>
+#include "core/base/ParseNumber.h"
+
+#include <optional>
 #include <string>
 
 namespace quorvane::batch {
 
-namespace {
-
-bool ReadWhole(std::string_view text, std::size_t& value) {
-    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && parsed.ec == std::errc{} && parsed.ptr == text.data() + text.size();
-}
-
-} // namespace
-
 Shard ParseShard(std::string_view text) {
     const std::string what = "--shard " + std::string(text) + ": ";
     const std::size_t slash = text.find('/');
-    Shard shard;
-    if (slash == std::string_view::npos || !ReadWhole(text.substr(0, slash), shard.index) ||
-        !ReadWhole(text.substr(slash + 1), shard.count))
+    const std::optional<std::size_t> index = slash == std::string_view::npos
+                                                 ? std::nullopt
+                                                 : ParseInteger<std::size_t>(text.substr(0, slash));
+    const std::optional<std::size_t> count =
+        slash == std::string_view::npos ? std::nullopt
+                                        : ParseInteger<std::size_t>(text.substr(slash + 1));
+    if (!index || !count)
         throw CasesError(what + "expected K/N, two whole numbers such as 2/8");
+    Shard shard;
+    shard.index = *index;
+    shard.count = *count;
     if (shard.count < 1 || shard.count > kMaxShards)
         throw CasesError(what + "N must be from 1 to " + std::to_string(kMaxShards));
     if (shard.index < 1 || shard.index > shard.count)

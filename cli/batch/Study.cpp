@@ -138,14 +138,14 @@ StudyTally RunStudy(const CaseSource& cases, const StudyOptions& options, const 
     std::size_t next = 0;    // the next case to start
     std::size_t emitted = 0; // cases handed to the sink
     std::map<std::size_t, CaseReport> waiting;
-    const auto stopRequested = [&] { return options.stop != nullptr && options.stop->load() != 0; };
+    const auto stopRequested = [&] { return options.stop != nullptr && options.stop->cancelled(); };
 
     auto work = [&]() {
         for (;;) {
             std::size_t k;
             {
                 std::unique_lock lock(mutex);
-                // A signal cannot wake the condition, so the wait looks at the flag now and then.
+                // A signal cannot wake the condition, so the wait looks at the token now and then.
                 while (!stopRequested() && next < total && next >= emitted + window)
                     emittedMore.wait_for(lock, std::chrono::milliseconds(50));
                 if (stopRequested() || next >= total)
@@ -204,8 +204,7 @@ StudyTally RunStudy(const CaseSource& cases, const StudyOptions& options, const 
         }
         ++tally.notRun;
     }
-    if (options.stop != nullptr)
-        tally.stopSignal = options.stop->load();
+    tally.stopped = stopRequested();
     return tally;
 }
 

@@ -5,8 +5,8 @@
 #include "cli/batch/CaseSource.h"
 #include "cli/batch/StudyCase.h"
 #include "cli/batch/StudyReport.h"
+#include "core/base/LongJob.h"
 
-#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -62,9 +62,9 @@ struct StudyOptions {
     // earlier summary's lines where there is one.
     bool resume = false;
     const EarlierSummary* earlier = nullptr;
-    // Set (to the signal's number) to stop starting cases: running cases finish, and the
-    // cases not started are reported as not run. May be null.
-    const std::atomic<int>* stop = nullptr;
+    // Set to stop starting cases: running cases finish, and the cases not started are
+    // reported as not run. May be null.
+    const CancelToken* stop = nullptr;
     // How worker threads are started; empty for std::thread.
     ThreadStarter startThread = {};
 };
@@ -79,7 +79,7 @@ struct StudyTally {
     std::size_t notRun = 0;
     unsigned plannedWorkers = 0; // WorkerCount's answer
     unsigned workers = 0;        // those that could be started
-    int stopSignal = 0;          // the signal that stopped the study, 0 when none did
+    bool stopped = false;        // the stop token was set while the study ran
 };
 
 // Runs every case of `cases` on up to WorkerCount(jobs, cases, AvailableCores()) workers (the

@@ -1,7 +1,6 @@
 #include "cli/batch/StudyReport.h"
 
 #include "core/InputFields.h"
-#include "core/SummaryColumns.h"
 #include "core/base/Csv.h"
 #include "core/base/NumberText.h"
 
@@ -78,14 +77,10 @@ std::string InputCell(const CaseReport& report, const InputField& field) {
     return "";
 }
 
-bool IsInputColumn(const InputField& field) {
-    return field.field != Field::SaveFileName; // the output column comes second
-}
-
 } // namespace
 
 InputValue InputValueOf(const CaseReport& report, const InputField& field) {
-    if (!IsInputColumn(field) || (report.material && IsBuiltInMaterialField(field.field)))
+    if (!IsSummaryInputColumn(field) || (report.material && IsBuiltInMaterialField(field.field)))
         return {}; // the case's own material replaces the built-in law's fields
     const std::string& text = report.texts[static_cast<std::size_t>(field.field)];
     switch (field.kind) {
@@ -117,19 +112,6 @@ std::string NotesText(const RunNotes& notes) {
     return text;
 }
 
-std::vector<std::string> SummaryColumnNames() {
-    std::vector<std::string> names(kSummaryLeadingColumns.begin(), kSummaryLeadingColumns.end());
-    for (const InputField& field : kInputFields)
-        if (IsInputColumn(field))
-            names.emplace_back(field.option);
-    names.emplace_back(kSummaryMaterialColumn);
-    for (const DerivedQuantity& quantity : kDerivedQuantities)
-        names.emplace_back(quantity.name);
-    names.emplace_back(kSummaryNotesColumn);
-    names.emplace_back(kRunTimeColumn);
-    return names;
-}
-
 std::string SummaryHeader() {
     std::string line;
     for (const std::string& name : SummaryColumnNames()) {
@@ -144,7 +126,7 @@ std::string SummaryLine(const CaseReport& report) {
     std::string line = std::to_string(report.row) + ',' + CsvField(report.output) + ',' +
                        CsvField(report.statusName) + ',' + CsvField(report.message);
     for (const InputField& field : kInputFields)
-        if (IsInputColumn(field))
+        if (IsSummaryInputColumn(field))
             line += ',' + CsvField(InputCell(report, field));
     line += ',' + CsvField(report.material ? report.material->name : "");
     for (const DerivedQuantity& quantity : kDerivedQuantities)

@@ -8,6 +8,7 @@
 #include "core/InputFields.h"
 #include "core/RunNote.h"
 #include "core/RunSequence.h"
+#include "core/SummaryColumns.h"
 
 #include <cstdint>
 #include <memory>
@@ -72,14 +73,8 @@ std::string FinishedLine(const CaseReport& report);
 using InputValue = std::variant<std::monostate, double, std::int32_t, std::string>;
 InputValue InputValueOf(const CaseReport& report, const InputField& field);
 
-// The summary CSV's columns: row, output, status, message, one per input option named like
-// the option ("flow-rate"), material, one per derived result (kDerivedQuantities, named with
-// the unit last), and last the run time.
-std::vector<std::string> SummaryColumnNames();
-// The column whose cells differ between two runs of the same case.
-inline constexpr std::string_view kRunTimeColumn = "run_time_ms";
-
-// The summary's header line and one report's line, each ending with a line end. Inputs are
+// The summary's header line (SummaryColumnNames, core/SummaryColumns.h) and one report's line,
+// each ending with a line end. Inputs are
 // written as the values the case ran with ("." as decimal separator, the shortest text that
 // reads back as the same double); a text that does not convert is written as given. The
 // built-in material's five fields are empty for a case with another material.

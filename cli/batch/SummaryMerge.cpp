@@ -2,13 +2,13 @@
 
 #include "cli/common/FileKeys.h"
 #include "cli/common/InputFile.h"
+#include "core/StudySummary.h"
 #include "core/SummaryColumns.h"
 #include "core/base/Csv.h"
 #include "core/base/Errors.h"
 #include "core/base/OutputFile.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -34,46 +34,56 @@ constexpr std::size_t kLongestRecord = 1024u * 1024u;
 }
 
 struct Part {
+    explicit Part(std::string partPath) : path(std::move(partPath)), reader(in, kLongestRecord) {}
+
     std::string path;
     std::ifstream in;
-    int line = 1;
-    CsvRecord record;
+    SummaryReader reader;
+    SummaryRecord record;
     std::size_t row = 0; // of `record`, 0 once the part is used up
 
-    // Reads the next record, or marks the part used up; throws MergeError.
-    bool Next() {
+    // The part's header; throws MergeError.
+    std::vector<std::string> Header() {
+        std::optional<std::vector<std::string>> header;
         try {
-            if (!ReadCsvRecord(in, record, line, kLongestRecord))
-                return false;
+            header = reader.ReadHeader();
         } catch (const CsvError& error) {
             Reject(path + ": " + error.what());
         }
+        if (!header)
+            Reject(path + ": the summary is empty");
+        return std::move(*header);
+    }
+
+    // Reads the next record and its row, or marks the part used up; throws MergeError.
+    bool Next() {
+        std::optional<SummaryRecord> next;
+        try {
+            next = reader.Next();
+        } catch (const SummaryWidthError& error) {
+            Reject(path + ": " + error.what());
+        } catch (const CsvError& error) {
+            Reject(path + ": " + error.what());
+        }
+        if (!next)
+            return false;
+        record = std::move(*next);
+        const std::string& text = record.fields.front();
+        const std::optional<std::size_t> number = SummaryRowNumber(text);
+        if (!number)
+            Reject(path + ": line " + std::to_string(record.line) + ": the row \"" + text +
+                   "\" is not a number from 1");
+        row = *number;
         return true;
     }
 };
 
-std::size_t RowOf(const Part& part, std::size_t columns) {
-    const CsvRecord& record = part.record;
-    if (record.fields.size() != columns)
-        Reject(part.path + ": line " + std::to_string(record.line) + ": " +
-               std::to_string(record.fields.size()) + " fields where the header names " +
-               std::to_string(columns));
-    const std::string& text = record.fields.front();
-    std::size_t row = 0;
-    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), row);
-    if (text.empty() || parsed.ec != std::errc{} || parsed.ptr != text.data() + text.size() ||
-        row == 0)
-        Reject(part.path + ": line " + std::to_string(record.line) + ": the row \"" + text +
-               "\" is not a number from 1");
-    return row;
-}
-
-std::string LineOf(const CsvRecord& record) {
+std::string LineOf(const std::vector<std::string>& fields) {
     std::string line;
-    for (std::size_t i = 0; i < record.fields.size(); ++i) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
             line += ',';
-        line += CsvField(record.fields[i]);
+        line += CsvField(fields[i]);
     }
     return line + '\n';
 }
@@ -111,8 +121,7 @@ std::size_t MergeSummaries(const std::string& out, const std::vector<std::string
         } catch (const cli::InputFileError& error) {
             Reject(error.what());
         }
-        auto part = std::make_unique<Part>();
-        part->path = path;
+        auto part = std::make_unique<Part>(path);
         part->in.open(path, std::ios::binary);
         if (!part->in)
             Reject("cannot read the summary " + path);
@@ -120,18 +129,16 @@ std::size_t MergeSummaries(const std::string& out, const std::vector<std::string
     }
 
     // Every part begins with the same header, whose first column is the row.
-    CsvRecord header;
+    std::vector<std::string> header;
     for (const auto& part : parts) {
-        if (!part->Next())
-            Reject(part->path + ": the summary is empty");
+        std::vector<std::string> own = part->Header();
         if (part == parts.front())
-            header = part->record;
-        else if (part->record.fields != header.fields)
+            header = std::move(own);
+        else if (own != header)
             Reject(part->path + ": its columns differ from those of " + parts.front()->path);
     }
-    if (header.fields.empty() || header.fields.front() != kSummaryRowColumn)
+    if (header.empty() || header.front() != kSummaryRowColumn)
         Reject(parts.front()->path + ": the first column is not \"row\"");
-    const std::size_t columns = header.fields.size();
 
     const std::string partial = NewFileBeside(out);
     if (partial.empty())
@@ -148,10 +155,8 @@ std::size_t MergeSummaries(const std::string& out, const std::vector<std::string
         const auto later = [](const Part* a, const Part* b) { return a->row > b->row; };
         std::priority_queue<Part*, std::vector<Part*>, decltype(later)> queue(later);
         for (const auto& part : parts)
-            if (part->Next()) {
-                part->row = RowOf(*part, columns);
+            if (part->Next())
                 queue.push(part.get());
-            }
         std::string buffer = LineOf(header);
         std::size_t expected = 1;
         while (!queue.empty()) {
@@ -166,14 +171,13 @@ std::size_t MergeSummaries(const std::string& out, const std::vector<std::string
                                   std::to_string(part->row - 1) + " are in no part"
                             : "row " + std::to_string(expected) + " is in no part") +
                        ", or a part is not in row order");
-            buffer += LineOf(part->record);
+            buffer += LineOf(part->record.fields);
             ++expected;
+            const std::size_t previous = part->row;
             if (part->Next()) {
-                const std::size_t row = RowOf(*part, columns);
-                if (row <= part->row)
+                if (part->row <= previous)
                     Reject(part->path + ": line " + std::to_string(part->record.line) + ": row " +
-                           std::to_string(row) + " after row " + std::to_string(part->row));
-                part->row = row;
+                           std::to_string(part->row) + " after row " + std::to_string(previous));
                 queue.push(part);
             }
             if (buffer.size() >= 65536) {

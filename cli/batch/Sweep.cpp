@@ -3,10 +3,10 @@
 #include "cli/batch/CasesFile.h"
 #include "core/InputFields.h"
 #include "core/base/NumberText.h"
+#include "core/base/ParseNumber.h"
 #include "core/base/Precision.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -64,12 +64,11 @@ Sweep::Sweep(std::string_view sweep, CaseTemplate base, char decimalSeparator)
     start_ = *start;
     stop_ = *stop;
     const std::string_view countText = range.substr(colon2 + 1);
-    const auto parsed =
-        std::from_chars(countText.data(), countText.data() + countText.size(), count_);
-    if (parsed.ec != std::errc{} || parsed.ptr != countText.data() + countText.size() ||
-        count_ < 1 || count_ > static_cast<std::int64_t>(kMaxCases))
+    const std::optional<std::int64_t> count = ParseInteger<std::int64_t>(countText);
+    if (!count || *count < 1 || *count > static_cast<std::int64_t>(kMaxCases))
         throw CasesError(what + "COUNT must be a whole number from 1 to " +
                          std::to_string(kMaxCases));
+    count_ = *count;
 
     if (IsCountField(field_)) {
         // Every case must run with the count it is said to run with: a step that is not whole

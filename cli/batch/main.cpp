@@ -17,6 +17,6 @@ int main(int argc, char** argv) {
     std::error_code ec;
     environment.materialFolders =
         quorvane::batch::MaterialFolders(std::filesystem::read_symlink("/proc/self/exe", ec));
-    environment.stop = &stopSignals.flag();
+    environment.stop = &stopSignals.request();
     return quorvane::batch::RunBatch(argc, argv, environment, std::cout, std::cerr);
 }

@@ -1,18 +1,12 @@
 #include "core/base/Csv.h"
 
+#include "core/base/TextEdges.h"
+
 #include <istream>
 
 namespace quorvane {
 
 namespace {
-
-std::string LineText(int line) {
-    return "line " + std::to_string(line);
-}
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // What a spreadsheet would run: a text starting with "=", "+", "-", "@", a tab or a carriage
 // return that is not a plain number.
@@ -25,9 +19,8 @@ bool LooksLikeFormula(std::string_view text) {
 } // namespace
 
 CsvReader::CsvReader(std::string_view text, int firstLine) : text_(text), line_(firstLine) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (firstLine == 1 && text_.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-        i_ = kByteOrderMark.size();
+    if (firstLine == 1)
+        i_ = text_.size() - WithoutByteOrderMark(text_).size();
 }
 
 bool CsvReader::TakeLineEnd() {
@@ -91,14 +84,13 @@ std::optional<CsvRecord> CsvReader::Next() {
                 field += c;
             }
             if (!closed)
-                throw CsvError(LineText(opened) + ": quoted field is not closed");
+                throw CsvError(opened, "quoted field is not closed");
             if (i_ < n && text_[i_] != ',' && text_[i_] != '\r' && text_[i_] != '\n')
-                throw CsvError(LineText(line_) + ": unexpected character after a closing quote");
+                throw CsvError(line_, "unexpected character after a closing quote");
         } else {
             while (i_ < n && text_[i_] != ',' && text_[i_] != '\r' && text_[i_] != '\n') {
                 if (text_[i_] == '"')
-                    throw CsvError(LineText(line_) +
-                                   ": a quote inside a field that does not start with one");
+                    throw CsvError(line_, "a quote inside a field that does not start with one");
                 field += text_[i_++];
             }
         }
@@ -141,53 +133,20 @@ bool ReadCsvRecord(std::istream& in, CsvRecord& record, int& line, std::size_t m
             ++line;
         }
         if (text.size() > maxBytes)
-            throw CsvError(LineText(line) + ": a record longer than " + std::to_string(maxBytes) +
-                           " bytes");
+            throw CsvError(line, "a record longer than " + std::to_string(maxBytes) + " bytes");
     }
     if (in.bad())
-        throw CsvError(LineText(line) + ": the file cannot be read to its end");
+        throw CsvError(line, "the file cannot be read to its end");
     CsvReader reader(text, line);
     std::optional<CsvRecord> next = reader.Next();
     if (!next)
         return false;
     // Lines ended by a lone carriage return would hide further records in this one.
     if (reader.Next())
-        throw CsvError(LineText(next->line) + ": lines must end with LF or CR LF");
+        throw CsvError(next->line, "lines must end with LF or CR LF");
     record = std::move(*next);
     line = reader.line();
     return true;
-}
-
-bool IsPlainNumber(std::string_view text) {
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    std::size_t digits = 0;
-    while (i < n && IsDigit(text[i])) {
-        ++i;
-        ++digits;
-    }
-    if (i < n && text[i] == '.') {
-        ++i;
-        while (i < n && IsDigit(text[i])) {
-            ++i;
-            ++digits;
-        }
-    }
-    if (digits == 0)
-        return false;
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < n && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        const std::size_t start = i;
-        while (i < n && IsDigit(text[i]))
-            ++i;
-        if (i == start)
-            return false;
-    }
-    return i == n;
 }
 
 std::string CsvField(std::string_view text) {

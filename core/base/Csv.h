@@ -2,6 +2,8 @@
 // CSV text as cases files and summaries use it: records of comma-separated fields, a field
 // in double quotes holding commas, line ends and doubled quotes.
 
+#include "core/base/ParseNumber.h" // IsPlainNumber, which tells a number from a formula
+
 #include <cstddef>
 #include <iosfwd>
 #include <optional>
@@ -15,7 +17,16 @@ namespace quorvane {
 // A CSV text that cannot be split; the message starts with the line ("line 3: ...").
 class CsvError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    CsvError(int line, const std::string& reason)
+        : std::runtime_error("line " + std::to_string(line) + ": " + reason), line_(line),
+          reason_(reason) {}
+    int line() const { return line_; }
+    // The message without its line.
+    const std::string& reason() const { return reason_; }
+
+private:
+    int line_;
+    std::string reason_;
 };
 
 // One record of a CSV text and the line on which it starts (1-based).
@@ -70,9 +81,5 @@ std::string CsvField(std::string_view text);
 // The text of a field read from a CSV that CsvField wrote: the apostrophe put before a
 // formula-like text taken off again ("'=1" gives "=1"); any other field as it is ("'kept").
 std::string TextOfCsvField(std::string_view field);
-
-// True for a plain decimal number: optional sign, digits with an optional fraction, optional
-// exponent ("-18.58", "1e-07", ".5").
-bool IsPlainNumber(std::string_view text);
 
 } // namespace quorvane

@@ -1,11 +1,13 @@
 #include "core/fit/Measurements.h"
 
+#include "core/base/Csv.h"
+#include "core/base/ParseNumber.h"
 #include "core/base/RegularFile.h"
+#include "core/base/TextEdges.h"
 #include "core/fit/FitErrors.h"
 #include "core/material/Parameter.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numeric>
 #include <optional>
@@ -21,45 +23,17 @@ constexpr std::size_t kMostMeasurements = 10000;
 // Points whose temperatures differ by less than this belong to one measured temperature, K.
 constexpr double kSameTemperature = 0.5;
 
-std::string_view Trim(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::vector<std::string_view> SplitFields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = line.find(',', start);
-        fields.push_back(Trim(line.substr(start, comma - start)));
-        if (comma == std::string_view::npos)
-            return fields;
-        start = comma + 1;
-    }
-}
-
 std::string ColumnName(std::string_view field) {
-    if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
-        field = Trim(field.substr(1, field.size() - 2));
-    std::string name(field);
+    std::string name(TrimBlanks(field));
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
         return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
     });
     return name;
 }
 
-std::optional<double> Number(std::string_view text) {
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+// A line of blanks alone is a blank line, as an editor shows it.
+bool IsBlankLine(const CsvRecord& record) {
+    return record.fields.size() == 1 && TrimBlanks(record.fields.front()).empty();
 }
 
 struct Column {
@@ -70,11 +44,7 @@ struct Column {
 
 class Reader {
 public:
-    Reader(std::string_view text, std::string file) : text_(text), file_(std::move(file)) {
-        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-        if (text_.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-            text_.remove_prefix(kByteOrderMark.size());
-    }
+    Reader(std::string_view text, std::string file) : text_(text), file_(std::move(file)) {}
 
     MeasurementSet Read() {
         MeasurementSet set;
@@ -84,20 +54,24 @@ public:
         std::array<Column, 3> columns{};
         bool header = false;
         int headerLine = 0;
-        int line = 0;
-        // A line end after the last line does not open another line, as editors count them.
-        for (std::size_t start = 0; start < text_.size();) {
-            std::size_t end = text_.find('\n', start);
-            if (end == std::string_view::npos)
-                end = text_.size();
-            std::string_view content = text_.substr(start, end - start);
-            if (!content.empty() && content.back() == '\r')
-                content.remove_suffix(1);
-            start = end + 1;
-            ++line;
-            if (Trim(content).empty())
+        // Fields in quotes may hold commas ("Shear rate, 1/s"); the reader counts lines as an
+        // editor does, a record being on the line where it starts.
+        CsvReader records(text_);
+        while (true) {
+            std::optional<CsvRecord> record;
+            try {
+                record = records.Next();
+            } catch (const CsvError& error) {
+                Fail(error.line(), error.reason());
+            }
+            if (!record)
+                break;
+            if (IsBlankLine(*record))
                 continue;
-            const std::vector<std::string_view> fields = SplitFields(content);
+            const int line = record->line;
+            std::vector<std::string_view> fields;
+            for (const std::string& field : record->fields)
+                fields.push_back(TrimBlanks(field));
             if (!header) {
                 header = true;
                 headerLine = line;
@@ -189,7 +163,9 @@ private:
         const std::string name(column.name);
         if (field.empty())
             Fail(line, "the " + name + " is missing");
-        const std::optional<double> value = Number(field);
+        // A leading "+" as spreadsheets export it; the value must be one that can be measured.
+        const std::optional<double> value =
+            ParseDouble(field, {.plusSign = true, .finiteOnly = true});
         if (!value)
             Fail(line, name + " \"" + std::string(field) + "\" is not a number");
         if (!InRange(column.range, *value))

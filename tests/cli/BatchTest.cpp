@@ -1,13 +1,13 @@
 // The whole tool run in this process, with its own streams and environment.
 
 #include "cli/batch/Batch.h"
+#include "cli/batch/Interruption.h"
 
 #include "core/RunSequence.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -105,7 +105,8 @@ TEST(RunBatch, SummaryThatCannotBeCreatedStopsBeforeAnyCase) {
 
 TEST(RunBatch, StopSignalEndsTheStudyWithItsStatus) {
     TempDir dir;
-    std::atomic<int> stop{15}; // SIGTERM arrived before the first case
+    StopRequest stop;
+    stop.Stop(15); // SIGTERM arrived before the first case
     BatchEnvironment environment{'.', false};
     environment.stop = &stop;
     const Result run = RunInProcess(
@@ -141,7 +142,8 @@ TEST(RunBatch, GoalSeekShowsItsRunsOnATerminalAndStopsAtASignal) {
 
     // SIGINT during the first run: the search stops after it, and nothing is written but
     // the JSON line that says so.
-    std::atomic<int> stop{2};
+    StopRequest stop;
+    stop.Stop(2);
     BatchEnvironment environment{'.', false};
     environment.stop = &stop;
     std::filesystem::remove(dir / "g.txt");

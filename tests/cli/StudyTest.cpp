@@ -117,7 +117,7 @@ TEST(RunStudy, StopReportsTheCasesNotStartedAndLeavesNoFileOfThem) {
         FieldTexts base = DefaultFieldTexts('.');
         base[static_cast<std::size_t>(Field::SaveFileName)] = dir / "r.txt";
         const Sweep cases("flow-rate=80:120:30", base, '.');
-        std::atomic<int> stop{0};
+        CancelToken stop;
         StudyOptions options;
         options.jobs = jobs;
         options.stop = &stop;
@@ -125,9 +125,9 @@ TEST(RunStudy, StopReportsTheCasesNotStartedAndLeavesNoFileOfThem) {
         const StudyTally tally = RunStudy(cases, options, [&](const CaseReport& report) {
             reports.push_back(report);
             if (report.row == 3)
-                stop = 2; // as SIGINT sets it
+                stop.cancel(); // as SIGINT sets it
         });
-        EXPECT_EQ(tally.stopSignal, 2);
+        EXPECT_TRUE(tally.stopped);
         ASSERT_EQ(reports.size(), 30u);
         EXPECT_EQ(tally.ran + tally.notRun, 30u);
         if (jobs == 1) { // nothing else was under way when the third case ended

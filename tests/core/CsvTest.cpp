@@ -86,6 +86,8 @@ TEST_P(MalformedCsvTest, IsRejectedNamingTheLine) {
     } catch (const CsvError& error) {
         EXPECT_NE(std::string(error.what()).find(GetParam().lineText), std::string::npos)
             << error.what();
+        // The line and the reason apart, for a reader that names the line its own way.
+        EXPECT_EQ("line " + std::to_string(error.line()) + ": " + error.reason(), error.what());
     }
 }
 
@@ -137,14 +139,6 @@ TEST(CsvField, FormulaCellsAreNeutralisedAndQuoted) {
         // And the text itself comes back for a reader that shows it.
         EXPECT_EQ(TextOfCsvField(cell), text) << text;
     }
-}
-
-TEST(IsPlainNumber, KnowsNumbersFromFormulas) {
-    for (const char* number : {"0", "-18.58", "+2", ".5", "5.", "1e-07", "-1E+300", "285"})
-        EXPECT_TRUE(IsPlainNumber(number)) << number;
-    for (const char* other :
-         {"", "-", "+", ".", "1e", "1e+", "-1-1", "--1", "1,5", "=1", " 1", "0x10", "inf", "-nan"})
-        EXPECT_FALSE(IsPlainNumber(other)) << other;
 }
 
 TEST(CsvReader, GivesWhereEachRecordStartsSoItCanBeReadAgain) {

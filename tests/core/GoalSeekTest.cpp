@@ -122,6 +122,53 @@ TEST(GoalSeek, RunThatFaultsIsReportedNotHidden) {
     }
 }
 
+// A request no search could work with is refused before any run, naming what is wrong.
+TEST(GoalSeek, CheckNamesTheWrongMemberOfARequest) {
+    const auto with = [](auto change) {
+        GoalSeekRequest request = Request(Field::FlowRate, "inlet_pressure_kgf_cm2", 80);
+        change(request);
+        return request;
+    };
+    const struct {
+        GoalSeekRequest request;
+        const char* message;
+    } cases[] = {
+        {with([](GoalSeekRequest& r) { r.input = Field::LayerCount; }),
+         "only a real input can be sought, not layers"},
+        {with([](GoalSeekRequest& r) { r.target = nullptr; }), "no target quantity"},
+        {with([](GoalSeekRequest& r) { r.targetValue = std::nan(""); }),
+         "GoalSeekRequest::targetValue must be finite"},
+        {with([](GoalSeekRequest& r) {
+             r.between = {{50.0, 50.0}};
+         }),
+         "GoalSeekRequest::between must be two different finite values"},
+        {with([](GoalSeekRequest& r) {
+             r.between = {{50.0, HUGE_VAL}};
+         }),
+         "GoalSeekRequest::between must be two different finite values"},
+        {with([](GoalSeekRequest& r) { r.relativeTolerance = 0; }),
+         "GoalSeekRequest::relativeTolerance must be positive and finite"},
+        {with([](GoalSeekRequest& r) { r.maxRuns = 0; }),
+         "GoalSeekRequest::maxRuns must be at least 1"},
+        {with([](GoalSeekRequest& r) { r.settings.wallPassLimit = 0; }),
+         "GoalSeekRequest::settings: SolverSettings::wallPassLimit must be at least 1"},
+    };
+    for (const auto& c : cases) {
+        int runs = 0;
+        try {
+            SeekGoal(Quick(), c.request, nullptr, [&runs](const JobProgress&) { ++runs; });
+            ADD_FAILURE() << c.message << ": accepted";
+        } catch (const GoalSeekError& error) {
+            EXPECT_EQ(error.kind(), GoalSeekError::Kind::BadRequest) << c.message;
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+        EXPECT_EQ(runs, 0) << c.message;
+    }
+    EXPECT_NO_THROW(CheckGoalSeekRequest(with([](GoalSeekRequest& r) {
+        r.between = {{120.0, 60.0}}; // either order
+    })));
+}
+
 TEST(GoalSeek, RefusesWhatCannotBeSoughtAndCanBeCancelled) {
     EXPECT_THROW(SeekGoal(Quick(), Request(Field::LayerCount, "inlet_pressure_kgf_cm2", 80)),
                  GoalSeekError);

@@ -35,6 +35,22 @@ TEST(Measurements, ReadsSteadyShearDataWithBomCrLfBlankLinesQuotesAndOtherColumn
     }
 }
 
+// Exports name their columns with units, in quotes when the name holds a comma: such a cell is
+// one column, not two (the rows then had one value fewer than the header had cells).
+TEST(Measurements, AQuotedCellHoldingACommaIsOneColumn) {
+    const MeasurementSet set = ParseMeasurements("temperature,\"Shear rate, 1/s\",shear_rate,"
+                                                 "\"VISCOSITY\"\n"
+                                                 "200,\"10, measured\",10,1200\n"
+                                                 "210,\"\",20,\"900\"\n",
+                                                 "melt.csv");
+    ASSERT_EQ(set.points.size(), 2u);
+    EXPECT_EQ(set.points[0].shearRate, 10);
+    EXPECT_EQ(set.points[0].viscosity, 1200);
+    EXPECT_EQ(set.points[1].temperature, 210);
+    EXPECT_EQ(set.points[1].viscosity, 900);
+    EXPECT_EQ(set.points[1].line, 3);
+}
+
 TEST(Measurements, ReadsComplexViscosityAgainstFrequencyAsOscillatoryData) {
     const MeasurementSet set = ParseMeasurements(
         "angular_frequency,complex_viscosity,temperature\n0.1,5000,190\n", "sweep.csv");
@@ -111,6 +127,13 @@ TEST(Measurements, RefusesEachFaultNamingFileAndLine) {
         {"too many points to fit", header + TooMany(),
          "data.csv:10002: more than 10000 measurements; a fit needs far fewer: thin the data "
          "(every tenth point, say)"},
+        {"unclosed quote", header + "200,10,1000\n200,\"20,1000\n",
+         "data.csv:3: quoted field is not closed"},
+        {"quote inside a field", header + "200,1\"0,1000\n",
+         "data.csv:2: a quote inside a field that does not start with one"},
+        {"a measurement of two lines counts from its first",
+         header + "200,\"1\n0\",1000\n200,1,x\n",
+         "data.csv:2: shear_rate \"1\n0\" is not a number"},
         {"CR LF lines counted once",
          "temperature,shear_rate,viscosity\r\n200,1,2\r\n\r\n200,1,x\r\n",
          "data.csv:4: viscosity \"x\" is not a number"},

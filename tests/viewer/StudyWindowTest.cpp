@@ -6,12 +6,12 @@
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/ResultsWindowRegistry.h"
 #include "app/viewer/StudyHistogram.h"
-#include "app/viewer/StudySummary.h"
 #include "app/viewer/ViewerWindows.h"
 #include "charts/ChartGrid.h"
 #include "charts/ResultChartView.h"
 #include "core/DerivedResults.h"
 #include "core/ResultReader.h"
+#include "core/StudySummary.h"
 #include "tests/viewer/RunFiles.h"
 
 #include <QApplication>
@@ -387,7 +387,7 @@ private slots:
         QVERIFY(Choose(window.get(), "resultColumn", QStringLiteral("inlet_pressure_kgf_cm2")));
         double lowest = 1e300;
         double highest = -1e300;
-        for (const quorvane::StudyCase* c : summary.finished()) {
+        for (const quorvane::SummaryCase* c : summary.finished()) {
             lowest = std::min(lowest, *summary.number(*c, column));
             highest = std::max(highest, *summary.number(*c, column));
         }

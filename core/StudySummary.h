@@ -1,13 +1,19 @@
 #pragma once
-// A study's summary CSV, read back for charts: a header of column names, then one line per
-// case. The leading columns (row, output, status, message) are known; an input column is one
-// named like a batch option ("flow-rate") or the material column; every other column is taken
-// for a result ("inlet_pressure_kgf_cm2", "run_time_ms", ...), so that results added to the
-// batch tool are offered without a change here. Only cases whose status is "finished" are
-// charted; the others are counted.
+// A study's summary CSV read back (core/SummaryColumns.h names its columns): a header of
+// column names, then one line per case. SummaryReader reads it a line at a time, for a study
+// resumed and shards merged; StudySummary reads it whole, for the charts of a study window.
+//
+// The leading columns (row, output, status, message) are known; an input column is one named
+// like a batch option ("flow-rate") or the material column; every other column is taken for a
+// result ("inlet_pressure_kgf_cm2", "run_time_ms", ...), so that results added to the batch
+// tool are offered without a change here. Only cases whose status is "finished" are charted;
+// the others are counted.
+
+#include "core/base/Csv.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,6 +29,62 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A summary line whose fields are not one per column of the header. The message says so
+// ("line 7: 12 fields where the header names 40").
+class SummaryWidthError : public std::runtime_error {
+public:
+    SummaryWidthError(int line, std::size_t fields, std::size_t columns);
+    int line() const { return line_; }
+    std::size_t fields() const { return fields_; }
+    std::size_t columns() const { return columns_; }
+
+private:
+    int line_;
+    std::size_t fields_;
+    std::size_t columns_;
+};
+
+// One line of a summary after the header.
+struct SummaryRecord {
+    int line = 0;                    // where its record starts in the file (1-based)
+    std::vector<std::string> fields; // one per column, as written
+    bool finished = false;           // its status is "finished"
+};
+
+// The row a line's row cell holds: a whole number from 1 ("7"), else none.
+std::optional<std::size_t> SummaryRowNumber(std::string_view cell);
+
+// Reads a summary a line at a time: the header first, then the lines below it.
+class SummaryReader {
+public:
+    // Over the text of a whole summary.
+    explicit SummaryReader(std::string_view text);
+    // Over a stream, a record at a time, each at most `longestRecord` bytes, so that a summary
+    // of any length is read in little memory; the stream must outlive the reader.
+    SummaryReader(std::istream& in, std::size_t longestRecord);
+
+    // The header's column names; nothing for an empty summary. Call it once, first. Throws
+    // CsvError.
+    std::optional<std::vector<std::string>> ReadHeader();
+    // The next line, or nothing at the end. Throws CsvError for a line that cannot be split
+    // (the reading ends there), and SummaryWidthError for one whose fields are not one per
+    // column (the reading may go on with the next).
+    std::optional<SummaryRecord> Next();
+
+private:
+    std::optional<CsvRecord> NextRecord();
+
+    std::optional<CsvReader> text_;
+    std::istream* in_ = nullptr;
+    std::size_t longestRecord_ = 0;
+    int line_ = 1;
+    std::size_t columns_ = 0;
+    std::optional<std::size_t> status_;
+};
+
+// True when a header begins with the leading columns, in their order.
+bool HasSummaryLeadingColumns(const std::vector<std::string>& header);
+
 enum class StudyColumnRole {
     Leading, // row, output, status, message
     Input,   // an input option or the material
@@ -35,7 +97,7 @@ struct StudyColumn {
 };
 
 // One line of the summary.
-struct StudyCase {
+struct SummaryCase {
     int line = 0;                   // where its record starts in the file (1-based)
     std::vector<std::string> cells; // one per column, the texts as written (apostrophe of a
                                     // formula-like text taken off)
@@ -68,15 +130,15 @@ public:
     std::optional<std::size_t> column(std::string_view name) const;
     std::vector<std::size_t> columnsOf(StudyColumnRole role) const;
 
-    const std::vector<StudyCase>& cases() const { return cases_; }
+    const std::vector<SummaryCase>& cases() const { return cases_; }
     // The cases whose status is "finished", in the file's order.
-    const std::vector<const StudyCase*>& finished() const { return finished_; }
+    const std::vector<const SummaryCase*>& finished() const { return finished_; }
     // The cases left out, counted by status in the order each status first appears.
     std::vector<LeftOutCount> leftOut() const;
 
     // The number a case holds in `column`: none when the cell is empty or not a plain number.
-    std::optional<double> number(const StudyCase& c, std::size_t column) const;
-    const std::string& text(const StudyCase& c, std::size_t column) const {
+    std::optional<double> number(const SummaryCase& c, std::size_t column) const;
+    const std::string& text(const SummaryCase& c, std::size_t column) const {
         return c.cells[column];
     }
 
@@ -99,8 +161,8 @@ public:
 
 private:
     std::vector<StudyColumn> columns_;
-    std::vector<StudyCase> cases_;
-    std::vector<const StudyCase*> finished_;
+    std::vector<SummaryCase> cases_;
+    std::vector<const SummaryCase*> finished_;
     std::size_t status_ = 0;
 };
 

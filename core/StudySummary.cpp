@@ -1,12 +1,12 @@
-#include "app/viewer/StudySummary.h"
+#include "core/StudySummary.h"
 
 #include "core/InputFields.h"
 #include "core/SummaryColumns.h"
-#include "core/base/Csv.h"
+#include "core/base/ParseNumber.h"
+#include "core/base/TextEdges.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -34,12 +34,6 @@ std::string LeadingHeader() {
         header += name;
     }
     return header;
-}
-
-bool StartsWithLeadingColumns(const std::vector<std::string>& fields) {
-    if (fields.size() < kSummaryLeadingColumns.size())
-        return false;
-    return std::equal(kSummaryLeadingColumns.begin(), kSummaryLeadingColumns.end(), fields.begin());
 }
 
 StudyColumnRole RoleOf(std::size_t index, std::string_view name) {
@@ -70,23 +64,69 @@ bool OnEvenSteps(const std::vector<double>& sorted) {
 
 } // namespace
 
+SummaryWidthError::SummaryWidthError(int line, std::size_t fields, std::size_t columns)
+    : std::runtime_error("line " + std::to_string(line) + ": " + std::to_string(fields) +
+                         " fields where the header names " + std::to_string(columns)),
+      line_(line), fields_(fields), columns_(columns) {}
+
+std::optional<std::size_t> SummaryRowNumber(std::string_view cell) {
+    const std::optional<std::size_t> row = ParseInteger<std::size_t>(cell);
+    if (!row || *row == 0)
+        return std::nullopt;
+    return row;
+}
+
+SummaryReader::SummaryReader(std::string_view text) : text_(std::in_place, text) {}
+
+SummaryReader::SummaryReader(std::istream& in, std::size_t longestRecord)
+    : in_(&in), longestRecord_(longestRecord) {}
+
+std::optional<CsvRecord> SummaryReader::NextRecord() {
+    if (text_)
+        return text_->Next();
+    CsvRecord record;
+    if (!ReadCsvRecord(*in_, record, line_, longestRecord_))
+        return std::nullopt;
+    return record;
+}
+
+std::optional<std::vector<std::string>> SummaryReader::ReadHeader() {
+    std::optional<CsvRecord> header = NextRecord();
+    if (!header)
+        return std::nullopt;
+    columns_ = header->fields.size();
+    const auto status =
+        std::find(header->fields.begin(), header->fields.end(), kSummaryStatusColumn);
+    if (status != header->fields.end())
+        status_ = static_cast<std::size_t>(status - header->fields.begin());
+    return std::move(header->fields);
+}
+
+std::optional<SummaryRecord> SummaryReader::Next() {
+    std::optional<CsvRecord> record = NextRecord();
+    if (!record)
+        return std::nullopt;
+    if (record->fields.size() != columns_)
+        throw SummaryWidthError(record->line, record->fields.size(), columns_);
+    SummaryRecord line;
+    line.line = record->line;
+    line.fields = std::move(record->fields);
+    line.finished = status_ && line.fields[*status_] == kFinishedStatus;
+    return line;
+}
+
+bool HasSummaryLeadingColumns(const std::vector<std::string>& header) {
+    if (header.size() < kSummaryLeadingColumns.size())
+        return false;
+    return std::equal(kSummaryLeadingColumns.begin(), kSummaryLeadingColumns.end(), header.begin());
+}
+
 std::optional<double> SummaryNumber(std::string_view cell) {
-    if (!IsPlainNumber(cell))
-        return std::nullopt;
-    // from_chars takes no leading "+".
-    if (cell.front() == '+')
-        cell.remove_prefix(1);
-    double value = 0;
-    const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
-    if (error != std::errc() || end != cell.data() + cell.size() || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return ParseDouble(cell, {.plusSign = true, .finiteOnly = true, .plainOnly = true});
 }
 
 bool LooksLikeStudyHead(std::string_view head) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (head.substr(0, kByteOrderMark.size()) == kByteOrderMark)
-        head.remove_prefix(kByteOrderMark.size());
+    head = WithoutByteOrderMark(head);
     const std::string leading = LeadingHeader();
     if (head.substr(0, leading.size()) != leading)
         return false;
@@ -101,35 +141,36 @@ StudySummary StudySummary::Parse(std::string_view text) {
     text = lastEnd == std::string_view::npos ? std::string_view() : text.substr(0, lastEnd + 1);
 
     StudySummary summary;
+    std::vector<bool> finished; // of each case
     try {
-        CsvReader reader(text);
-        const std::optional<CsvRecord> header = reader.Next();
-        if (!header || !StartsWithLeadingColumns(header->fields))
+        SummaryReader reader(text);
+        const std::optional<std::vector<std::string>> header = reader.ReadHeader();
+        if (!header || !HasSummaryLeadingColumns(*header))
             throw StudyReadError("This is not a study summary: its first line does not begin "
                                  "with the columns " +
                                  LeadingHeader() + ".");
-        for (std::size_t i = 0; i < header->fields.size(); ++i)
-            summary.columns_.push_back({header->fields[i], RoleOf(i, header->fields[i])});
+        for (std::size_t i = 0; i < header->size(); ++i)
+            summary.columns_.push_back({(*header)[i], RoleOf(i, (*header)[i])});
         summary.status_ = *summary.column(kSummaryStatusColumn);
-        while (std::optional<CsvRecord> record = reader.Next()) {
-            if (record->fields.size() != summary.columns_.size())
-                throw StudyReadError("Line " + std::to_string(record->line) + " holds " +
-                                     std::to_string(record->fields.size()) +
-                                     " fields where the header names " +
-                                     std::to_string(summary.columns_.size()) + " columns.");
-            StudyCase c;
-            c.line = record->line;
-            c.cells.reserve(record->fields.size());
-            for (const std::string& field : record->fields)
+        while (std::optional<SummaryRecord> line = reader.Next()) {
+            SummaryCase c;
+            c.line = line->line;
+            c.cells.reserve(line->fields.size());
+            for (const std::string& field : line->fields)
                 c.cells.push_back(TextOfCsvField(field));
             summary.cases_.push_back(std::move(c));
+            finished.push_back(line->finished);
         }
+    } catch (const SummaryWidthError& error) {
+        throw StudyReadError("Line " + std::to_string(error.line()) + " holds " +
+                             std::to_string(error.fields()) + " fields where the header names " +
+                             std::to_string(error.columns()) + " columns.");
     } catch (const CsvError& error) {
         throw StudyReadError(std::string("The summary cannot be read: ") + error.what() + ".");
     }
-    for (const StudyCase& c : summary.cases_)
-        if (c.cells[summary.status_] == kFinishedStatus)
-            summary.finished_.push_back(&c);
+    for (std::size_t i = 0; i < summary.cases_.size(); ++i)
+        if (finished[i])
+            summary.finished_.push_back(&summary.cases_[i]);
     return summary;
 }
 
@@ -172,7 +213,7 @@ std::vector<std::size_t> StudySummary::columnsOf(StudyColumnRole role) const {
 
 std::vector<LeftOutCount> StudySummary::leftOut() const {
     std::vector<LeftOutCount> counts;
-    for (const StudyCase& c : cases_) {
+    for (const SummaryCase& c : cases_) {
         const std::string& status = c.cells[status_];
         if (status == kFinishedStatus)
             continue;
@@ -186,13 +227,13 @@ std::vector<LeftOutCount> StudySummary::leftOut() const {
     return counts;
 }
 
-std::optional<double> StudySummary::number(const StudyCase& c, std::size_t column) const {
+std::optional<double> StudySummary::number(const SummaryCase& c, std::size_t column) const {
     return SummaryNumber(c.cells[column]);
 }
 
 bool StudySummary::isNumeric(std::size_t column) const {
     bool any = false;
-    for (const StudyCase* c : finished_) {
+    for (const SummaryCase* c : finished_) {
         const std::string& cell = c->cells[column];
         if (cell.empty())
             continue;
@@ -207,7 +248,7 @@ std::vector<std::string> StudySummary::distinctValues(std::size_t column) const 
     // A hundred thousand cases drawn at random have as many values: each looked up once.
     std::unordered_set<std::string_view> seen;
     std::vector<std::string> values;
-    for (const StudyCase* c : finished_)
+    for (const SummaryCase* c : finished_)
         if (seen.insert(c->cells[column]).second)
             values.push_back(c->cells[column]);
     if (!isNumeric(column))
@@ -236,7 +277,7 @@ std::vector<std::string> StudySummary::distinctValues(std::size_t column) const 
 
 std::size_t StudySummary::distinctCount(std::size_t column, std::size_t enough) const {
     std::unordered_set<std::string_view> seen;
-    for (const StudyCase* c : finished_)
+    for (const SummaryCase* c : finished_)
         if (seen.insert(c->cells[column]).second && seen.size() >= enough)
             break;
     return seen.size();
@@ -248,7 +289,7 @@ bool StudySummary::looksLikeMonteCarlo() const {
     for (std::size_t column : columnsOf(StudyColumnRole::Input)) {
         // Every case's value, failed cases included.
         std::vector<double> values;
-        for (const StudyCase& c : cases_)
+        for (const SummaryCase& c : cases_)
             if (const auto v = number(c, column))
                 values.push_back(*v);
         if (values.size() != cases_.size())

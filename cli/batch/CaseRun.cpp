@@ -1,0 +1,324 @@
+#include "cli/batch/CaseRun.h"
+
+#include "cli/batch/CasesFile.h"
+#include "cli/batch/FileClash.h"
+#include "cli/batch/GoalSeekCase.h"
+#include "cli/batch/GridCheckCase.h"
+#include "cli/batch/Interruption.h"
+#include "cli/batch/LineFiles.h"
+#include "cli/batch/MaterialChoice.h"
+#include "cli/batch/MonteCarlo.h"
+#include "cli/batch/Resume.h"
+#include "cli/batch/Shard.h"
+#include "cli/batch/Study.h"
+#include "cli/batch/StudyOutput.h"
+#include "cli/batch/StudyReport.h"
+#include "cli/batch/Sweep.h"
+#include "core/MaterialInputs.h"
+#include "core/base/Errors.h"
+#include "core/base/NumberText.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <ostream>
+
+namespace quorvane::batch {
+
+namespace {
+
+// The cases the command line asks for: a cases file, a sweep, draws, or the single case.
+std::unique_ptr<CaseSource> StudyCases(const BatchRequest& request, CaseTemplate base,
+                                       char decimalSeparator) {
+    if (!request.casesFile.empty())
+        return std::make_unique<CasesTable>(ReadCasesFile(request.casesFile, std::move(base)));
+    if (!request.sweep.empty())
+        return std::make_unique<Sweep>(request.sweep, std::move(base), decimalSeparator);
+    if (!request.vary.empty()) {
+        std::vector<Variation> variations;
+        for (const std::string& text : request.vary)
+            variations.push_back(ParseVariation(text, decimalSeparator));
+        return std::make_unique<MonteCarloCases>(std::move(variations), request.samples,
+                                                 request.seed, std::move(base), decimalSeparator);
+    }
+    return std::make_unique<CaseList>(std::vector<StudyCase>{base.Make(1)});
+}
+
+// A value given for one of the built-in law's five fields while another material is in force:
+// the run would not use it, and a study varying it would repeat one case under other names.
+std::optional<std::string> UnusedLawField(const BatchRequest& request, const CaseSource& cases,
+                                          const MaterialData& material) {
+    const auto unused = [&material](const std::string& what, Field field) {
+        return what + ", but the material \"" + material.name +
+               "\" does not use the built-in law's " + std::string(InputFieldOf(field).option) +
+               ": its own coefficients are in its material file";
+    };
+    for (const Field field : request.explicitFields)
+        if (IsBuiltInMaterialField(field))
+            return unused("--" + std::string(InputFieldOf(field).option) + " is given", field);
+    for (const Field field : cases.fieldsSet())
+        if (IsBuiltInMaterialField(field))
+            return unused("the study sets " + std::string(InputFieldOf(field).option), field);
+    return std::nullopt;
+}
+
+// The cases to run, their material and the files they read. Each step may refuse the request
+// with an exit status, its message told on `err`.
+class CasesToRun {
+public:
+    // The material of --material, whose thermal properties fill in the texts not given.
+    std::optional<int> ChooseMaterial(BatchRequest& request, const BatchEnvironment& environment,
+                                      std::ostream& err) {
+        if (request.material.empty())
+            return std::nullopt;
+        try {
+            const std::filesystem::path file =
+                FindMaterialFile(request.material, environment.materialFolders);
+            read_.push_back({"the material file", file.string()});
+            const MaterialData material = ReadChosenMaterial(file);
+            if (auto own = ApplyMaterial(material, request.texts, environment.decimalSeparator,
+                                         request.explicitFields))
+                material_ = std::make_shared<const MaterialData>(std::move(*own));
+        } catch (const MaterialChoiceError& error) {
+            err << kToolName << ": " << error.what() << "\n";
+            return cli::kExitRejected;
+        }
+        return std::nullopt;
+    }
+
+    std::optional<int> Build(const BatchRequest& request, char decimalSeparator,
+                             std::ostream& err) {
+        try {
+            whole_ = StudyCases(request, CaseTemplate(request.texts, material_), decimalSeparator);
+        } catch (const CasesError& error) {
+            err << kToolName << ": " << error.what() << "\n";
+            return cli::kExitRejected;
+        }
+        if (material_)
+            if (const auto unused = UnusedLawField(request, *whole_, *material_)) {
+                err << kToolName << ": " << *unused << "\n";
+                return cli::kExitRejected;
+            }
+        if (request.shard)
+            shard_.emplace(*whole_, *request.shard);
+        return std::nullopt;
+    }
+
+    // The whole study is checked, so that every shard refuses a study whose files clash.
+    std::optional<int> RefuseClashes(const BatchRequest& request, std::ostream& err) {
+        if (!request.casesFile.empty())
+            read_.push_back({"the cases file", request.casesFile});
+        std::vector<StudyFile> written;
+        if (!request.summaryFile.empty())
+            written.push_back({"the summary file", request.summaryFile});
+        if (!request.jsonFile.empty() && !request.jsonToStdout())
+            written.push_back({"the JSON file", request.jsonFile});
+        if (const auto clash = FindFileClash(*whole_, written, read_)) {
+            err << kToolName << ": " << *clash << "\n";
+            return cli::kExitRejected;
+        }
+        return std::nullopt;
+    }
+
+    // This run's share of the study.
+    const CaseSource& cases() const {
+        return shard_ ? static_cast<const CaseSource&>(*shard_) : *whole_;
+    }
+
+private:
+    std::vector<StudyFile> read_; // files the study reads, which none of its outputs may be
+    std::shared_ptr<const MaterialData> material_;
+    std::unique_ptr<CaseSource> whole_;
+    std::optional<ShardCases> shard_;
+};
+
+// The files written a line at a time, and what an earlier summary says before it is written
+// again.
+struct LineOutputs {
+    EarlierSummary earlier;
+    std::optional<OutputFile> summary;
+    std::optional<JsonLines> json;
+
+    std::optional<int> Open(const BatchRequest& request, std::ostream& out, std::ostream& err) {
+        if (request.resume && !request.summaryFile.empty())
+            earlier = EarlierSummary::Read(request.summaryFile);
+        if (!request.summaryFile.empty()) {
+            std::string reason;
+            summary = CreateLineFile(request.summaryFile, SummaryHeader(), reason);
+            if (!summary) {
+                err << kToolName << ": cannot write the summary file " << request.summaryFile
+                    << ": " << reason << "\n";
+                return cli::kExitNotWritten;
+            }
+        }
+        if (!request.jsonFile.empty()) {
+            json = OpenJsonLines(request, out, err);
+            if (!json)
+                return cli::kExitNotWritten;
+        }
+        return std::nullopt;
+    }
+};
+
+// How a job ended beyond the status of its case or cases.
+struct JobEnd {
+    int status = cli::kExitFinished; // of a goal seek or grid check beyond its case's own
+    int stopSignal = 0;              // the signal that stopped the job, 0 when none did
+    StudyTally tally;                // of a study
+};
+
+// The progress of a goal seek on a terminal: each run of the search as it ends.
+ProgressReport SearchProgress(const BatchEnvironment& environment, std::ostream& err) {
+    return [&environment, &err](const JobProgress& progress) {
+        if (environment.progressTerminal)
+            err << "\r\033[K" << progress.step << std::flush;
+    };
+}
+
+// Ctrl+C or SIGTERM sets the stop request's token, which the search looks at after each run.
+JobEnd SolveGoal(const GoalSeekRequest& request, const CaseSource& cases,
+                 const BatchEnvironment& environment, StudyOutput& output, std::ostream& text,
+                 std::ostream& err) {
+    JobEnd end;
+    const CancelToken* cancel = environment.stop != nullptr ? &environment.stop->token() : nullptr;
+    const GoalSeekCase solved = SolveCase(cases.at(0), request, environment.decimalSeparator,
+                                          cancel, SearchProgress(environment, err));
+    if (environment.progressTerminal && !solved.steps.empty())
+        err << "\r\033[K" << std::flush;
+    if (solved.interrupted)
+        ; // said at the end with the other interruptions
+    else if (solved.failure)
+        err << kToolName << ": " << solved.report.message << "\n";
+    else
+        output.Show(solved.report);
+    text << GoalSeekLines(solved, request) << std::flush;
+    output.Record(solved.report, GoalSeekJson(solved, request));
+    if (solved.interrupted && environment.stop != nullptr)
+        end.stopSignal = environment.stop->signal();
+    return end;
+}
+
+JobEnd CheckGridOfCase(const CaseSource& cases, char decimalSeparator, StudyOutput& output,
+                       std::ostream& text, std::ostream& err) {
+    JobEnd end;
+    const GridCheckCase checked = CheckCaseGrid(cases.at(0), decimalSeparator);
+    output.Show(checked.report);
+    text << GridCheckLines(checked) << std::flush;
+    if (!checked.failure.empty()) {
+        err << kToolName << ": the grid check failed: " << checked.failure << "\n";
+        end.status = cli::kExitFault;
+    }
+    output.Record(checked.report, GridCheckJson(checked));
+    return end;
+}
+
+JobEnd RunStudyCases(const BatchRequest& request, const CaseSource& cases,
+                     const BatchEnvironment& environment, const EarlierSummary& earlier,
+                     StudyOutput& output) {
+    JobEnd end;
+    StudyOptions options;
+    options.decimalSeparator = environment.decimalSeparator;
+    options.jobs = request.jobs;
+    options.resume = request.resume;
+    options.earlier = &earlier;
+    options.stop = environment.stop != nullptr ? &environment.stop->token() : nullptr;
+    end.tally = RunStudy(cases, options, [&](const CaseReport& report) { output(report); });
+    output.EndProgress();
+    if (end.tally.stopped)
+        end.stopSignal = environment.stop->signal();
+    return end;
+}
+
+// Closes a file written a line at a time; the first failure of its writes or of the close
+// goes to `error`.
+template <typename File> void CloseLineFile(std::optional<File>& file, std::string& error) {
+    if (!file)
+        return;
+    try {
+        file->Close();
+    } catch (const OutputError& closing) {
+        if (error.empty())
+            error = closing.what();
+    }
+}
+
+// What the tool says once the job has ended, and the exit status.
+int Finish(const BatchRequest& request, const JobEnd& end, StudyOutput& output, LineOutputs& files,
+           std::ostream& text, std::ostream& err) {
+    int status = std::max(output.worst(), end.status);
+    const StudyTally& tally = end.tally;
+    if (tally.workers < tally.plannedWorkers)
+        err << kToolName << ": the system gave " << tally.workers << " of " << tally.plannedWorkers
+            << " workers; the study ran on those\n";
+    if (output.statistics()) {
+        text << "Uncertainty study with seed " << request.seed << ": "
+             << output.statistics()->Format() << std::flush;
+    }
+    if (tally.finishedEarlier > 0)
+        err << kToolName << ": " << tally.finishedEarlier
+            << (tally.finishedEarlier == 1 ? " case was" : " cases were")
+            << " finished earlier and not run again\n";
+    std::string summaryError = output.summaryError();
+    CloseLineFile(files.summary, summaryError);
+    if (!summaryError.empty()) {
+        err << kToolName << ": the summary file is incomplete: " << summaryError << "\n";
+        status = std::max(status, cli::kExitNotWritten);
+    }
+    std::string jsonError = output.jsonError();
+    CloseLineFile(files.json, jsonError);
+    if (!jsonError.empty()) {
+        err << kToolName << ": the JSON " << (request.jsonToStdout() ? "output" : "file")
+            << " is incomplete: " << jsonError << "\n";
+        status = std::max(status, cli::kExitNotWritten);
+    }
+    if (end.stopSignal != 0) {
+        if (request.goalSeek)
+            err << kToolName << ": interrupted; the search was stopped, no result file written\n";
+        else
+            err << kToolName << ": interrupted; " << tally.notRun
+                << (tally.notRun == 1 ? " case was" : " cases were") << " not run"
+                << (files.summary ? " (marked \"interrupted\" in the summary)" : "") << "\n";
+        status = cli::kExitSignalBase + end.stopSignal;
+    }
+    return status;
+}
+
+} // namespace
+
+int RunRequestedCases(const BatchRequest& given, const BatchEnvironment& environment,
+                      std::ostream& out, std::ostream& err) {
+    BatchRequest request = given;
+    CasesToRun cases;
+    if (const auto refused = cases.ChooseMaterial(request, environment, err))
+        return *refused;
+    if (const auto refused = cases.Build(request, environment.decimalSeparator, err))
+        return *refused;
+    if (const auto refused = cases.RefuseClashes(request, err))
+        return *refused;
+    LineOutputs files;
+    if (const auto refused = files.Open(request, out, err))
+        return *refused;
+
+    // With the JSON on stdout, stdout holds nothing else.
+    std::ostream& text = request.jsonToStdout() ? err : out;
+    const bool study = request.isStudy();
+    StudyOutput output(text, err, study, cases.cases().size());
+    if (study && environment.progressTerminal)
+        output.ShowProgress();
+    if (files.summary)
+        output.WriteSummaryTo(*files.summary);
+    if (files.json)
+        output.WriteJsonTo(*files.json);
+    if (!request.vary.empty())
+        output.GatherStatistics();
+
+    const JobEnd end =
+        request.goalSeek
+            ? SolveGoal(*request.goalSeek, cases.cases(), environment, output, text, err)
+        : request.gridCheck
+            ? CheckGridOfCase(cases.cases(), environment.decimalSeparator, output, text, err)
+            : RunStudyCases(request, cases.cases(), environment, files.earlier, output);
+    return Finish(request, end, output, files, text, err);
+}
+
+} // namespace quorvane::batch
