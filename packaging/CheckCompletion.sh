@@ -21,7 +21,7 @@ fail() {
     exit 1
 }
 
-listed=$("$batch" --help | grep -oE '^  (-[A-Za-z],)?--[A-Za-z0-9-]+' | tr -d ' ' | tr ',' '\n' | sort -u)
+listed=$("$batch" --help | grep -oE '^  (-[A-Za-z], )?--[A-Za-z0-9-]+' | tr -d ' ' | tr ',' '\n' | sort -u)
 [ -n "$listed" ] || fail "no options in the help"
 completed=$(complete_line quorvane-batch -)
 if [ "$listed" != "$completed" ]; then

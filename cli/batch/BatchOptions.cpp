@@ -1,13 +1,13 @@
 #include "cli/batch/BatchOptions.h"
 
+#include "cli/batch/Batch.h"
 #include "cli/batch/BatchHelp.h"
 #include "cli/batch/CasesFile.h"
 #include "cli/batch/GoalSeekCase.h"
 #include "cli/batch/Study.h"
+#include "cli/common/ToolCommandLine.h"
 #include "core/base/ParseNumber.h"
 #include "generated/Version.h"
-
-#include <CLI/CLI.hpp>
 
 #include <optional>
 #include <ostream>
@@ -45,12 +45,6 @@ CLI::Validator WholeNumber(std::uintmax_t lowest, std::uintmax_t highest) {
         "", "whole number");
 }
 
-int UsageError(std::ostream& err, const std::string& message) {
-    err << "quorvane-batch: " << message << "\n"
-        << "Run with --help for the options.\n";
-    return 2;
-}
-
 // The options looked at once the command line is parsed, and the texts of those read then.
 struct Options {
     std::array<CLI::Option*, kFieldCount> fields{};
@@ -74,6 +68,17 @@ struct Options {
     std::string betweenText;
 };
 
+// The group of a field's option in the help: the material's properties, the result file, or
+// the case's other inputs.
+const char* FieldGroup(Field field) {
+    if (field == Field::SaveFileName)
+        return cli::kGroupOutput;
+    if (IsBuiltInMaterialField(field) || field == Field::Density || field == Field::SpecificHeat ||
+        field == Field::ThermalConductivity)
+        return cli::kGroupMaterial;
+    return cli::kGroupInputs;
+}
+
 // One option per input field, named as kInputFields names it.
 void AddFieldOptions(CLI::App& app, BatchRequest& request, Options& options) {
     for (const InputField& option : kInputFields) {
@@ -85,11 +90,13 @@ void AddFieldOptions(CLI::App& app, BatchRequest& request, Options& options) {
         added->capture_default_str()->type_name(option.kind == FieldKind::Count  ? "COUNT"
                                                 : option.kind == FieldKind::Text ? "FILE"
                                                                                  : "NUMBER");
+        added->group(FieldGroup(option.field));
     }
 }
 
 // The cases of a study, its shards, its resumption and its outputs.
 void AddStudyOptions(CLI::App& app, BatchRequest& request, Options& options) {
+    app.option_defaults()->group(cli::kGroupStudies);
     options.cases =
         app.add_option(
                "--cases", request.casesFile,
@@ -136,18 +143,21 @@ void AddStudyOptions(CLI::App& app, BatchRequest& request, Options& options) {
     options.summary =
         app.add_option("--summary", request.summaryFile,
                        "CSV file with one line per case, written in case order as the cases finish")
-            ->type_name("FILE");
+            ->type_name("FILE")
+            ->group(cli::kGroupOutput);
     options.json =
         app.add_option("--json", request.jsonFile,
                        "JSON Lines file with one object per case (output, status, message, "
                        "inputs, material, results, notes), written in case order as the cases "
                        "finish; - for stdout, the lines otherwise printed there then going to "
                        "stderr")
-            ->type_name("FILE");
+            ->type_name("FILE")
+            ->group(cli::kGroupOutput);
 }
 
 // The goal seek and the grid check of the single case.
 void AddSingleCaseOptions(CLI::App& app, BatchRequest& request, Options& options) {
+    app.option_defaults()->group(cli::kGroupAnswers);
     options.solveFor =
         app.add_option("--solve-for", options.solveForText,
                        "goal seek: find the value of this numeric input (flow-rate, slit-opening, "
@@ -177,6 +187,7 @@ void AddSingleCaseOptions(CLI::App& app, BatchRequest& request, Options& options
 
 // The material, the library listing, the version, the workers and the merge of summaries.
 void AddToolOptions(CLI::App& app, BatchRequest& request, Options& options) {
+    app.option_defaults()->group(cli::kGroupMaterial);
     options.material =
         app.add_option("--material", request.material,
                        "the melt: a library name (--list-materials) or a material file (TOML); its "
@@ -186,7 +197,7 @@ void AddToolOptions(CLI::App& app, BatchRequest& request, Options& options) {
     app.add_flag("--list-materials", request.listMaterials,
                  "list the library's materials (name, law, description, source) and exit; "
                  "with --json, one JSON object per material with every coefficient");
-    app.set_version_flag("--version", VersionLine("quorvane-batch"));
+    app.option_defaults()->group(cli::kGroupStudies);
     app.add_option("-j,--jobs", request.jobs,
                    "cases run at the same time (default: one per core; at most " +
                        std::to_string(kWorkersPerCore) + " per core are used)")
@@ -291,10 +302,12 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decim
     BatchRequest request;
     request.texts = DefaultFieldTexts(decimalSeparator);
 
-    CLI::App app{"Runs the slit-flow calculation without a window: one case from the options, "
-                 "or a parameter study from a cases file, a sweep or random draws.",
-                 "quorvane-batch"};
-    app.footer(BatchHelpFooter());
+    cli::ToolCommandLine commandLine(
+        {kToolName, "[OPTIONS]",
+         "Runs the slit-flow calculation without a window: one case from the options, or a "
+         "parameter study from a cases file, a sweep or random draws.",
+         BatchHelpNotes(), BatchHelpExamples(), VersionLine(kToolName)});
+    CLI::App& app = commandLine.app();
     Options options;
     AddFieldOptions(app, request, options);
     AddStudyOptions(app, request, options);
@@ -302,19 +315,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decim
     AddToolOptions(app, request, options);
 
     ParsedCommandLine parsed;
-    const std::vector<std::string> args = SplitEmptyValues(argc, argv);
-    std::vector<const char*> pointers = {argc > 0 ? argv[0] : "quorvane-batch"};
-    for (const std::string& arg : args)
-        pointers.push_back(arg.c_str());
-    try {
-        // An option that needs a value takes the next argument even when it starts with a
-        // minus sign, so "--shift-bb -18.58" reads like "--shift-bb=-18.58".
-        app.parse(static_cast<int>(pointers.size()), pointers.data());
-    } catch (const CLI::Success& e) { // --help or --version
-        parsed.exitStatus = app.exit(e, out, err);
-        return parsed;
-    } catch (const CLI::ParseError& e) {
-        parsed.exitStatus = UsageError(err, e.what());
+    // An option that needs a value takes the next argument even when it starts with a minus
+    // sign, so "--shift-bb -18.58" reads like "--shift-bb=-18.58".
+    if (const auto status = commandLine.Parse(SplitEmptyValues(argc, argv), out, err)) {
+        parsed.exitStatus = *status;
         return parsed;
     }
 
@@ -329,7 +333,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decim
     if (!refusal)
         refusal = ReadGoalSeek(request, options, decimalSeparator);
     if (refusal) {
-        parsed.exitStatus = UsageError(err, *refusal);
+        parsed.exitStatus = commandLine.UsageError(err, *refusal);
         return parsed;
     }
     for (const InputField& option : kInputFields)

@@ -2,11 +2,10 @@
 
 #include "charts/FitChart.h"
 #include "cli/common/ExitStatus.h"
+#include "cli/common/ToolCommandLine.h"
 #include "core/fit/MaterialFit.h"
 #include "core/fit/Measurements.h"
 #include "generated/Version.h"
-
-#include <CLI/CLI.hpp>
 
 #include <ostream>
 #include <vector>
@@ -34,6 +33,13 @@ std::string DataHelp() {
     return text + ", the latter taken through the Cox-Merz rule";
 }
 
+std::string Listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
 } // namespace
 
 ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std::ostream& out,
@@ -43,27 +49,50 @@ ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std:
     const std::vector<std::string> laws = Names(FittableLaws());
     const std::vector<std::string> shifts = Names(FittableShifts());
 
-    CLI::App app{"Fits a material to rheometer measurements: one least-squares fit of a law and "
-                 "a temperature shift to all temperatures at once. Writes the material file "
-                 "(SI units) and prints the fitted coefficients with 95 % intervals, the RMS "
-                 "relative error and what the data do not pin down.",
-                 kToolName};
-    app.footer("Exit status: 0 written, 2 bad input, 3 the material or the plot cannot be "
-               "written, 4 the fit did not converge.");
-    app.add_option("data", request.data, DataHelp())->required()->type_name("DATA.csv");
-    app.add_option("--law", request.law, "law of shear thinning")
+    cli::ToolCommandLine commandLine(
+        {kToolName,
+         "DATA.csv --law LAW --shift KIND -o MATERIAL.toml [OPTIONS]",
+         "Fits a material to rheometer measurements: one least-squares fit of a law and a "
+         "temperature shift to all temperatures at once. Writes the material file (SI units) "
+         "and prints the fitted coefficients with 95 % intervals, the RMS relative error and "
+         "what the data do not pin down.",
+         {"Exit status: 0 written, 2 bad input, 3 the material or the plot cannot be written, 4 "
+          "the fit did not converge."},
+         {{"quorvane-fit data.csv --law cross --shift wlf -o melt.toml --plot fit.svg",
+           "A Cross law with a WLF shift fitted to measurements at several temperatures, with a "
+           "chart of the fit."},
+          {"quorvane-fit data.csv --law power-law --shift none -o melt.toml",
+           "A power law fitted to measurements at one temperature."}},
+         VersionLine(kToolName)});
+    CLI::App& app = commandLine.app();
+    app.add_option("data", request.data, DataHelp())
         ->required()
-        ->check(CLI::IsMember(laws))
+        ->type_name("DATA.csv")
+        ->group(cli::kGroupInputs);
+    app.option_defaults()->group(cli::kGroupMaterial);
+    app.add_option("--law", request.law, "law of shear thinning: " + Listed(laws))
+        ->required()
+        ->check(CLI::IsMember(laws).description(""))
         ->type_name("LAW");
-    app.add_option("--shift", request.shift, "temperature shift (none: data at one temperature)")
+    app.add_option("--shift", request.shift,
+                   "temperature shift (none: data at one temperature): " + Listed(shifts))
         ->required()
-        ->check(CLI::IsMember(shifts))
+        ->check(CLI::IsMember(shifts).description(""))
         ->type_name("KIND");
     auto* tRefOption =
         app.add_option("--t-ref", tRef,
                        "reference temperature of the shift, degC (default: the middle measured "
                        "temperature)")
             ->type_name("T");
+    app.add_option("--name", request.name,
+                   "name of the material (default: the law, the shift and the data file)")
+        ->type_name("TEXT");
+    app.add_option("--max-iterations", request.maxIterations,
+                   "cap on the iterations of the fit from each starting point")
+        ->check(CLI::Range(1, 1000000).description(""))
+        ->capture_default_str()
+        ->type_name("N");
+    app.option_defaults()->group(cli::kGroupOutput);
     app.add_option("-o,--output", request.output, "material file to write")
         ->required()
         ->type_name("MATERIAL.toml");
@@ -72,26 +101,11 @@ ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std:
                    "temperature, the master curve and the residuals; SVG or PNG by the name's "
                    "extension")
         ->type_name("FIT.svg|FIT.png");
-    app.add_option("--name", request.name,
-                   "name of the material (default: the law, the shift and the data file)")
-        ->type_name("TEXT");
-    app.add_option("--max-iterations", request.maxIterations,
-                   "cap on the iterations of the fit from each starting point")
-        ->check(CLI::PositiveNumber)
-        ->capture_default_str()
-        ->type_name("N");
-    app.set_version_flag("--version", VersionLine(kToolName));
 
     ParsedFitCommandLine parsed;
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::Success& e) { // --help or --version
-        parsed.exitStatus = app.exit(e, out, err);
-        return parsed;
-    } catch (const CLI::ParseError& e) {
-        err << kToolName << ": " << e.what() << "\n"
-            << "Run with --help for the options.\n";
-        parsed.exitStatus = cli::kExitRejected;
+    if (const auto status = commandLine.Parse(
+            std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), out, err)) {
+        parsed.exitStatus = *status;
         return parsed;
     }
     if (tRefOption->count() > 0) {

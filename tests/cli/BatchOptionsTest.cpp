@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -153,15 +154,17 @@ TEST(ParseCommandLine, HelpListsEveryOptionWithUnitAndDefault) {
         const std::string name = "--" + std::string(option.option);
         const std::size_t at = parsed.out.find(name + " ");
         ASSERT_NE(at, std::string::npos) << name;
-        const std::string rest = parsed.out.substr(at, parsed.out.find("\n  -", at + 1) - at);
-        EXPECT_NE(rest.find("=" + defaults[static_cast<std::size_t>(option.field)]),
+        // The option's lines, joined where its description wraps.
+        std::string rest = parsed.out.substr(at, parsed.out.find("\n  -", at + 1) - at);
+        rest = std::regex_replace(rest, std::regex("\n +"), " ");
+        EXPECT_NE(rest.find("default " + defaults[static_cast<std::size_t>(option.field)]),
                   std::string::npos)
             << rest;
         if (!option.unit.empty()) {
-            EXPECT_NE(rest.find("(" + std::string(option.unit) + ")"), std::string::npos) << rest;
+            EXPECT_NE(rest.find("(" + std::string(option.unit) + ";"), std::string::npos) << rest;
         }
     }
-    EXPECT_NE(parsed.out.find("(cm3/s)"), std::string::npos);
+    EXPECT_NE(parsed.out.find("(cm3/s; default 103,0)"), std::string::npos);
     EXPECT_NE(parsed.out.find("--cases"), std::string::npos);
     EXPECT_NE(parsed.out.find("--sweep"), std::string::npos);
     EXPECT_NE(parsed.out.find("--summary"), std::string::npos);
