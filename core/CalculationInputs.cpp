@@ -218,6 +218,47 @@ bool ReadCalculationInputs(const FieldTexts& texts, char decimalSeparator, Calcu
     return ReadFields(texts, decimalSeparator, in) == nullptr;
 }
 
+namespace {
+
+// Whether a field passes its lower test: a real strictly above 0 (a negative zero fails like
+// zero), a count above 1, a text not empty.
+bool PassesLowerTest(const InputField& row, const CalculationInputs& in) {
+    return row.kind == FieldKind::Real    ? in.*row.real > 0
+           : row.kind == FieldKind::Count ? in.*row.count > 1
+                                          : !(in.*row.text).empty();
+}
+
+struct Failure {
+    const InputField* row;
+    std::string_view message;
+};
+
+// The lower tests in field order, then the upper bounds of the counts.
+std::optional<Failure> FirstFailure(const CalculationInputs& in) {
+    for (const InputField& row : kInputFields)
+        if (!row.notValidMessage.empty() && !PassesLowerTest(row, in))
+            return Failure{&row, row.notValidMessage};
+    for (const InputField& row : kInputFields)
+        if (row.maximum != 0 && in.*row.count > row.maximum)
+            return Failure{&row, row.tooLargeMessage};
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string ValidRangeText(const InputField& row) {
+    switch (row.kind) {
+    case FieldKind::Real:
+        return "must be > 0";
+    case FieldKind::Count:
+        return row.maximum != 0 ? "must be 2 to " + std::to_string(row.maximum)
+                                : "must be 2 or more";
+    case FieldKind::Text:
+        break;
+    }
+    return "must not be empty";
+}
+
 std::optional<InputRejection>
 ReadValidCalculationInputs(const FieldTexts& texts, char decimalSeparator, CalculationInputs& in) {
     if (const InputField* row = ReadFields(texts, decimalSeparator, in))
@@ -226,26 +267,19 @@ ReadValidCalculationInputs(const FieldTexts& texts, char decimalSeparator, Calcu
             std::string(row->option) + ": \"" + texts[static_cast<std::size_t>(row->field)] +
                 (row->kind == FieldKind::Count ? "\" is not taken as a whole number"
                                                : "\" is not taken as a number")};
-    if (const auto message = ValidateCalculationInputs(in))
-        return InputRejection{*message, {}};
+    if (const auto failure = FirstFailure(in)) {
+        const InputField& row = *failure->row;
+        const std::string& text = texts[static_cast<std::size_t>(row.field)];
+        return InputRejection{failure->message, std::string(row.option) + ": " +
+                                                    (text.empty() ? std::string("\"\"") : text) +
+                                                    "; " + ValidRangeText(row)};
+    }
     return std::nullopt;
 }
 
 std::optional<std::string_view> ValidateCalculationInputs(const CalculationInputs& in) {
-    // The lower tests in field order: a real must be strictly above 0 (a negative zero fails
-    // like zero), a count above 1, a text not empty. The upper bounds of the counts follow.
-    for (const InputField& row : kInputFields) {
-        if (row.notValidMessage.empty())
-            continue;
-        const bool valid = row.kind == FieldKind::Real    ? in.*row.real > 0
-                           : row.kind == FieldKind::Count ? in.*row.count > 1
-                                                          : !(in.*row.text).empty();
-        if (!valid)
-            return row.notValidMessage;
-    }
-    for (const InputField& row : kInputFields)
-        if (row.maximum != 0 && in.*row.count > row.maximum)
-            return row.tooLargeMessage;
+    if (const auto failure = FirstFailure(in))
+        return failure->message;
     return std::nullopt;
 }
 

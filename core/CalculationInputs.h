@@ -92,9 +92,15 @@ inline constexpr std::string_view kInputNotCorrectMessage = "Input value is not 
 // The fifteen validity tests in order; the message of the first that fails, or nothing.
 std::optional<std::string_view> ValidateCalculationInputs(const CalculationInputs& inputs);
 
-// Why a record of texts cannot run: the message the window shows and, for a text that does
-// not convert, which option's text it is ("layers: "1.5" is not taken as a whole number"),
-// for a front end that can say more than the window does.
+struct InputField; // core/InputFields.h
+
+// What a field's validity test accepts, as a tool's messages say it: "must be > 0",
+// "must be 2 to 100", "must not be empty".
+std::string ValidRangeText(const InputField& field);
+
+// Why a record of texts cannot run: the message the window shows and, for a front end that
+// can say more than the window does, which option's text it is and why: "layers: "1.5" is
+// not taken as a whole number", "flow-rate: -5; must be > 0".
 struct InputRejection {
     std::string_view message;
     std::string detail;

@@ -3,6 +3,8 @@
 #include "cli/common/ExitStatus.h"
 #include "cli/common/HelpText.h"
 
+#include <algorithm>
+#include <cctype>
 #include <ostream>
 
 namespace quorvane::cli {
@@ -19,7 +21,60 @@ std::string WithDefault(const std::string& help, const std::string& defaultText)
     return help + " (default " + defaultText + ")";
 }
 
+// The option an argument names: "--name" of "--name=value", "-o" of "-o" or "-ofile"; empty
+// for a value or a positional argument ("-18.58", "data.csv").
+std::string OptionNamed(const std::string& arg) {
+    if (arg.starts_with("--") && arg.size() > 2)
+        return arg.substr(0, arg.find('='));
+    if (arg.size() >= 2 && arg[0] == '-' && std::isalpha(static_cast<unsigned char>(arg[1])))
+        return arg.substr(0, 2);
+    return {};
+}
+
 } // namespace
+
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+    // Optimal string alignment: three rows of the dynamic programme suffice.
+    std::vector<std::size_t> before(b.size() + 1), previous(b.size() + 1), current(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        previous[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t substitution = a[i - 1] == b[j - 1] ? 0 : 1;
+            current[j] =
+                std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + substitution});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                current[j] = std::min(current[j], before[j - 2] + 1);
+        }
+        before.swap(previous);
+        previous.swap(current);
+    }
+    return previous[b.size()];
+}
+
+std::string NearestOption(const std::string& typed, const std::vector<std::string>& known) {
+    const std::string bare = typed.substr(typed.find_first_not_of('-') == std::string::npos
+                                              ? typed.size()
+                                              : typed.find_first_not_of('-'));
+    std::vector<const std::string*> begun;
+    for (const std::string& name : known)
+        if (bare.size() >= 2 && name.starts_with(typed) && name != typed)
+            begun.push_back(&name);
+    if (begun.size() == 1)
+        return *begun.front();
+    const std::size_t most = std::clamp<std::size_t>(bare.size() / 4, 1, 3);
+    const std::string* nearest = nullptr;
+    std::size_t distance = most + 1;
+    for (const std::string& name : known) {
+        const std::size_t d = EditDistance(typed, name);
+        if (d < distance) {
+            distance = d;
+            nearest = &name;
+        }
+    }
+    return nearest ? *nearest : std::string();
+}
 
 ToolCommandLine::ToolCommandLine(ToolText text) : text_(std::move(text)), app_(text_.summary) {
     app_.name(text_.name);
@@ -62,6 +117,8 @@ ToolDescription ToolCommandLine::Describe() const {
 
 std::optional<int> ToolCommandLine::Parse(const std::vector<std::string>& args, std::ostream& out,
                                           std::ostream& err) {
+    if (const auto misplaced = MisplacedArgument(args))
+        return UsageError(err, *misplaced);
     std::vector<const char*> argv = {text_.name.c_str()};
     for (const std::string& arg : args)
         argv.push_back(arg.c_str());
@@ -72,8 +129,51 @@ std::optional<int> ToolCommandLine::Parse(const std::vector<std::string>& args, 
         return kExitFinished;
     } catch (const CLI::Success& e) { // --version
         return app_.exit(e, out, err);
+    } catch (const CLI::ExtrasError&) {
+        // In the order given, which the parser's own message reverses.
+        std::string words;
+        std::size_t count = 0;
+        for (const std::string& word : app_.remaining())
+            if (word != "--") {
+                words += " " + word;
+                ++count;
+            }
+        return UsageError(err,
+                          (count == 1 ? "unexpected argument" : "unexpected arguments") + words);
     } catch (const CLI::ParseError& e) {
         return UsageError(err, e.what());
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string>
+ToolCommandLine::MisplacedArgument(const std::vector<std::string>& args) const {
+    const ToolDescription tool = Describe();
+    std::vector<std::string> longNames;
+    for (const OptionRow& row : tool.options)
+        if (!row.positional)
+            longNames.push_back(row.longName);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--") // what follows is positional, whatever it looks like
+            break;
+        const std::string name = OptionNamed(args[i]);
+        if (name.empty())
+            continue;
+        const OptionRow* row = FindOption(tool, name);
+        if (row == nullptr) {
+            const std::string nearest =
+                name.starts_with("--") ? NearestOption(name, longNames) : std::string();
+            return "unknown option " + name +
+                   (nearest.empty() ? std::string() : "; did you mean " + nearest + "?");
+        }
+        if (row->value.empty() || args[i].size() > name.size()) // a flag, or "--name=value"
+            continue;
+        if (i + 1 == args.size())
+            return row->longName + " needs a value";
+        const std::string next = OptionNamed(args[i + 1]);
+        if (!next.empty() && FindOption(tool, next) != nullptr)
+            return row->longName + " needs a value, but " + args[i + 1] + " follows it";
+        ++i;
     }
     return std::nullopt;
 }

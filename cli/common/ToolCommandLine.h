@@ -49,9 +49,21 @@ public:
     int UsageError(std::ostream& err, const std::string& message) const;
 
 private:
+    // An unknown option, or an option whose value is missing, told before the parser sees
+    // them: it would otherwise take the next option for the value and blame a later word.
+    std::optional<std::string> MisplacedArgument(const std::vector<std::string>& args) const;
+
     ToolText text_;
     CLI::App app_;
     std::map<std::string, ValueCompletion> completions_;
 };
+
+// The known option nearest to a mistyped one: the only one it begins, or else the one fewest
+// edits away, if few enough for a typo (a quarter of the name, at least one and at most
+// three); the first in `known` of those equally near. Empty when none is near.
+std::string NearestOption(const std::string& typed, const std::vector<std::string>& known);
+
+// Edits between two texts: insertions, deletions, substitutions and swaps of neighbours.
+std::size_t EditDistance(const std::string& a, const std::string& b);
 
 } // namespace quorvane::cli

@@ -77,7 +77,7 @@ TEST(RunBatch, CaseLinesNoLongerRunOnFromTheProgressLine) {
     EXPECT_EQ(shared.status, 2);
     EXPECT_EQ(CountLines(shared.out), 3);
     EXPECT_NE(shared.err.find("\r1 of 3 cases done\r\033[Krow 2 (" + dir / "r_002.txt" +
-                              "): Value of Density is not correct\n"),
+                              "): Value of Density is not correct (density: 0; must be > 0)\n"),
               std::string::npos)
         << shared.err;
 

@@ -133,14 +133,27 @@ INSTANTIATE_TEST_SUITE_P(
                    "Input value is not correct! (layers: \"1.5\" is not taken as a whole "
                    "number)\n",
                    -1},
-        StatusCase{"FailsItsTest", {"--flow-rate=0"}, 2, "Value of Flow Rate is not correct\n", -1},
-        StatusCase{"NegativeWidth", {"--slit-width", "-1"}, 2, "Slit Width is not correct\n", -1},
-        StatusCase{"TooManyDivisions",
-                   {"--height-divisions", "1001"},
+        StatusCase{"FailsItsTest",
+                   {"--flow-rate=0"},
                    2,
-                   "Number of Height Division is too large\n",
+                   "Value of Flow Rate is not correct (flow-rate: 0; must be > 0)\n",
                    -1},
-        StatusCase{"EmptyName", {"-o", ""}, 2, "Save File Name is not correct\n", -1},
+        StatusCase{"NegativeWidth",
+                   {"--slit-width", "-1"},
+                   2,
+                   "Slit Width is not correct (slit-width: -1; must be > 0)\n",
+                   -1},
+        StatusCase{
+            "TooManyDivisions",
+            {"--height-divisions", "1001"},
+            2,
+            "Number of Height Division is too large (height-divisions: 1001; must be 2 to 1000)\n",
+            -1},
+        StatusCase{"EmptyName",
+                   {"-o", ""},
+                   2,
+                   "Save File Name is not correct (output: \"\"; must not be empty)\n",
+                   -1},
         StatusCase{"UnknownOption", {"--flowrate", "3"}, 2, "--flowrate", -1},
         StatusCase{"MissingDirectory",
                    {"-o", "missing/result.txt"},
@@ -167,7 +180,8 @@ TEST(BatchTool, CasesFileWithABadRowRunsTheOthers) {
                                   "110,\"c,1.txt\"\r\n");
     const ToolResult run = RunTool(dir, {"--cases", "cases.csv", "--slit-opening", "0.30"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "row 2 (b.txt): Value of Flow Rate is not correct\n");
+    EXPECT_EQ(run.err,
+              "row 2 (b.txt): Value of Flow Rate is not correct (flow-rate: 0; must be > 0)\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "b.txt"));
     EXPECT_NE(run.out.find("a.txt: 51 stations"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("c,1.txt: 51 stations"), std::string::npos) << run.out;
@@ -187,8 +201,10 @@ TEST(BatchTool, StudyReturnsTheWorstStatus) {
     EXPECT_EQ(run.status, 4);
     EXPECT_NE(run.err.find("row 2 (b.txt): Invalid floating point operation"), std::string::npos)
         << run.err;
-    EXPECT_NE(run.err.find("row 3 (c.txt): Value of No. of Layers is not correct\n"),
-              std::string::npos);
+    EXPECT_NE(
+        run.err.find(
+            "row 3 (c.txt): Value of No. of Layers is not correct (layers: 1; must be 2 to 100)\n"),
+        std::string::npos);
     EXPECT_NE(run.err.find("row 4 (missing/d.txt): File can not open! (missing/d.txt: No such "
                            "file or directory)\n"),
               std::string::npos)
@@ -305,7 +321,8 @@ TEST(BatchTool, SweepWithSummary) {
         RunTool(dir, {"--sweep", "wall-temperature-2=280:-20:4", "--summary", "summary.csv"});
     // 280, 180, 80 pass; -20 fails the wall temperature test.
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "row 4 (result_004.txt): Value of Wall Temp. - 2 is not correct\n");
+    EXPECT_EQ(run.err, "row 4 (result_004.txt): Value of Wall Temp. - 2 is not correct "
+                       "(wall-temperature-2: -20; must be > 0)\n");
     const auto records = ParseCsv(ReadBytes(dir / "summary.csv"));
     ASSERT_EQ(records.size(), 5u);
     EXPECT_EQ(records[0].fields, SummaryColumnNames());
@@ -335,8 +352,10 @@ TEST(BatchTool, ThousandsOfJobsRunTheStudyOnAFewWorkers) {
                                          "-j", "33000", "-o", "r.txt", "--summary", "s.csv"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(CountLines(run.err), 33000);
-    EXPECT_NE(run.err.find("row 33000 (r_33000.txt): Value of Density is not correct\n"),
-              std::string::npos);
+    EXPECT_NE(
+        run.err.find(
+            "row 33000 (r_33000.txt): Value of Density is not correct (density: 0; must be > 0)\n"),
+        std::string::npos);
     const auto records = ParseCsv(ReadBytes(dir / "s.csv"));
     ASSERT_EQ(records.size(), 33001u);
     EXPECT_EQ(records.back().fields[0], "33000");
@@ -388,7 +407,8 @@ TEST(BatchTool, EmptyResultFileNameGivesItsOwnMessage) {
         TempDir dir;
         const ToolResult run = RunTool(dir, args);
         EXPECT_EQ(run.status, 2) << args[0];
-        EXPECT_NE(run.err.find("Save File Name is not correct\n"), std::string::npos)
+        EXPECT_NE(run.err.find("Save File Name is not correct (output: \"\"; must not be empty)\n"),
+                  std::string::npos)
             << args[0] << ": " << run.err;
         EXPECT_TRUE(FilesIn(dir).empty()) << args[0];
     }

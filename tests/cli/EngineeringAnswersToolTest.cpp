@@ -338,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
             "CaseRejected",
             {"--solve-for", "flow-rate", "--target", "inlet_pressure_kgf_cm2=80", "--density", "0"},
             2,
-            "Value of Density is not correct\n"}),
+            "Value of Density is not correct (density: 0; must be > 0)\n"}),
     testing::CaseName());
 
 // The search's answer is not lost when its file cannot be written.

@@ -139,7 +139,7 @@ TEST(FormatSummary, OneLinePerCaseWithTheColumnsFilled) {
 
     auto rejected = Cells(header, records[2]);
     EXPECT_EQ(rejected["status"], "rejected");
-    EXPECT_EQ(rejected["message"], "Value of Density is not correct");
+    EXPECT_EQ(rejected["message"], "Value of Density is not correct (density: 0; must be > 0)");
     EXPECT_EQ(rejected["density"], "0"); // the value it was rejected for
     EXPECT_EQ(rejected["inlet_pressure_kgf_cm2"], "");
     EXPECT_EQ(rejected["maximum_temperature_c"], "");

@@ -31,7 +31,7 @@ TEST(RunCases, ReportsEachCaseInOrderWhateverTheThreads) {
     EXPECT_EQ(reports[0].status, RunStatus::Finished);
     EXPECT_EQ(reports[0].stations, 51);
     EXPECT_EQ(reports[1].status, RunStatus::Rejected);
-    EXPECT_EQ(reports[1].message, "Value of Density is not correct");
+    EXPECT_EQ(reports[1].message, "Value of Density is not correct (density: 0; must be > 0)");
     EXPECT_EQ(reports[2].status, RunStatus::ArithmeticFault);
     EXPECT_EQ(reports[3].status, RunStatus::FileNotCreated);
     EXPECT_EQ(reports[3].message,
