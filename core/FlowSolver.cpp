@@ -4,6 +4,7 @@
 #include "core/base/FloatingPoint.h"
 #include "core/base/Precision.h"
 #include "core/base/Units.h"
+#include "core/material/Combined.h"
 
 #include <algorithm>
 #include <cmath>
@@ -353,8 +354,10 @@ void AdvanceTemperature(SolverState& s) {
 ViscosityModel BuildMeltModel(const CalculationInputs& in) {
     if (in.Material)
         return BuildViscosityModel(*in.Material);
-    return BuildViscosityModel(
-        BuiltInMaterial(in.SutterbyEta0, in.SutterbyA, in.SutterbyB, in.ShiftAA, in.ShiftBB));
+    // The five fields as given: their checks are the form's, and values a material file would
+    // refuse run and fault as they always have.
+    return BuiltInPairingDefinition().build({in.SutterbyEta0, in.SutterbyA, in.SutterbyB},
+                                            {in.ShiftAA, in.ShiftBB});
 }
 
 namespace {
