@@ -4,6 +4,7 @@
 #include "core/base/OutputFile.h"
 #include "core/base/RegularFile.h"
 #include "core/material/Models.h"
+#include "core/material/TomlNesting.h"
 
 #include <toml++/toml.h>
 
@@ -283,48 +284,20 @@ MaterialFileError::MaterialFileError(const std::string& file, int line, const st
 
 namespace {
 
-// A material needs two levels of keys ([viscosity] law = ...). The parser builds one nested
-// table per dotted part and recurses through them, so a line of many thousand parts exhausts
-// the stack long before any size limit applies: such keys are refused before parsing.
-constexpr int kDeepestKey = 16;
+// A material needs two levels of keys ([viscosity] law = ...); the parser recurses once per
+// dotted part of a key and per nested array or inline table, so deeper texts are refused
+// before parsing, whatever their spelling.
+constexpr int kDeepestNesting = 16;
 
-void CheckKeyDepth(std::string_view text, const std::string& file) {
-    int lineNumber = 0;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::string_view line = text.substr(start, end - start);
-        ++lineNumber;
-        start = end + 1;
-        // The key: a table header up to its closing bracket, or the text before "=".
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string_view::npos || line[first] == '#')
-            continue;
-        const std::size_t stop = line.find(line[first] == '[' ? ']' : '=', first);
-        const std::string_view key = line.substr(
-            first, stop == std::string_view::npos ? std::string_view::npos : stop - first);
-        int parts = 1;
-        char quote = 0;
-        for (const char c : key) {
-            if (quote != 0)
-                quote = c == quote ? 0 : quote;
-            else if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '.')
-                ++parts;
-        }
-        if (parts > kDeepestKey)
-            throw MaterialFileError(file, lineNumber, "",
-                                    "a key of " + std::to_string(parts) +
-                                        " dotted parts; a material file needs at most " +
-                                        std::to_string(kDeepestKey));
-    }
+void CheckNesting(std::string_view text, const std::string& file) {
+    if (const std::optional<NestingProblem> problem = FindTooDeepNesting(text, kDeepestNesting))
+        throw MaterialFileError(file, problem->line, "", problem->message);
 }
 
 } // namespace
 
 MaterialData ParseMaterial(std::string_view text, const std::string& file) {
-    CheckKeyDepth(text, file);
+    CheckNesting(text, file);
     toml::table root;
     try {
         root = toml::parse(text, file);

@@ -154,8 +154,58 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"MendedKeyTooDeepToParse", kHead + "a" + Repeated(".a", 50000) + " = 1\n", 3, "",
                 "bad.toml:3: a key of 50001 dotted parts; a material file needs at most 16"},
         BadFile{"MendedTableHeaderTooDeepToParse", kHead + "[a" + Repeated(".a", 50000) + "]\n", 3,
-                "", "bad.toml:3: a key of 50001 dotted parts; a material file needs at most 16"}),
+                "", "bad.toml:3: a key of 50001 dotted parts; a material file needs at most 16"},
+        // The same depth in other spellings, each of which once passed a check that read up to
+        // the first "=" or "]" even inside quotes and skipped inline tables.
+        BadFile{"MendedQuotedPartHoldingAnEquals",
+                kHead + "\"=\"" + Repeated(".a", 50000) + " = 1\n", 3, "",
+                "bad.toml:3: a key of 50001 dotted parts; a material file needs at most 16"},
+        BadFile{"MendedHeaderWithAQuotedBracket", kHead + "[\"]\"" + Repeated(".a", 50000) + "]\n",
+                3, "", "bad.toml:3: a key of 50001 dotted parts; a material file needs at most 16"},
+        BadFile{"MendedKeyInsideAnInlineTable",
+                kHead + "z = { a" + Repeated(".a", 499999) + " = 1 }\n", 3, "",
+                "bad.toml:3: a key of 500000 dotted parts; a material file needs at most 16"},
+        BadFile{"MendedSpacesAroundTheDots", kHead + "a" + Repeated(" . 'a'", 40) + " = 1\n", 3, "",
+                "bad.toml:3: a key of 41 dotted parts; a material file needs at most 16"},
+        BadFile{"MendedKeyOverSeveralLinesOfAnArray",
+                kHead + "z = [\n1,\n{ a" + Repeated(".a", 20) + " = 1 }]\n", 5, "",
+                "bad.toml:5: a key of 21 dotted parts; a material file needs at most 16"},
+        BadFile{"MendedNestedArrays", kHead + "z = " + Repeated("[", 200000) + "\n", 3, "",
+                "bad.toml:3: keys, arrays and inline tables nested more than 16 deep; a material "
+                "file needs at most 16"},
+        BadFile{"MendedNestedInlineTables", kHead + "z = " + Repeated("{a=", 100000) + "\n", 3, "",
+                "bad.toml:3: keys, arrays and inline tables nested more than 16 deep; a material "
+                "file needs at most 16"},
+        BadFile{"MendedDottedKeysInNestedInlineTables",
+                kHead + "z = " + Repeated("{a.a.a.a=", 6) + "1" + Repeated("}", 6) + "\n", 3, "",
+                "bad.toml:3: keys, arrays and inline tables nested more than 16 deep; a material "
+                "file needs at most 16"},
+        BadFile{"MendedLongKeyInNestedInlineTables",
+                kHead + "z = {a = {a = {a = {b" + Repeated(".b", 9) + " = 1}}}}\n", 3, "",
+                "bad.toml:3: a key of 10 dotted parts nested 8 deep; a material file needs at "
+                "most 16 levels"},
+        BadFile{"MendedLongKeyBelowALongHeader",
+                kHead + "[h" + Repeated(".h", 7) + "]\nk" + Repeated(".k", 8) + " = 1\n", 4, "",
+                "bad.toml:4: a key of 9 dotted parts nested 8 deep; a material file needs at "
+                "most 16 levels"},
+        BadFile{"MendedDepthAfterAMultiLineString",
+                kHead + "source = \"\"\"\n[\"\n\"\"\"\na" + Repeated(".a", 30) + " = 1\n", 6, "",
+                "bad.toml:6: a key of 31 dotted parts; a material file needs at most 16"}),
     testing::CaseName());
+
+// Dots, brackets, braces, quotes and equals signs inside strings and comments are text, not
+// structure: a material may say anything in its source.
+TEST(ParseMaterial, StructureInsideStringsAndCommentsIsNotCounted) {
+    const std::string many = Repeated("a.[{=", 200);
+    const MaterialData m = ParseMaterial("name = \"" + many + "\"  # " + many + "\n" +
+                                             "source = '''\n" + many + "'\"'''\n" +
+                                             "units = \"SI\"\n[viscosity]\nlaw = \"cross\"\n"
+                                             "eta0 = 1.5\nn = 0.5\ntau_star = 2.5e3\n"
+                                             "[shift]\nkind = \"none\"\n",
+                                         "ok.toml");
+    EXPECT_EQ(many, m.name);
+    EXPECT_EQ(many + "'\"", m.source);
+}
 
 TEST(FormatMaterial, ReadsBackInEitherUnitSystem) {
     MaterialData m = ParseMaterial(kCrossWlfSheet, "sheet.toml");
@@ -196,6 +246,30 @@ TEST(MaterialLibrary, ListsByFileNameAndEarlierFoldersWin) {
     EXPECT_FALSE(FindLibraryMaterial("pp.toml", {own.path()}));
     EXPECT_TRUE(LooksLikeLibraryName("ldpe-power-law"));
     EXPECT_FALSE(LooksLikeLibraryName("./ldpe.toml"));
+}
+
+// A library folder holding files nested deep enough to overflow the parser's stack lists them
+// as files it cannot use, and the rest as before: the listing, the batch tool's
+// --list-materials and the window's material list all go through it.
+TEST(MaterialLibrary, MendedListingSkipsFilesNestedTooDeepInsteadOfCrashing) {
+    TempDir folder;
+    const std::string good = "name = \"Mine\"\nunits = \"SI\"\n[viscosity]\nlaw = \"cross\"\n"
+                             "eta0 = 1000\nn = 0.3\ntau_star = 30000\n[shift]\nkind = \"none\"\n";
+    WriteBytes(folder / "good.toml", good);
+    WriteBytes(folder / "quoted.toml", "\"=\"" + Repeated(".a", 50000) + " = 1\n");
+    WriteBytes(folder / "header.toml", "[\"]\"" + Repeated(".a", 50000) + "]\n");
+    WriteBytes(folder / "inline.toml", "z = { a" + Repeated(".a", 499999) + " = 1 }\n");
+    const auto entries = ListLibrary({folder.path()});
+    ASSERT_EQ(4u, entries.size());
+    for (const LibraryEntry& entry : entries) {
+        if (entry.id == "good") {
+            EXPECT_TRUE(entry.material) << entry.problem;
+            continue;
+        }
+        EXPECT_FALSE(entry.material) << entry.id;
+        EXPECT_NE(std::string::npos, entry.problem.find("a material file needs at most 16"))
+            << entry.problem;
+    }
 }
 
 // Every shipped set reads, and reproduces a value its source states (or, where the source's
