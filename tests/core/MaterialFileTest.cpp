@@ -276,7 +276,7 @@ TEST(MaterialLibrary, MendedListingSkipsFilesNestedTooDeepInsteadOfCrashing) {
 // own result could not be consulted, the source's formula evaluated here independently).
 TEST(ShippedLibrary, EverySetReadsAndMatchesItsSource) {
     const auto entries = ListLibrary({QUORVANE_MATERIALS_DIR});
-    ASSERT_EQ(3u, entries.size());
+    ASSERT_EQ(5u, entries.size());
     for (const LibraryEntry& entry : entries) {
         ASSERT_TRUE(entry.material) << entry.problem;
         EXPECT_FALSE(entry.material->source.empty()) << entry.id;
@@ -297,6 +297,28 @@ TEST(ShippedLibrary, EverySetReadsAndMatchesItsSource) {
     const long double carreau = 32400 * aT / std::pow(1 + 3.1L * aT * 500, 0.62L);
     EXPECT_NEAR(static_cast<double>(carreau),
                 model("ldpe-carreau-wlf").ViscosityAt(200.0, 500.0) / kPaS, 1e-9);
+
+    // The two Cross-WLF sheets, written out: eta0 = D1 exp(-A1 (T - D2) / (A2~ + T - D2)) with
+    // T in K, then the Cross law, at one temperature and shear rate each.
+    const struct {
+        const char* id;
+        long double n, tauStar, d1, d2, a1, a2;
+        double t, rate;
+    } sheets[] = {
+        {"ps-cross-wlf", 0.252L, 30800, 4.76e10L, 373.15L, 25.7L, 61.06L, 220.0, 800.0},
+        {"hdpe-cross-wlf", 0.393539L, 64568.9L, 3.76174e15L, 153.15L, 33.21L, 51.6L, 240.0, 300.0},
+    };
+    for (const auto& sheet : sheets) {
+        const long double tk = sheet.t + 273.15L;
+        const long double eta0 =
+            sheet.d1 * std::exp(-sheet.a1 * (tk - sheet.d2) / (sheet.a2 + tk - sheet.d2));
+        const long double eta =
+            eta0 / (1 + std::pow(eta0 * sheet.rate / sheet.tauStar, 1 - sheet.n));
+        EXPECT_NEAR(static_cast<double>(eta),
+                    model(sheet.id).ViscosityAt(sheet.t, sheet.rate) / kPaS,
+                    1e-12 * static_cast<double>(eta))
+            << sheet.id;
+    }
 
     // The built-in set is the original law with the main window's values.
     const MaterialData builtIn =
