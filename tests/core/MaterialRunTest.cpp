@@ -119,6 +119,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         QuadratureCase{"Cross", MaterialOf("cross", {12.0, 0.3, 40.0}), 250.0,
                        [](Ld g) { return CrossEta(12, 0.3L, 40, g); }},
+        // Strong shear thinning, n of 0.15 and below: the stress hardly rises with the rate,
+        // and a node's fixed steps and secant did not reach the root before their cap ("did
+        // not converge at station 1").
+        QuadratureCase{"MendedCrossStrongThinning", MaterialOf("cross", {12.0, 0.1, 4.0}), 250.0,
+                       [](Ld g) { return CrossEta(12, 0.1L, 4, g); }},
+        QuadratureCase{"MendedPowerLawStrongThinning",
+                       MaterialOf("power-law", {50.0, 0.1, kNaN, kNaN}), 250.0,
+                       [](Ld g) { return 50 * std::pow(std::max(g, 0.001L), 0.1L - 1); }},
+
         // Superposition: eta(T, g) = aT eta_ref(aT g) with aT of the Arrhenius shift.
         QuadratureCase{"CarreauYasudaArrhenius",
                        MaterialOf("carreau-yasuda", {30.0, 0.2, 0.5, 2.0, 0.35}, "arrhenius",
