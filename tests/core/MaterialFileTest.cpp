@@ -144,6 +144,32 @@ INSTANTIATE_TEST_SUITE_P(
                 "bad.toml: the material needs units = \"SI\" or \"gf-cm\""},
         BadFile{"NameOnTwoLines", "name = \"a\\nb\"\nunits = \"SI\"\n", 1, "name",
                 "bad.toml:1: name must be one line without control characters"},
+        // An empty name looked like the built-in material in summaries.
+        BadFile{"MendedEmptyName", "name = \"\"\nunits = \"SI\"\n", 1, "name",
+                "bad.toml:1: name must not be empty: it tells the material apart in result files "
+                "and summaries"},
+        // Checked as given, then converted: a value that the conversion takes to 0 or infinity
+        // was reported as out of a range it lies in ("must be above 0, not 5e-324").
+        BadFile{"MendedUnderflowInTheConversion",
+                kHead + "[viscosity]\nlaw = \"cross\"\neta0 = 5e-324\nn = 0.5\ntau_star = 2\n"
+                        "[shift]\nkind = \"none\"\n",
+                5, "eta0",
+                "bad.toml:5: eta0 = 5e-324 Pa.s is too small to compute with in the program's "
+                "unit, gf.s/cm2"},
+        BadFile{"MendedOverflowInTheConversion",
+                kHead + "[viscosity]\nlaw = \"cross-wlf\"\nn = 0.25\ntau_star = 3e4\nd1 = 4e10\n"
+                        "d2 = 373.15\nd3 = 1e308\na1 = 25\na2 = 61\n",
+                9, "d3",
+                "bad.toml:9: d3 = 1e308 K/Pa is too large to compute with in the program's unit, "
+                "K/(gf/cm2)"},
+        BadFile{"MendedRangeQuotesTheTextGiven",
+                kHead + "[viscosity]\nlaw = \"cross\"\neta0 = 1\nn = 1.50_0\ntau_star = 2\n"
+                        "[shift]\nkind = \"none\"\n",
+                6, "n", "bad.toml:6: n must lie in (0, 1], not 1.50_0"},
+        BadFile{"ThermalValueOutOfRange",
+                kHead + "[viscosity]\nlaw = \"cross\"\neta0 = 1\nn = 0.5\ntau_star = 2\n"
+                        "[shift]\nkind = \"none\"\n[thermal]\ndensity = -1.04e3\n",
+                11, "density", "bad.toml:11: density must be above 0, not -1.04e3"},
         BadFile{"UnknownThermalKey",
                 kHead + "[viscosity]\nlaw = \"cross\"\neta0 = 1\nn = 0.5\ntau_star = 2\n"
                         "[shift]\nkind = \"none\"\n[thermal]\ncp = 3\n",
