@@ -64,9 +64,7 @@ void WriteBytes(const std::string& path, const QByteArray& bytes) {
     file->Close();
 }
 
-} // namespace
-
-int RunFitTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     const ParsedFitCommandLine parsed = ParseFitCommandLine(argc, argv, out, err);
     if (!parsed.request)
         return parsed.exitStatus;
@@ -134,6 +132,19 @@ int RunFitTool(int argc, const char* const* argv, std::ostream& out, std::ostrea
     out << "\nWrote " << request.output
         << (request.plot.empty() ? std::string() : " and " + request.plot) << ".\n";
     return cli::kExitFinished;
+}
+
+} // namespace
+
+int RunFitTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    const int status = Run(argc, argv, out, err);
+    // What stdout was to show is lost (a full disk, a pipe closed early: "| head"): said, as a
+    // failed write of any other output is. The files written stay; the message names them.
+    if (!out.flush()) {
+        err << kToolName << ": the standard output could not be written\n";
+        return status == cli::kExitFinished ? cli::kExitNotWritten : status;
+    }
+    return status;
 }
 
 } // namespace quorvane::fit

@@ -40,8 +40,16 @@ std::string Quoted(const std::string& text) {
     return quoted + "'";
 }
 
+// Where the tool's standard output goes.
+enum class Stdout {
+    File,       // a file the test reads
+    Full,       // /dev/full: every write fails (a full disk)
+    ClosedPipe, // a pipe whose reader has gone ("| true")
+};
+
 // Runs the tool in `dir` as from a terminal without a display.
-ToolResult RunTool(const TempDir& dir, const std::vector<std::string>& args) {
+ToolResult RunTool(const TempDir& dir, const std::vector<std::string>& args,
+                   Stdout stdoutTo = Stdout::File) {
     const std::string outFile =
         (dir.path().parent_path() / (dir.path().filename().string() + ".stdout")).string();
     const std::string errFile =
@@ -51,10 +59,28 @@ ToolResult RunTool(const TempDir& dir, const std::vector<std::string>& args) {
                           Quoted(QUORVANE_FIT_EXECUTABLE);
     for (const std::string& arg : args)
         command += " " + Quoted(arg);
-    command += " >" + Quoted(outFile) + " 2>" + Quoted(errFile) + " </dev/null";
+    const std::string statusFile = outFile + ".status";
+    switch (stdoutTo) {
+    case Stdout::File:
+        command += " >" + Quoted(outFile) + " 2>" + Quoted(errFile) + " </dev/null";
+        break;
+    case Stdout::Full:
+        command += " >/dev/full 2>" + Quoted(errFile) + " </dev/null";
+        break;
+    case Stdout::ClosedPipe:
+        // The reader ends before the tool writes; the tool's status is kept in a file, as a
+        // killing signal gives 128 + its number there.
+        command = "( " + command + " 2>" + Quoted(errFile) + " </dev/null; echo $? >" +
+                  Quoted(statusFile) + " ) | true";
+        break;
+    }
     const int raw = std::system(command.c_str());
     ToolResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (stdoutTo == Stdout::ClosedPipe) {
+        result.status = std::stoi(ReadBytes(statusFile));
+        std::filesystem::remove(statusFile);
+    }
     result.out = ReadBytes(outFile);
     result.err = ReadBytes(errFile);
     std::filesystem::remove(outFile);
@@ -199,6 +225,34 @@ TEST(FitTool, RefusesBadInputWithStatus2AndWritesNothing) {
          {"data.csv", "--law", "cross", "--shift", "none", "--t-ref", "150", "-o", "m.toml"},
          "quorvane-fit: --t-ref needs a shift: without one the data are at one temperature, "
          "which is their reference\n"},
+        // An empty value (an unset shell variable) used to stand for the default: --t-ref ''
+        // fitted at 0 degC, --plot '' drew nothing, -o '' failed only after the whole fit.
+        {"an empty reference temperature", fine, with({"data.csv", "--t-ref", ""}),
+         "quorvane-fit: --t-ref needs a value\nRun with --help for the options.\n"},
+        {"an empty reference temperature after =", fine, with({"data.csv", "--t-ref="}),
+         "quorvane-fit: --t-ref needs a value\nRun with --help for the options.\n"},
+        {"an empty plot",
+         fine,
+         {"data.csv", "--law", "cross", "--shift", "wlf", "-o", "m.toml", "--plot", ""},
+         "quorvane-fit: --plot needs a value\nRun with --help for the options.\n"},
+        {"an empty material file",
+         fine,
+         {"data.csv", "--law", "cross", "--shift", "wlf", "-o", ""},
+         "quorvane-fit: --output needs a value\nRun with --help for the options.\n"},
+        {"an empty law",
+         fine,
+         {"data.csv", "--law", "", "--shift", "wlf", "-o", "m.toml"},
+         "quorvane-fit: --law needs a value\nRun with --help for the options.\n"},
+        {"an empty shift",
+         fine,
+         {"data.csv", "--law", "cross", "--shift=", "-o", "m.toml"},
+         "quorvane-fit: --shift needs a value\nRun with --help for the options.\n"},
+        {"an empty name", fine, with({"data.csv", "--name", ""}),
+         "quorvane-fit: --name needs a value\nRun with --help for the options.\n"},
+        {"an empty cap on iterations", fine, with({"data.csv", "--max-iterations", ""}),
+         "quorvane-fit: --max-iterations needs a value\nRun with --help for the options.\n"},
+        {"an empty data file name", fine, with({""}),
+         "quorvane-fit: the measurement file needs a value\nRun with --help for the options.\n"},
         // Spelled otherwise, the plot used to be written over the material.
         {"mended: the plot over the material by another name",
          fine,
@@ -248,6 +302,24 @@ TEST(FitTool, Status4WhenTheFitDoesNotConvergeAndNothingIsWritten) {
     EXPECT_EQ(run.err, "quorvane-fit: data.csv: the fit did not converge within 1 iteration "
                        "from any of its 18 starting points\n");
     EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"data.csv"});
+}
+
+// Output that does not reach stdout is a failed write (status 3), said on stderr; a closed pipe
+// used to end the tool by SIGPIPE (status 141) before the material was written.
+TEST(FitTool, Status3WhenStdoutCannotBeWrittenTheMaterialWrittenAsAsked) {
+    for (const Stdout to : {Stdout::Full, Stdout::ClosedPipe}) {
+        TempDir dir;
+        WriteBytes(dir / "data.csv", testing::ToCsv(testing::Synthesize(CrossWlfPlan())));
+        const ToolResult run =
+            RunTool(dir, {"data.csv", "--law", "cross", "--shift", "wlf", "-o", "m.toml"}, to);
+        EXPECT_EQ(run.status, 3) << static_cast<int>(to);
+        EXPECT_EQ(run.err, "quorvane-fit: the standard output could not be written\n")
+            << static_cast<int>(to);
+        EXPECT_NO_THROW(ReadMaterialFile(dir / "m.toml"));
+    }
+    TempDir dir;
+    EXPECT_EQ(RunTool(dir, {"--help"}, Stdout::ClosedPipe).status, 3);
+    EXPECT_EQ(RunTool(dir, {"--version"}, Stdout::Full).status, 3);
 }
 
 TEST(FitTool, AnswersHelpAndVersionWithoutDataAndWritesNothing) {
