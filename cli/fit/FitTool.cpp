@@ -6,7 +6,7 @@
 #include "cli/fit/FitCommandLine.h"
 #include "cli/fit/FitReport.h"
 #include "core/base/Errors.h"
-#include "core/base/OutputFile.h"
+#include "core/base/WholeFile.h"
 #include "core/fit/FitErrors.h"
 #include "core/fit/MaterialFit.h"
 #include "core/material/MaterialFile.h"
@@ -53,15 +53,6 @@ QByteArray DrawPlot(const FitResult& result, const FitRequest& request) {
     application.reset();
     qInstallMessageHandler(previous);
     return bytes;
-}
-
-void WriteBytes(const std::string& path, const QByteArray& bytes) {
-    std::string reason;
-    std::optional<OutputFile> file = OutputFile::Create(path, reason);
-    if (!file)
-        throw OutputError(path + ": cannot be written: " + reason);
-    file->Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    file->Close();
 }
 
 int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
@@ -122,7 +113,8 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     }
     if (!request.plot.empty()) {
         try {
-            WriteBytes(request.plot, plot);
+            WriteWholeFile(request.plot, std::string_view(plot.constData(),
+                                                          static_cast<std::size_t>(plot.size())));
         } catch (const OutputError& error) {
             err << kToolName << ": " << error.what() << " (the material was written to "
                 << request.output << ")\n";

@@ -13,5 +13,8 @@ int main(int argc, char** argv) {
     // A closed standard output ("| true") makes writes to it fail, which the tool reports,
     // instead of ending it before the material is written.
     std::signal(SIGPIPE, SIG_IGN);
+    // A file size limit (ulimit -f) fails the write, which leaves nothing behind and is
+    // reported, instead of ending the tool with a cut file.
+    std::signal(SIGXFSZ, SIG_IGN);
     return quorvane::fit::RunFitTool(argc, argv, std::cout, std::cerr);
 }
