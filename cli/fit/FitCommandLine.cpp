@@ -111,6 +111,9 @@ ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std:
         ->check(CLI::PositiveNumber)
         ->capture_default_str()
         ->type_name("N");
+    app.add_flag("--force", request.force,
+                 "write the material even when the fitted curves miss the measurements by more "
+                 "than 50 % (RMS)");
     app.set_version_flag("--version", VersionLine(kToolName));
 
     std::string emptyOption;

@@ -5,6 +5,7 @@
 #include "cli/common/FileKeys.h"
 #include "cli/fit/FitCommandLine.h"
 #include "cli/fit/FitReport.h"
+#include "core/base/DisplayNumbers.h"
 #include "core/base/Errors.h"
 #include "core/base/WholeFile.h"
 #include "core/fit/FitErrors.h"
@@ -95,6 +96,14 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     }
 
     out << FormatFitReport(result, data);
+    if (result.rmsRelativeError > kAbsurdRmsError && !request.force) {
+        err << kToolName << ": " << request.data << ": the fitted curves miss the measurements by "
+            << SignificantText(100 * result.rmsRelativeError, 3) << " % (RMS), more than "
+            << SignificantText(100 * kAbsurdRmsError, 3)
+            << " %: no material is written (a typo in the data, or a law that cannot follow "
+               "them; --force writes it regardless)\n";
+        return cli::kExitFault;
+    }
 
     // Everything is drawn before anything is written.
     QByteArray plot;

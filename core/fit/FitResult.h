@@ -17,6 +17,11 @@ inline constexpr double kIntervalConfidence = 0.95;
 // Correlations at least this strong (in magnitude) are reported in words.
 inline constexpr double kStrongCorrelation = 0.95;
 
+// A fit that misses its measurements by more than this (RMS relative error) describes no
+// material: a typo in the data or a law that cannot follow them. Front ends write it only when
+// asked to regardless.
+inline constexpr double kAbsurdRmsError = 0.5;
+
 struct FittedParameter {
     const ParameterInfo* param = nullptr; // key, quantity and range
     bool inShift = false;

@@ -304,6 +304,30 @@ TEST(FitTool, Status4WhenTheFitDoesNotConvergeAndNothingIsWritten) {
     EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"data.csv"});
 }
 
+// A fit far from every point is printed but not written: it describes no material.
+TEST(FitTool, Status4ForAFitThatMissesTheDataAbsurdlyUnlessForced) {
+    std::string data = "temperature,shear_rate,viscosity\n";
+    for (int i = 1; i <= 8; ++i)
+        data += "200," + std::to_string(i) + (i % 2 == 0 ? ",10\n" : ",1000\n");
+    TempDir dir;
+    WriteBytes(dir / "data.csv", data);
+    const std::vector<std::string> args = {"data.csv", "--law", "power-law", "--shift",
+                                           "none",     "-o",    "m.toml"};
+    const ToolResult refused = RunTool(dir, args);
+    EXPECT_EQ(refused.status, 4);
+    EXPECT_THAT(refused.err, StartsWith("quorvane-fit: data.csv: the fitted curves miss the "
+                                        "measurements by "));
+    EXPECT_THAT(refused.err, HasSubstr(" % (RMS), more than 50 %: no material is written"));
+    EXPECT_THAT(refused.out, HasSubstr("RMS relative error "));
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"data.csv"});
+
+    std::vector<std::string> forced = args;
+    forced.push_back("--force");
+    const ToolResult written = RunTool(dir, forced);
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_NO_THROW(ReadMaterialFile(dir / "m.toml"));
+}
+
 // Output that does not reach stdout is a failed write (status 3), said on stderr; a closed pipe
 // used to end the tool by SIGPIPE (status 141) before the material was written.
 TEST(FitTool, Status3WhenStdoutCannotBeWrittenTheMaterialWrittenAsAsked) {
