@@ -112,8 +112,10 @@ std::optional<Solution> Solve(const FitParameters& parameters, const std::vector
     ceres::Solver::Summary summary;
     ceres::Solve(options, problem.get(), &summary);
     ThrowIfFitCancelled(cancel);
-    if (summary.termination_type != ceres::CONVERGENCE)
+    if (summary.termination_type != ceres::CONVERGENCE &&
+        summary.termination_type != ceres::NO_CONVERGENCE)
         return std::nullopt;
+    solution.converged = summary.termination_type == ceres::CONVERGENCE;
     solution.cost = summary.final_cost;
     solution.iterations = summary.num_successful_steps + summary.num_unsuccessful_steps;
     return solution;

@@ -35,6 +35,17 @@ struct FittedParameter {
     std::string note;
 };
 
+// A point far beyond the scatter of the others about the fit: a typo, a slipped sample.
+struct FitOutlier {
+    int line = 0;              // in the file
+    double temperature = 0;    // degC
+    double rate = 0;           // in `rateUnit`
+    std::string_view rateUnit; // "1/s", "rad/s"
+    double viscosity = 0;      // Pa.s, measured
+    double ratio = 1;          // measured / fitted
+    double typicalRatio = 1;   // the others' typical factor off the fit, exp(1.4826 MAD)
+};
+
 struct ParameterCorrelation {
     std::string_view first, second; // keys
     double coefficient = 0;         // in [-1, 1]
@@ -55,7 +66,12 @@ struct FitResult {
     int temperatures = 0;
     int degreesOfFreedom = 0;
     int startingPoints = 0;
-    int iterations = 0; // of the fit kept
+    int iterations = 0;   // of the fit kept
+    int iterationCap = 0; // per starting point, as asked
+    // No start converged within the cap; the lowest of them did when given more.
+    bool beyondCap = false;
+    // Points far beyond the scatter of the others, named in `remarks`.
+    std::vector<FitOutlier> outliers;
     ViscosityCurves curves;
 };
 

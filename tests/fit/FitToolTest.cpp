@@ -293,14 +293,43 @@ TEST(FitTool, Status3WhenThePlotCannotBeWrittenSaysTheMaterialWasWritten) {
     EXPECT_NO_THROW(ReadMaterialFile(dir / "m.toml"));
 }
 
+// Cross with WLF, 10 % scatter and one point (line 20) 2.4 times too high: no start converged
+// within 200 iterations ("did not converge from any of its 18 starting points", status 4).
+constexpr const char* kOneOutlier =
+    "temperature,shear_rate,viscosity\n"
+    "190,10,3278.79\n190,21.5443,1985.94\n190,46.4159,1231.05\n190,100,797.572\n"
+    "190,215.443,511.734\n190,464.159,291.086\n190,1000,162.116\n190,2154.43,94.5505\n"
+    "190,4641.59,54.3931\n190,10000,30.0068\n"
+    "210,10,1352.46\n210,21.5443,1030.09\n210,46.4159,773.326\n210,100,503.944\n"
+    "210,215.443,258.628\n210,464.159,216.227\n210,1000,108.548\n210,2154.43,59.3724\n"
+    "210,4641.59,98.3856\n210,10000,24.9823\n"
+    "230,10,813.278\n230,21.5443,510.815\n230,46.4159,410.013\n230,100,327.083\n"
+    "230,215.443,185.008\n230,464.159,145.457\n230,1000,82.3178\n230,2154.43,45.3628\n"
+    "230,4641.59,28.3939\n230,10000,16.8511\n";
+
+TEST(FitTool, OneOutlierConvergesGivenMoreIterationsAndIsNamed) {
+    TempDir dir;
+    WriteBytes(dir / "data.csv", kOneOutlier);
+    const ToolResult run =
+        RunTool(dir, {"data.csv", "--law", "cross", "--shift", "wlf", "-o", "m.toml"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("No starting point converged within 200 iterations; the one "
+                                   "that came lowest did, after "));
+    EXPECT_THAT(run.out, HasSubstr("Line 20 (210 degC, 4641.59 1/s, 98.3856 Pa.s) lies 2.3 times "
+                                   "above the fitted curve"));
+    EXPECT_THAT(run.out, HasSubstr("RMS relative error 14.3 % over 30 points"));
+    EXPECT_THAT(run.out, ::testing::Not(HasSubstr("\nLine 1"))); // only the one named
+}
+
 TEST(FitTool, Status4WhenTheFitDoesNotConvergeAndNothingIsWritten) {
     TempDir dir;
-    WriteBytes(dir / "data.csv", testing::ToCsv(testing::Synthesize(CrossWlfPlan())));
+    WriteBytes(dir / "data.csv", kOneOutlier);
     const ToolResult run = RunTool(dir, {"data.csv", "--law", "cross", "--shift", "wlf", "-o",
                                          "m.toml", "--max-iterations", "1"});
     EXPECT_EQ(run.status, 4);
     EXPECT_EQ(run.err, "quorvane-fit: data.csv: the fit did not converge within 1 iteration "
-                       "from any of its 18 starting points\n");
+                       "from any of its 18 starting points, nor within 20 iterations more from "
+                       "the best of them\n");
     EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"data.csv"});
 }
 
