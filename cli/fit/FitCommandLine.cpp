@@ -113,7 +113,7 @@ ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std:
         ->type_name("N");
     app.add_flag("--force", request.force,
                  "write the material even when the fitted curves miss the measurements by more "
-                 "than 50 % (RMS)");
+                 "than 100 % (RMS)");
     app.set_version_flag("--version", VersionLine(kToolName));
 
     std::string emptyOption;

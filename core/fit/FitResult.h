@@ -18,9 +18,10 @@ inline constexpr double kIntervalConfidence = 0.95;
 inline constexpr double kStrongCorrelation = 0.95;
 
 // A fit that misses its measurements by more than this (RMS relative error) describes no
-// material: a typo in the data or a law that cannot follow them. Front ends write it only when
-// asked to regardless.
-inline constexpr double kAbsurdRmsError = 0.5;
+// material: a typo in the data or a law that cannot follow them. A power law laid over a
+// Newtonian plateau misses by about 60 %, a poor fit but a material; twice off is none. Front
+// ends write it only when asked to regardless.
+inline constexpr double kAbsurdRmsError = 1.0;
 
 struct FittedParameter {
     const ParameterInfo* param = nullptr; // key, quantity and range

@@ -346,7 +346,7 @@ TEST(FitTool, Status4ForAFitThatMissesTheDataAbsurdlyUnlessForced) {
     EXPECT_EQ(refused.status, 4);
     EXPECT_THAT(refused.err, StartsWith("quorvane-fit: data.csv: the fitted curves miss the "
                                         "measurements by "));
-    EXPECT_THAT(refused.err, HasSubstr(" % (RMS), more than 50 %: no material is written"));
+    EXPECT_THAT(refused.err, HasSubstr(" % (RMS), more than 100 %: no material is written"));
     EXPECT_THAT(refused.out, HasSubstr("RMS relative error "));
     EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"data.csv"});
 
