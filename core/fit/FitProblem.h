@@ -46,7 +46,8 @@ std::vector<double> Covariance(const FitParameters& parameters, const std::vecto
                                std::vector<double> theta);
 
 // The keys of the coefficients that move together without changing the fit: the largest
-// components of the right singular vector of the Jacobian's smallest singular value.
+// components of the right singular vector of the Jacobian's smallest singular value, taken as
+// relative changes of the values (a coefficient fitted directly divided by its value).
 std::vector<std::string_view> Undetermined(const FitParameters& parameters,
                                            const std::vector<FitPoint>& points,
                                            std::vector<double> theta);

@@ -319,6 +319,10 @@ TEST(FitTool, OneOutlierConvergesGivenMoreIterationsAndIsNamed) {
                                    "above the fitted curve"));
     EXPECT_THAT(run.out, HasSubstr("RMS relative error 14.3 % over 30 points"));
     EXPECT_THAT(run.out, ::testing::Not(HasSubstr("\nLine 1"))); // only the one named
+    // WLF tends to Arrhenius here (c1 and c2 without bound, their ratio kept): c1, fitted
+    // directly, and c2, fitted by its logarithm, move together; c1 used to be named alone.
+    EXPECT_THAT(run.out, HasSubstr("The data do not determine the coefficients independently (c1 "
+                                   "and c2 can move together without changing the fit)"));
 }
 
 TEST(FitTool, Status4WhenTheFitDoesNotConvergeAndNothingIsWritten) {
