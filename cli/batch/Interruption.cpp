@@ -3,6 +3,8 @@
 #include <csignal>
 #include <stdexcept>
 
+#include <poll.h>
+
 namespace quorvane::batch {
 
 namespace {
@@ -51,6 +53,12 @@ StopSignals::~StopSignals() {
 
 void IgnoreBrokenPipe() {
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+bool PipeReaderGone(int fd) {
+    // Linux reports a pipe without readers as an error condition to its writer's poll.
+    pollfd watched{fd, POLLOUT, 0};
+    return ::poll(&watched, 1, 0) == 1 && (watched.revents & POLLERR) != 0;
 }
 
 } // namespace quorvane::batch

@@ -4,7 +4,8 @@
 // and the summary is completed with the cases not run. A second Ctrl+C ends the program at
 // once; SIGTERM, which `timeout` and schedulers send twice (to the tool and to its process
 // group), never does. A closed standard output (a pipe into `head`) is no reason to lose the
-// summary, so SIGPIPE is ignored and writes to the closed pipe simply fail.
+// summary, so SIGPIPE is ignored and writes to the closed pipe simply fail; the reader chose
+// to read no more, so that is no failure of the job (any other failed write to stdout is).
 
 #include "core/base/LongJob.h"
 
@@ -55,5 +56,9 @@ private:
 
 // Makes writing to a closed pipe fail with an error instead of ending the process.
 void IgnoreBrokenPipe();
+
+// True when the descriptor `fd` is a pipe whose reader has closed it: writes to it fail, and
+// nobody is there to miss what they would have written.
+bool PipeReaderGone(int fd);
 
 } // namespace quorvane::batch

@@ -27,6 +27,7 @@ using quorvane::testing::CountLines;
 using quorvane::testing::ReadBytes;
 using quorvane::testing::RunShell;
 using quorvane::testing::RunTool;
+using quorvane::testing::ShellQuoted;
 using quorvane::testing::StartTool;
 using quorvane::testing::TempDir;
 using quorvane::testing::ToolResult;
@@ -445,6 +446,31 @@ TEST(BatchTool, ClosedOutputKeepsTheSummary) {
     ASSERT_EQ(records.size(), 13u);
     for (std::size_t k = 1; k < records.size(); ++k)
         EXPECT_EQ(records[k].fields[2], "finished");
+}
+
+// Output that did not reach stdout used to be ignored: a goal seek into /dev/full exited 0
+// with its value printed nowhere.
+TEST(BatchTool, MendedLinesThatCannotReachStdoutFailTheJob) {
+    const std::string library = "QUORVANE_MATERIALS=" + ShellQuoted(QUORVANE_MATERIALS_DIR);
+    const std::vector<std::pair<std::string, std::string>> table = {
+        {"the goal seek's value",
+         "--solve-for flow-rate --target inlet_pressure_kgf_cm2=80 -o pump.txt >/dev/full"},
+        {"the grid check", "--grid-check --layers 10 -o grid.txt >/dev/full"},
+        {"the statistics",
+         "--vary flow-rate=normal:103:8 --samples 3 --layers 10 -o mc.txt >/dev/full"},
+        {"the library", "--list-materials >/dev/full"},
+        {"the success line", "-o r.txt >/dev/full"},
+        {"the help", "--help >/dev/full"},
+        {"a closed descriptor", "-o r.txt >&-"},
+    };
+    for (const auto& [what, arguments] : table) {
+        TempDir dir;
+        const ToolResult run = RunShell(dir, library + " \"$Q\" " + arguments);
+        EXPECT_EQ(run.status, 3) << what << ": " << run.err;
+        EXPECT_NE(run.err.find("quorvane-batch: the standard output could not be written"),
+                  std::string::npos)
+            << what << ": " << run.err;
+    }
 }
 
 struct SignalCase {
