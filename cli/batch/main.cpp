@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-    quorvane::batch::IgnoreBrokenPipe();
+    quorvane::batch::IgnoreWriteSignals();
     const quorvane::batch::StopSignals stopSignals;
     quorvane::batch::BatchEnvironment environment;
     environment.decimalSeparator = quorvane::ReadDecimalSeparator();

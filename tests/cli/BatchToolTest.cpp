@@ -539,8 +539,28 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest,
                          ::testing::Values(SignalCase{"CtrlC", SIGINT, 130},
                                            SignalCase{"Terminate", SIGTERM, 143},
                                            // The second SIGTERM used to end the tool at once.
-                                           SignalCase{"MendedTerminateTwice", SIGTERM, 143, 2}),
+                                           SignalCase{"MendedTerminateTwice", SIGTERM, 143, 2},
+                                           // A closed terminal used to end it as kill -9 does.
+                                           SignalCase{"MendedHangUp", SIGHUP, 129},
+                                           SignalCase{"MendedHangUpTwice", SIGHUP, 129, 2}),
                          testing::CaseName());
+
+// A file size limit (`ulimit -f`) used to end a study by SIGXFSZ with a cut result file and
+// no word said; the write now fails as a full disk's does, and the study goes on.
+TEST(BatchTool, MendedAFileSizeLimitFailsTheWriteAndSaysSo) {
+    TempDir dir;
+    // 8 blocks (of 512 or 1024 bytes, as the shell counts): the summary fits, a result file
+    // of 40 layers does not.
+    const ToolResult run =
+        RunShell(dir, "ulimit -f 8; \"$Q\" --sweep flow-rate=80:120:3 --layers 40 -o r.txt "
+                      "--summary s.csv");
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+    const auto records = ParseCsv(ReadBytes(dir / "s.csv"));
+    ASSERT_EQ(records.size(), 4u) << run.err;
+    for (std::size_t k = 1; k < records.size(); ++k)
+        EXPECT_EQ(records[k].fields[2], "output-error") << k;
+}
 
 // A study killed outright (SIGKILL, a power cut) restarts where it stopped.
 TEST(BatchTool, ResumeRunsOnlyWhatAKilledStudyLeftUnfinished) {
