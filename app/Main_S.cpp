@@ -6,14 +6,17 @@
 #include "app/MaterialInForce.h"
 #include "app/Presenter.h"
 #include "app/RunNotesMessage.h"
+#include "app/RunSummaryLine.h"
 #include "app/SessionMemory.h"
 #include "app/SlitPicture.h"
 #include "app/SolveForDialog.h"
+#include "app/viewer/GridCheckDialog.h"
 #include "app/viewer/OpenStudy.h"
 #include "app/viewer/ResultFiles.h"
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/ResultsWindowRegistry.h"
 
+#include "core/DerivedResults.h"
 #include "core/InputFields.h"
 #include "core/RunSequence.h"
 #include "core/base/DecimalSeparator.h"
@@ -24,9 +27,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QShortcut>
+#include <QStatusBar>
+#include <QVBoxLayout>
 
 #include <exception>
 
@@ -81,7 +88,11 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
     ApplyFixedFormLook(this, QSize(686, 487));
     setSizeGripEnabled(false);
 
-    Panel1 = new BevelPanel(BevelPanel::Bevel::Raised, BevelPanel::Bevel::Lowered, 1, this);
+    // The form keeps its designed size and places inside the frame of the two bars.
+    auto* formArea = new QWidget(this);
+    formArea->setObjectName(QStringLiteral("FormArea"));
+    formArea->setFixedSize(686, 487);
+    Panel1 = new BevelPanel(BevelPanel::Bevel::Raised, BevelPanel::Bevel::Lowered, 1, formArea);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(0, 0, 686, 487);
 
@@ -181,8 +192,7 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
     QWidget::setTabOrder(order.back(), order.front());
     BitBtn2->setFocus();
 
-    // The material commands and the goal seek, reached without a menu bar or a control of
-    // their own.
+    // The material commands and the goal seek, also where the user right-clicks.
     GroupBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(GroupBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu* menu = inputGroupMenu();
@@ -194,10 +204,127 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
     auto* materialKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
     connect(materialKey, &QShortcut::activated, material_,
             &quorvane::MaterialInForce::editMaterial);
-    auto* solveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
-    connect(solveKey, &QShortcut::activated, this, &TForm1::solveFor);
     material_->setMaterialFolders(
         quorvane::MaterialFolders(QCoreApplication::applicationFilePath().toStdString()));
+
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setObjectName(QStringLiteral("menuBar"));
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setObjectName(QStringLiteral("statusBar"));
+    statusBar_->setSizeGripEnabled(false);
+    // The bars speak in the desktop's font; the form keeps its own.
+    menuBar_->setFont(QApplication::font());
+    statusBar_->setFont(QApplication::font());
+    runSummary_ = new QLabel(statusBar_);
+    runSummary_->setObjectName(QStringLiteral("runSummary"));
+    statusBar_->addWidget(runSummary_, 1);
+    buildMenus();
+
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    frame->setMenuBar(menuBar_);
+    frame->addWidget(formArea);
+    frame->addWidget(statusBar_);
+    frame->setSizeConstraint(QLayout::SetFixedSize);
+    frame->activate();
+}
+
+QAction* TForm1::addCommand(QMenu* menu, const QString& text, const char* name,
+                            const QKeySequence& shortcut, std::function<void()> run) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(shortcut);
+    connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    return action;
+}
+
+QAction* TForm1::command(const QString& name) const {
+    return menuBar_->findChild<QAction*>(name);
+}
+
+void TForm1::buildMenus() {
+    QMenu* file = menuBar_->addMenu(tr("&File"));
+    file->setObjectName(QStringLiteral("fileMenu"));
+    addCommand(file, tr("Open &results..."), "openResults", {}, [this] { askAndOpenResults(); });
+    QAction* last = addCommand(file, tr("Results of the &last run"), "openLastResults",
+                               QKeySequence(Qt::CTRL | Qt::Key_R), [this] { openLastResults(); });
+    last->setEnabled(false);
+    addCommand(file, tr("Open study s&ummary..."), "openStudy", {},
+               [this] { quorvane::AskAndOpenStudy(this, resultsWindows()); });
+    recentMenu_ = file->addMenu(tr("Open r&ecent"));
+    recentMenu_->setObjectName(QStringLiteral("recentMenu"));
+    connect(recentMenu_, &QMenu::aboutToShow, this, &TForm1::fillRecentMenu);
+    fillRecentMenu();
+    file->addSeparator();
+    addCommand(file, tr("&Quit"), "quit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+
+    materialMenu_ = menuBar_->addMenu(tr("&Material"));
+    materialMenu_->setObjectName(QStringLiteral("materialMenuBar"));
+    // Built again each time: its first line names the material in force.
+    const auto fillMaterial = [this] {
+        materialMenu_->clear();
+        material_->addMaterialCommands(materialMenu_);
+    };
+    connect(materialMenu_, &QMenu::aboutToShow, this, fillMaterial);
+    fillMaterial();
+
+    QMenu* tools = menuBar_->addMenu(tr("&Tools"));
+    tools->setObjectName(QStringLiteral("toolsMenu"));
+    addCommand(tools, tr("&Solve for..."), "solveFor", QKeySequence(Qt::CTRL | Qt::Key_G),
+               [this] { solveFor(); });
+    addCommand(tools, tr("Check the &grid..."), "checkGrid", {}, [this] { checkGrid(); });
+}
+
+void TForm1::fillRecentMenu() {
+    recentMenu_->clear();
+    const QList<QByteArray> recent =
+        memory_ != nullptr ? memory_->recentFiles() : QList<QByteArray>{};
+    for (const QByteArray& path : recent) {
+        QAction* action = recentMenu_->addAction(quorvane::DisplayName(path));
+        action->setToolTip(quorvane::EscapedName(path));
+        connect(action, &QAction::triggered, this, [this, path] { openResultFile(path); });
+    }
+    recentMenu_->setEnabled(!recent.isEmpty());
+}
+
+void TForm1::askAndOpenResults() {
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, tr("Open results"), QDir::currentPath(),
+        tr("Result files (*.txt *.dat);;Study summaries (*.csv);;All files (*)"));
+    if (!chosen.isEmpty())
+        openResultFile(QFile::encodeName(chosen));
+}
+
+bool TForm1::openLastResults() {
+    if (lastResult_.isEmpty())
+        return false;
+    return openResultFile(lastResult_);
+}
+
+void TForm1::checkGrid() {
+    const FieldInputs current = currentInputs();
+    if (!current.inputs) {
+        presenter_.showMessage(current.message);
+        return;
+    }
+    auto* dialog =
+        new quorvane::GridCheckDialog(*current.inputs, edits_.back()->text(), separator_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+void TForm1::showRunSummary(const quorvane::RunOutcome& outcome) {
+    if (outcome.table == nullptr)
+        return;
+    const quorvane::DerivedResults results = quorvane::ComputeDerivedResults(
+        inputs_, *outcome.table, outcome.flow, outcome.averageTemperature);
+    lastResult_ = quorvane::AbsoluteNativePath(QFile::encodeName(edits_.back()->text()));
+    runSummary_->setText(
+        RunSummaryLine(quorvane::DisplayName(lastResult_.mid(lastResult_.lastIndexOf('/') + 1)),
+                       results, resultsWindows_->units(), int(outcome.notes.size()), separator_) +
+        tr(" — Ctrl+R opens its results"));
+    command(QStringLiteral("openLastResults"))->setEnabled(true);
 }
 
 quorvane::FieldTexts TForm1::fieldTexts() const {
@@ -279,6 +406,7 @@ void TForm1::RunCalculation() {
     const QString message = QString::fromLocal8Bit(outcome.message);
     switch (outcome.status) {
     case RunStatus::Finished:
+        showRunSummary(outcome);
         presenter_.showFinished();
         FileListBox1->refresh();
         // The finish dialog keeps its fixed texts; what the run noted follows it in one box.
