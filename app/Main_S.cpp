@@ -1,6 +1,7 @@
 #include "app/Main_S.h"
 
 #include "app/BevelPanel.h"
+#include "app/CaseFromResult.h"
 #include "app/FormLook.h"
 #include "app/LocationControls.h"
 #include "app/MaterialInForce.h"
@@ -18,6 +19,7 @@
 
 #include "core/DerivedResults.h"
 #include "core/InputFields.h"
+#include "core/ResultReader.h"
 #include "core/RunSequence.h"
 #include "core/base/DecimalSeparator.h"
 #include "core/material/MaterialFolders.h"
@@ -28,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -246,6 +249,8 @@ QAction* TForm1::command(const QString& name) const {
 void TForm1::buildMenus() {
     QMenu* file = menuBar_->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("fileMenu"));
+    buildCaseCommands(file);
+    file->addSeparator();
     addCommand(file, tr("Open &results..."), "openResults", {}, [this] { askAndOpenResults(); });
     QAction* last = addCommand(file, tr("Results of the &last run"), "openLastResults",
                                QKeySequence(Qt::CTRL | Qt::Key_R), [this] { openLastResults(); });
@@ -274,6 +279,139 @@ void TForm1::buildMenus() {
     addCommand(tools, tr("&Solve for..."), "solveFor", QKeySequence(Qt::CTRL | Qt::Key_G),
                [this] { solveFor(); });
     addCommand(tools, tr("Check the &grid..."), "checkGrid", {}, [this] { checkGrid(); });
+}
+
+void TForm1::buildCaseCommands(QMenu* file) {
+    addCommand(file, tr("&New case"), "newCase", QKeySequence(Qt::CTRL | Qt::Key_N),
+               [this] { newCase(); });
+    addCommand(file, tr("&Open case..."), "openCase", QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
+        const QString chosen = QFileDialog::getOpenFileName(
+            this, tr("Open case"), QDir::currentPath(), tr("Cases (*.toml);;All files (*)"));
+        if (!chosen.isEmpty())
+            openCase(chosen);
+    });
+    const auto saveAs = [this] {
+        const QString start =
+            caseFile_.isEmpty() ? QDir::current().filePath(QStringLiteral("case.toml")) : caseFile_;
+        const QString chosen = QFileDialog::getSaveFileName(this, tr("Save case"), start,
+                                                            tr("Cases (*.toml);;All files (*)"));
+        if (!chosen.isEmpty())
+            saveCase(chosen);
+    };
+    addCommand(file, tr("&Save case"), "saveCase", QKeySequence(Qt::CTRL | Qt::Key_S),
+               [this, saveAs] {
+                   if (caseFile_.isEmpty())
+                       saveAs();
+                   else
+                       saveCase(caseFile_);
+               });
+    addCommand(file, tr("Save case &as..."), "saveCaseAs",
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), saveAs);
+    addCommand(file, tr("&Inputs from a result file..."), "inputsFromResult", {}, [this] {
+        const QString chosen =
+            QFileDialog::getOpenFileName(this, tr("Inputs from a result file"), QDir::currentPath(),
+                                         tr("Result files (*.txt *.dat);;All files (*)"));
+        if (!chosen.isEmpty())
+            inputsFromResultFile(chosen);
+    });
+    for (QLineEdit* edit : edits_)
+        connect(edit, &QLineEdit::textChanged, this, &TForm1::caseChanged);
+    connect(material_, &quorvane::MaterialInForce::materialChanged, this, &TForm1::caseChanged);
+}
+
+quorvane::CaseData TForm1::currentCase() const {
+    quorvane::CaseData current;
+    current.decimalSeparator = separator_;
+    for (std::size_t i = 0; i < edits_.size(); ++i)
+        current.texts[i] = edits_[i]->text().toStdString();
+    material_->putUnusedLawTexts(current.texts);
+    current.material = material_->runMaterial();
+    return current;
+}
+
+void TForm1::applyCase(const quorvane::CaseData& opened) {
+    applyingCase_ = true;
+    const quorvane::FieldTexts texts = quorvane::CaseTextsWithSeparator(opened, separator_);
+    if (opened.material)
+        material_->useMaterial(*opened.material);
+    else
+        material_->useBuiltInMaterial();
+    for (const quorvane::InputField& field : quorvane::kInputFields) {
+        // The five fields of the built-in law show the material in force instead.
+        if (opened.material && quorvane::IsBuiltInMaterialField(field.field))
+            continue;
+        const auto i = static_cast<std::size_t>(field.field);
+        edits_[i]->setText(QString::fromStdString(texts[i]));
+        edits_[i]->setCursorPosition(0);
+    }
+    applyingCase_ = false;
+}
+
+void TForm1::newCase() {
+    applyCase(quorvane::DefaultCase(separator_));
+    caseFile_.clear();
+    setWindowModified(false);
+    updateTitle();
+}
+
+bool TForm1::openCase(const QString& path) {
+    try {
+        applyCase(quorvane::ReadCaseFile(QFile::encodeName(path).toStdString()));
+    } catch (const quorvane::CaseFileError& error) {
+        presenter_.showMessage(
+            tr("This case cannot be opened. %1").arg(QString::fromLocal8Bit(error.what())));
+        return false;
+    }
+    caseFile_ = QFileInfo(path).absoluteFilePath();
+    setWindowModified(false);
+    updateTitle();
+    return true;
+}
+
+bool TForm1::saveCase(const QString& path) {
+    try {
+        quorvane::WriteCaseFile(QFile::encodeName(path).toStdString(), currentCase());
+    } catch (const quorvane::CaseFileError& error) {
+        presenter_.showMessage(
+            tr("The case cannot be saved. %1").arg(QString::fromLocal8Bit(error.what())));
+        return false;
+    }
+    caseFile_ = QFileInfo(path).absoluteFilePath();
+    setWindowModified(false);
+    updateTitle();
+    return true;
+}
+
+bool TForm1::inputsFromResultFile(const QString& path) {
+    try {
+        const quorvane::ResultContents contents =
+            quorvane::ReadResultFile(QFile::encodeName(path).toStdString());
+        applyCase(
+            quorvane::CaseFromResult(contents, separator_, edits_.back()->text().toStdString()));
+    } catch (const std::exception& error) {
+        presenter_.showMessage(
+            tr("The inputs of %1 cannot be read. %2")
+                .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(error.what())));
+        return false;
+    }
+    caseChanged();
+    return true;
+}
+
+void TForm1::caseChanged() {
+    if (applyingCase_ || caseFile_.isEmpty())
+        return;
+    setWindowModified(true);
+}
+
+void TForm1::updateTitle() {
+    const QString program =
+        QString::fromUtf8(quorvane::kProgramName.data(), qsizetype(quorvane::kProgramName.size()));
+    // Without a case file the window is the program's, as it always was.
+    setWindowTitle(
+        caseFile_.isEmpty()
+            ? program
+            : QStringLiteral("%1[*] \u2014 %2").arg(QFileInfo(caseFile_).fileName(), program));
 }
 
 void TForm1::fillRecentMenu() {

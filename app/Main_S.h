@@ -14,6 +14,7 @@
 // for the results windows, and Ctrl+R opens the results of the file just written.
 
 #include "core/CalculationInputs.h"
+#include "core/CaseFile.h"
 #include "core/RunSequence.h"
 
 #include <QByteArray>
@@ -122,6 +123,19 @@ public:
     // Asks for a result file (or a study summary) and opens its window.
     void askAndOpenResults();
 
+    // Cases (CaseFile): the fields as typed, their separator and the material in force. The
+    // title names the case file and marks a change made since it was opened or saved.
+    quorvane::CaseData currentCase() const;
+    void applyCase(const quorvane::CaseData& data);
+    QString caseFile() const { return caseFile_; }
+    // The default case, not yet in a file.
+    void newCase();
+    // False, after a message, when the file cannot be read or written.
+    bool openCase(const QString& path);
+    bool saveCase(const QString& path);
+    // The fields and material of the result file at `path` (its file name field kept).
+    bool inputsFromResultFile(const QString& path);
+
 signals:
     // A name in the file list was double-clicked or chosen to open; the path is absolute.
     void resultFileActivated(const QByteArray& nativePath);
@@ -145,6 +159,9 @@ private:
     QAction* addCommand(QMenu* menu, const QString& text, const char* name,
                         const QKeySequence& shortcut, std::function<void()> run);
     void showRunSummary(const quorvane::RunOutcome& outcome);
+    void buildCaseCommands(QMenu* file);
+    void caseChanged();
+    void updateTitle();
 
     Presenter& presenter_;
     SeparatorSource separatorSource_;
@@ -163,4 +180,6 @@ private:
     QMenu* recentMenu_ = nullptr;
     QLabel* runSummary_ = nullptr;
     QByteArray lastResult_;
+    QString caseFile_;
+    bool applyingCase_ = false;
 };

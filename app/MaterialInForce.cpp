@@ -147,6 +147,7 @@ void MaterialInForce::useMaterial(const MaterialData& material) {
             material_ == builtIn_
                 ? QString()
                 : FieldText(FormatMaterial(material_, UnitSystem::GramForceCentimetre)));
+    emit materialChanged();
 }
 
 void MaterialInForce::useBuiltInMaterial() {

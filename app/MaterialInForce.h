@@ -97,6 +97,10 @@ public:
     // inlet temperatures as the fields hold them.
     std::array<double, 3> chartTemperatures() const;
 
+signals:
+    // Another material (or the same again) was put in force.
+    void materialChanged();
+
 private:
     void runMaterialDialog(bool chooseFromLibrary, const QString& file);
     QLineEdit* edit(Field field) const { return edits_[static_cast<std::size_t>(field)]; }
