@@ -3,6 +3,7 @@
 #include "app/BevelPanel.h"
 #include "app/CaseFromResult.h"
 #include "app/FormLook.h"
+#include "app/HelpWindow.h"
 #include "app/LocationControls.h"
 #include "app/MaterialInForce.h"
 #include "app/Presenter.h"
@@ -34,6 +35,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -279,6 +281,32 @@ void TForm1::buildMenus() {
     addCommand(tools, tr("&Solve for..."), "solveFor", QKeySequence(Qt::CTRL | Qt::Key_G),
                [this] { solveFor(); });
     addCommand(tools, tr("Check the &grid..."), "checkGrid", {}, [this] { checkGrid(); });
+
+    QMenu* help = menuBar_->addMenu(tr("&Help"));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    addCommand(help, tr("&Manual"), "manual", QKeySequence::HelpContents, [this] { showManual(); });
+    addCommand(help, tr("&About Quorvane"), "about", {}, [this] { showAbout(); });
+}
+
+quorvane::HelpWindow* TForm1::showManual() {
+    if (help_ == nullptr)
+        help_ = new quorvane::HelpWindow(this);
+    help_->showPage(quorvane::HelpWindow::contentsPage());
+    return help_;
+}
+
+QMessageBox* TForm1::showAbout() {
+    QStringList folders;
+    for (const std::filesystem::path& folder : material_->materialFolders())
+        folders << QFile::decodeName(QByteArray::fromStdString(folder.string()));
+    auto* box = new QMessageBox(QMessageBox::NoIcon, tr("About Quorvane"),
+                                quorvane::AboutText(folders), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("aboutBox"));
+    box->setIconPixmap(ApplicationIcon().pixmap(64, 64));
+    box->setTextFormat(Qt::RichText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return box;
 }
 
 void TForm1::buildCaseCommands(QMenu* file) {

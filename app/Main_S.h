@@ -10,8 +10,9 @@
 // material of the runs, MaterialInForce, also Ctrl+M), Tools (Solve for... on Ctrl+G, a goal
 // seek over the fields as they stand; Check the grid... of the fields' case). The input group's
 // context menu offers the material commands, Solve for... and Open study summary... as well.
-// After a run the status bar shows its inlet pressure and outlet temperature in the units chosen
-// for the results windows, and Ctrl+R opens the results of the file just written.
+// Help: the manual (F1) and About. After a run the status bar shows its inlet pressure and outlet
+// temperature in the units chosen for the results windows, and Ctrl+R opens the results of the file
+// just written.
 
 #include "core/CalculationInputs.h"
 #include "core/CaseFile.h"
@@ -39,12 +40,14 @@ class Presenter;
 class QAction;
 class QMenu;
 class QMenuBar;
+class QMessageBox;
 class QStatusBar;
 class SessionMemory;
 
 namespace quorvane {
 class MaterialInForce;
 class ResultsWindowRegistry;
+class HelpWindow;
 class SolveForDialog;
 } // namespace quorvane
 
@@ -123,6 +126,10 @@ public:
     // Asks for a result file (or a study summary) and opens its window.
     void askAndOpenResults();
 
+    // The manual's window on its first page (F1), and the About box (not modal).
+    quorvane::HelpWindow* showManual();
+    QMessageBox* showAbout();
+
     // Cases (CaseFile): the fields as typed, their separator and the material in force. The
     // title names the case file and marks a change made since it was opened or saved.
     quorvane::CaseData currentCase() const;
@@ -181,5 +188,6 @@ private:
     QLabel* runSummary_ = nullptr;
     QByteArray lastResult_;
     QString caseFile_;
+    QPointer<quorvane::HelpWindow> help_;
     bool applyingCase_ = false;
 };

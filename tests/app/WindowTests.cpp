@@ -4,6 +4,7 @@
 #include "app/BevelPanel.h"
 #include "app/F_Form.h"
 #include "app/FormLook.h"
+#include "app/HelpWindow.h"
 #include "app/LocationControls.h"
 #include "app/Main_S.h"
 #include "app/MaterialInForce.h"
@@ -31,6 +32,7 @@
 #include <QStatusBar>
 #include <QStorageInfo>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <functional>
@@ -522,6 +524,39 @@ private slots:
         for (QAction* top : window->menuBar()->actions())
             inBar = inBar || (top->menu() != nullptr && top->menu()->actions().contains(action));
         QVERIFY2(inBar, qPrintable(name));
+    }
+
+    // F1 shows the manual built into the program, and its links lead from page to page.
+    void f1ShowsTheManualAndItsLinksWork() {
+        auto window = openWindow();
+        QVERIFY(activate(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_F1);
+        auto* help = window->findChild<quorvane::HelpWindow*>();
+        QVERIFY(help && help->isVisible());
+        QTextBrowser* manual = help->browser();
+        QVERIFY(manual->toPlainText().contains(QStringLiteral("Engineering answers")));
+        QCOMPARE(manual->source(), quorvane::HelpWindow::contentsPage());
+        manual->setSource(QUrl(QStringLiteral("window.md")), QTextDocument::MarkdownResource);
+        QVERIFY2(manual->toPlainText().contains(QStringLiteral("Save case")),
+                 qPrintable(manual->toPlainText().left(200)));
+        // Markdown rendered, not shown as it is written.
+        QVERIFY(!manual->toPlainText().contains(QStringLiteral("# The window")));
+        QVERIFY(manual->isBackwardAvailable());
+        QTest::keyClick(window.get(), Qt::Key_F1);
+        QCOMPARE(window->findChildren<quorvane::HelpWindow*>().size(), 1);
+    }
+
+    void aboutGivesTheVersionTheLicencesAndTheLibraryFolders() {
+        auto window = openWindow();
+        window->materialInForce().setMaterialFolders({"/first/materials", "/second/materials"});
+        QMessageBox* box = window->showAbout();
+        const QString text = box->text();
+        for (const char* part :
+             {"1.", "Qt Charts", "GPL-3.0", "Ceres Solver", "BSD-3-Clause", "toml++", "MIT",
+              "Boost.Math", "BSL-1.0", "/first/materials", "/second/materials"})
+            QVERIFY2(text.contains(QLatin1String(part)), part);
+        QVERIFY(text.indexOf(QStringLiteral("/first")) < text.indexOf(QStringLiteral("/second")));
+        box->close();
     }
 
     // The Material menu names the material in force each time it opens.
