@@ -59,14 +59,17 @@ const ClassRow& RowOf(FaultClass kind) {
     throw std::logic_error("an exception class without its row");
 }
 
-// Sets the Python error of class `kind` with its message and attributes.
-void Raise(FaultClass kind, const std::string& message, const std::string& detail, int station) {
+// Sets the Python error of class `kind` with its message and attributes: the station of a run's
+// fault, the line of a file that cannot be read (0 when none applies).
+void Raise(FaultClass kind, const std::string& message, const std::string& detail, int station,
+           int line = 0) {
     const py::object cls = py::module_::import("quorvane").attr(RowOf(kind).name);
     const std::string text = detail.empty() ? message : message + " (" + detail + ")";
     py::object error = cls(text);
     error.attr("message") = message;
     error.attr("detail") = detail;
     error.attr("station") = station;
+    error.attr("line") = line;
     PyErr_SetObject(cls.ptr(), error.ptr());
 }
 
@@ -98,11 +101,11 @@ void Translate(std::exception_ptr thrown) {
     } catch (const OutputError& error) {
         Raise(FaultClass::OutputFailed, error.what(), {}, 0);
     } catch (const MaterialFileError& error) {
-        Raise(FaultClass::MaterialError, error.what(), {}, 0);
+        Raise(FaultClass::MaterialError, error.what(), {}, 0, error.line());
     } catch (const ResultReadError& error) {
-        Raise(FaultClass::ResultFileError, error.what(), {}, error.line());
+        Raise(FaultClass::ResultFileError, error.what(), {}, 0, error.line());
     } catch (const FitInputError& error) {
-        Raise(FaultClass::FitInputError, error.what(), {}, 0);
+        Raise(FaultClass::FitInputError, error.what(), {}, 0, error.line());
     } catch (const FitFailure& error) {
         Raise(FaultClass::FitFailed, error.what(), {}, 0);
     } catch (const GoalSeekError& error) {
