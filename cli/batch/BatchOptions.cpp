@@ -16,22 +16,6 @@ namespace quorvane::batch {
 
 namespace {
 
-// "--name=" with nothing after the "=" is the option with an empty value, as "--name ''" is;
-// the parser would otherwise take it for a missing value.
-std::vector<std::string> SplitEmptyValues(int argc, const char* const* argv) {
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg.starts_with("--") && arg.size() > 3 && arg.find('=') == arg.size() - 1) {
-            args.emplace_back(arg.substr(0, arg.size() - 1));
-            args.emplace_back();
-        } else {
-            args.emplace_back(arg);
-        }
-    }
-    return args;
-}
-
 // A whole number from `lowest` to `highest`, with a message that says so.
 CLI::Validator WholeNumber(std::uintmax_t lowest, std::uintmax_t highest) {
     return CLI::Validator(
@@ -61,6 +45,7 @@ struct Options {
     CLI::Option* between = nullptr;
     CLI::Option* gridCheck = nullptr;
     CLI::Option* material = nullptr;
+    CLI::Option* caseFile = nullptr;
     CLI::Option* merge = nullptr;
     std::string shardText;
     std::string solveForText;
@@ -194,6 +179,11 @@ void AddToolOptions(CLI::App& app, BatchRequest& request, Options& options) {
                        "thermal properties replace the defaults of --density, --specific-heat and "
                        "--conductivity, but not values given on the command line")
             ->type_name("NAME|FILE");
+    options.caseFile =
+        app.add_option("--case", request.caseFile,
+                       "a case the window saved (TOML): its fields and its material; the options "
+                       "given beside it win")
+            ->type_name("FILE");
     app.add_flag("--list-materials", request.listMaterials,
                  "list the library's materials (name, law, description, source) and exit; "
                  "with --json, one JSON object per material with every coefficient");
@@ -216,8 +206,8 @@ using Refusal = std::optional<std::string>; // a usage error's message
 // taken for "none".
 Refusal EmptyValue(const BatchRequest& request, const Options& options) {
     for (const CLI::Option* option :
-         {options.cases, options.sweep, options.summary, options.material, options.shard,
-          options.json, options.solveFor, options.target, options.between})
+         {options.cases, options.sweep, options.summary, options.material, options.caseFile,
+          options.shard, options.json, options.solveFor, options.target, options.between})
         if (option->count() > 0 && option->as<std::string>().empty())
             return option->get_name() + " needs a value";
     for (const auto* values : {&request.vary, &request.merge})
@@ -317,7 +307,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decim
     ParsedCommandLine parsed;
     // An option that needs a value takes the next argument even when it starts with a minus
     // sign, so "--shift-bb -18.58" reads like "--shift-bb=-18.58".
-    if (const auto status = commandLine.Parse(SplitEmptyValues(argc, argv), out, err)) {
+    if (const auto status = commandLine.Parse(cli::Arguments(argc, argv), out, err)) {
         parsed.exitStatus = *status;
         return parsed;
     }

@@ -33,6 +33,20 @@ std::string OptionNamed(const std::string& arg) {
 
 } // namespace
 
+std::vector<std::string> Arguments(int argc, const char* const* argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg.starts_with("--") && arg.size() > 3 && arg.find('=') == arg.size() - 1) {
+            args.emplace_back(arg.substr(0, arg.size() - 1));
+            args.emplace_back();
+        } else {
+            args.emplace_back(arg);
+        }
+    }
+    return args;
+}
+
 std::size_t EditDistance(const std::string& a, const std::string& b) {
     // Optimal string alignment: three rows of the dynamic programme suffice.
     std::vector<std::size_t> before(b.size() + 1), previous(b.size() + 1), current(b.size() + 1);
@@ -88,6 +102,24 @@ void ToolCommandLine::Complete(const std::string& longName, ValueCompletion comp
     completions_[longName] = std::move(completion);
 }
 
+void ToolCommandLine::RefuseEmptyValues(const std::string& positionalName) {
+    for (CLI::Option* option : app_.get_options()) {
+        if (option->get_expected_min() == 0)
+            continue; // a flag: --help, --version
+        const std::string name = option->get_positional() ? positionalName : option->get_name();
+        option->transform( // the first of the option's checks
+            CLI::Validator(
+                [this, name](std::string& value) -> std::string {
+                    if (!value.empty())
+                        return {};
+                    if (emptyOption_.empty())
+                        emptyOption_ = name;
+                    return "needs a value";
+                },
+                ""));
+    }
+}
+
 ToolDescription ToolCommandLine::Describe() const {
     ToolDescription tool{text_.name, text_.usage, text_.summary, {}, text_.notes, text_.examples};
     for (const CLI::Option* option : app_.get_options()) {
@@ -141,6 +173,8 @@ std::optional<int> ToolCommandLine::Parse(const std::vector<std::string>& args, 
         return UsageError(err,
                           (count == 1 ? "unexpected argument" : "unexpected arguments") + words);
     } catch (const CLI::ParseError& e) {
+        if (!emptyOption_.empty())
+            return UsageError(err, emptyOption_ + " needs a value");
         return UsageError(err, e.what());
     }
     return std::nullopt;

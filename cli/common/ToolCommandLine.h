@@ -36,6 +36,11 @@ public:
     // What the shells offer for the value of the option `longName` ("--cases").
     void Complete(const std::string& longName, ValueCompletion completion);
 
+    // Refuses an empty value (most often an unset shell variable, which must not stand for a
+    // default) before any other check of each option declared so far, naming the option, or
+    // `positionalName` for the positional argument.
+    void RefuseEmptyValues(const std::string& positionalName);
+
     // The option table of the options declared so far.
     ToolDescription Describe() const;
 
@@ -56,7 +61,12 @@ private:
     ToolText text_;
     CLI::App app_;
     std::map<std::string, ValueCompletion> completions_;
+    std::string emptyOption_; // the first option found with an empty value
 };
+
+// The arguments after the program's name, "--name=" split into "--name" and an empty value,
+// as "--name ''" gives it; the parser would otherwise take it for a missing value.
+std::vector<std::string> Arguments(int argc, const char* const* argv);
 
 // The known option nearest to a mistyped one: the only one it begins, or else the one fewest
 // edits away, if few enough for a typo (a quarter of the name, at least one and at most

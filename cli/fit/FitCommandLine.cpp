@@ -101,10 +101,14 @@ ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std:
                    "temperature, the master curve and the residuals; SVG or PNG by the name's "
                    "extension")
         ->type_name("FIT.svg|FIT.png");
+    app.add_flag("--force", request.force,
+                 "write the material even when the fitted curves miss the measurements by more "
+                 "than 100 % (RMS)");
+
+    commandLine.RefuseEmptyValues("the measurement file");
 
     ParsedFitCommandLine parsed;
-    if (const auto status = commandLine.Parse(
-            std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), out, err)) {
+    if (const auto status = commandLine.Parse(cli::Arguments(argc, argv), out, err)) {
         parsed.exitStatus = *status;
         return parsed;
     }
