@@ -198,6 +198,14 @@ void AddToolOptions(CLI::App& app, BatchRequest& request, Options& options) {
                                    "order, and exit")
                         ->type_name("OUT PART")
                         ->expected(2, -1);
+    app.option_defaults()->group(cli::kGroupGeneral);
+    CLI::Option* quiet =
+        app.add_flag("-q,--quiet", request.quiet,
+                     "print only errors and, after a study, its tally; files are written as ever");
+    app.add_flag("-v,--verbose", request.verbose,
+                 "print every finished case's line even when a progress line is drawn on the "
+                 "terminal")
+        ->excludes(quiet);
 }
 
 using Refusal = std::optional<std::string>; // a usage error's message

@@ -38,6 +38,8 @@ struct BatchRequest {
     std::string caseFile;              // --case FILE, a case saved by the window
     bool listMaterials = false;        // --list-materials
     std::vector<std::string> merge;    // --merge-summaries OUT PART...
+    bool quiet = false;                // --quiet: errors and a study's tally only
+    bool verbose = false;              // --verbose: every case's line, on a terminal too
     std::vector<Field> explicitFields; // fields given on the command line (or by --case)
 
     bool isStudy() const { return !casesFile.empty() || !sweep.empty() || !vary.empty(); }

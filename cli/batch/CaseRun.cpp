@@ -352,6 +352,14 @@ int RunRequestedCases(const BatchRequest& given, const BatchEnvironment& environ
     StudyOutput output(text, err, study, cases.cases().size());
     if (study && environment.progressTerminal)
         output.ShowProgress();
+    // On the terminal the progress line draws on, the lines of a study's finished cases
+    // would scroll it away: the tally stands for them there, unless asked for.
+    if (request.quiet ||
+        (study && environment.stdoutOnThatTerminal && !request.verbose && !request.jsonToStdout()))
+        output.HideFinishedLines();
+    // The tally's wall time differs from run to run: it goes to a terminal, or where asked.
+    if (study && (environment.progressTerminal || request.quiet || request.verbose))
+        output.ShowTally();
     if (files.summary)
         output.WriteSummaryTo(*files.summary);
     if (files.json)

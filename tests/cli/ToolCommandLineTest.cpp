@@ -69,7 +69,7 @@ TEST(ToolCommandLine, NamesTheUnknownOptionOrTheOneMissingItsValue) {
         {{"-o", "a.txt", "--sumary", "s.csv"},
          "quorvane-batch: unknown option --sumary; did you mean --summary?"},
         {{"--frobnicate"}, "quorvane-batch: unknown option --frobnicate"},
-        {{"-q"}, "quorvane-batch: unknown option -q"},
+        {{"-z"}, "quorvane-batch: unknown option -z"},
         {{"--flow-rate", "-o", "a.txt"},
          "quorvane-batch: --flow-rate needs a value, but -o follows it"},
         {{"--flow-rate", "--layers", "4"},
