@@ -208,6 +208,34 @@ void AddToolOptions(CLI::App& app, BatchRequest& request, Options& options) {
         ->excludes(quiet);
 }
 
+// What the shells offer for the values of the options.
+void AddCompletions(cli::ToolCommandLine& commandLine) {
+    using Kind = cli::ValueCompletion::Kind;
+    std::vector<std::string> numeric, sought;
+    for (const InputField& field : kInputFields) {
+        if (field.kind == FieldKind::Text)
+            continue;
+        numeric.push_back(std::string(field.option) + "=");
+        if (field.kind == FieldKind::Real) // a goal seek varies a number continuously
+            sought.emplace_back(field.option);
+    }
+    std::vector<std::string> targets;
+    for (const std::string& name : ResultNames())
+        targets.push_back(name + "=");
+    const cli::ValueCompletion anyFile{Kind::Files, {}, {}, {}, false};
+    const cli::ValueCompletion csvFiles{Kind::Files, {"*.csv"}, {}, {}, false};
+    commandLine.Complete("--output", anyFile);
+    commandLine.Complete("--json", anyFile);
+    commandLine.Complete("--summary", csvFiles);
+    commandLine.Complete("--cases", csvFiles);
+    commandLine.Complete("--merge-summaries", csvFiles);
+    commandLine.Complete("--sweep", {Kind::Words, {}, numeric, {}, false});
+    commandLine.Complete("--vary", {Kind::Words, {}, numeric, {}, false});
+    commandLine.Complete("--solve-for", {Kind::Words, {}, sought, {}, false});
+    commandLine.Complete("--target", {Kind::Words, {}, targets, {}, false});
+    commandLine.Complete("--material", {Kind::Words, {"*.toml"}, {}, "--list-materials", true});
+}
+
 using Refusal = std::optional<std::string>; // a usage error's message
 
 // An option given with an empty value: most often an unset shell variable, refused rather than
@@ -311,6 +339,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decim
     AddStudyOptions(app, request, options);
     AddSingleCaseOptions(app, request, options);
     AddToolOptions(app, request, options);
+
+    AddCompletions(commandLine);
 
     ParsedCommandLine parsed;
     // An option that needs a value takes the next argument even when it starts with a minus

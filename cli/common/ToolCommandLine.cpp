@@ -2,6 +2,7 @@
 
 #include "cli/common/ExitStatus.h"
 #include "cli/common/HelpText.h"
+#include "cli/common/ShellCompletion.h"
 
 #include <algorithm>
 #include <cctype>
@@ -96,6 +97,13 @@ ToolCommandLine::ToolCommandLine(ToolText text) : text_(std::move(text)), app_(t
     app_.set_version_flag("--version", text_.versionLine)
         ->description("print the version and exit")
         ->group(kGroupGeneral);
+    completion_ = app_.add_option("--completion", shell_,
+                                  "print the completion script of this tool for the shell and "
+                                  "exit")
+                      ->check(CLI::IsMember({"bash", "zsh"}).description(""))
+                      ->type_name("SHELL")
+                      ->group(kGroupGeneral);
+    completions_["--completion"] = {ValueCompletion::Kind::Words, {}, {"bash", "zsh"}, {}, false};
 }
 
 void ToolCommandLine::Complete(const std::string& longName, ValueCompletion completion) {
@@ -149,6 +157,15 @@ ToolDescription ToolCommandLine::Describe() const {
 
 std::optional<int> ToolCommandLine::Parse(const std::vector<std::string>& args, std::ostream& out,
                                           std::ostream& err) {
+    // Asked for alone, before the options a tool requires are missed.
+    if ((args.size() == 2 && args[0] == "--completion") ||
+        (args.size() == 1 && args[0].starts_with("--completion="))) {
+        const std::string shell = args.size() == 2 ? args[1] : args[0].substr(13);
+        if (shell == "bash" || shell == "zsh") {
+            out << (shell == "zsh" ? ZshCompletion(Describe()) : BashCompletion(Describe()));
+            return kExitFinished;
+        }
+    }
     if (const auto misplaced = MisplacedArgument(args))
         return UsageError(err, *misplaced);
     std::vector<const char*> argv = {text_.name.c_str()};
@@ -176,6 +193,10 @@ std::optional<int> ToolCommandLine::Parse(const std::vector<std::string>& args, 
         if (!emptyOption_.empty())
             return UsageError(err, emptyOption_ + " needs a value");
         return UsageError(err, e.what());
+    }
+    if (completion_->count() > 0) {
+        out << (shell_ == "zsh" ? ZshCompletion(Describe()) : BashCompletion(Describe()));
+        return kExitFinished;
     }
     return std::nullopt;
 }

@@ -62,6 +62,8 @@ private:
     CLI::App app_;
     std::map<std::string, ValueCompletion> completions_;
     std::string emptyOption_; // the first option found with an empty value
+    std::string shell_;       // --completion SHELL
+    CLI::Option* completion_ = nullptr;
 };
 
 // The arguments after the program's name, "--name=" split into "--name" and an empty value,

@@ -105,6 +105,12 @@ ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std:
                  "write the material even when the fitted curves miss the measurements by more "
                  "than 100 % (RMS)");
 
+    using Kind = cli::ValueCompletion::Kind;
+    commandLine.Complete("DATA.csv", {Kind::Files, {"*.csv"}, {}, {}, false});
+    commandLine.Complete("--law", {Kind::Words, {}, laws, {}, false});
+    commandLine.Complete("--shift", {Kind::Words, {}, shifts, {}, false});
+    commandLine.Complete("--output", {Kind::Files, {"*.toml"}, {}, {}, false});
+    commandLine.Complete("--plot", {Kind::Files, {"*.svg", "*.png"}, {}, {}, false});
     commandLine.RefuseEmptyValues("the measurement file");
 
     ParsedFitCommandLine parsed;
