@@ -86,6 +86,8 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     FitResult result;
     try {
         data = ReadMeasurements(request.data);
+        for (const std::string& note : data.notes)
+            err << kToolName << ": " << request.data << ": " << note << "\n";
         result = FitMaterial(data, options);
     } catch (const FitInputError& error) {
         err << kToolName << ": " << error.what() << "\n";
