@@ -82,6 +82,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     options.tRef = request.tRef;
     options.name = request.name;
     options.maxIterations = request.maxIterations;
+    options.held = request.held;
     MeasurementSet data;
     FitResult result;
     try {

@@ -275,6 +275,11 @@ TEST(FitTool, RefusesBadInputWithStatus2AndWritesNothing) {
          "quorvane-fit: --max-iterations needs a value\nRun with --help for the options.\n"},
         {"an empty data file name", fine, with({""}),
          "quorvane-fit: the measurement file needs a value\nRun with --help for the options.\n"},
+        {"a hold without a value", fine, with({"data.csv", "--hold", "n"}),
+         "quorvane-fit: --hold needs NAME=VALUE with a number, not n\n"},
+        {"a hold of a coefficient the model lacks", fine, with({"data.csv", "--hold", "a=0.5"}),
+         "quorvane-fit: cannot hold a: the law cross with the shift wlf has no coefficient a "
+         "(its coefficients: eta0, n, tau_star, c1, c2, t_ref)\n"},
         // Spelled otherwise, the plot used to be written over the material.
         {"mended: the plot over the material by another name",
          fine,
