@@ -100,6 +100,10 @@ EarlierSummary EarlierSummary::Read(const std::string& path) {
     } catch (const cli::InputFileError&) {
         return summary;
     }
+    // A last line without its line end was cut by a kill: even a cell of it that reads as a
+    // number may be cut short (286.0 of 286.024), so that line vouches for nothing.
+    if (const std::size_t end = bytes.find_last_of('\n'); end != std::string::npos)
+        bytes.resize(end + 1);
     try {
         SummaryReader reader(bytes);
         const std::optional<std::vector<std::string>> header = reader.ReadHeader();
