@@ -8,6 +8,8 @@
 #include "cli/batch/LineFiles.h"
 #include "cli/batch/MaterialChoice.h"
 #include "cli/batch/MonteCarlo.h"
+#include "cli/batch/OutputFolders.h"
+#include "cli/batch/ResultNames.h"
 #include "cli/batch/Resume.h"
 #include "cli/batch/Shard.h"
 #include "cli/batch/Study.h"
@@ -116,6 +118,26 @@ public:
             written.push_back({"the JSON file", request.jsonFile});
         if (const auto clash = FindFileClash(*whole_, written, read_)) {
             err << kToolName << ": " << *clash << "\n";
+            return cli::kExitRejected;
+        }
+        return std::nullopt;
+    }
+
+    // The folders the study writes into: a study refuses at once a folder that is missing,
+    // which would fail every case; --create-folders creates them, those of the summary and
+    // the JSON file too. A single case's missing folder is its run's one failure.
+    std::optional<int> PrepareFolders(const BatchRequest& request, std::ostream& err) const {
+        if (!request.isStudy() && !request.createFolders)
+            return std::nullopt;
+        std::vector<StudyFile> others;
+        if (request.createFolders) {
+            if (!request.summaryFile.empty())
+                others.push_back({"the summary file", request.summaryFile});
+            if (!request.jsonFile.empty() && !request.jsonToStdout())
+                others.push_back({"the JSON file", request.jsonFile});
+        }
+        if (const auto refusal = PrepareOutputFolders(cases(), others, request.createFolders)) {
+            err << kToolName << ": " << *refusal << "\n";
             return cli::kExitRejected;
         }
         return std::nullopt;
@@ -307,6 +329,12 @@ int RunRequestedCases(const BatchRequest& given, const BatchEnvironment& environ
     if (const auto refused = cases.Build(request, environment.decimalSeparator, err))
         return *refused;
     if (const auto refused = cases.RefuseClashes(request, err))
+        return *refused;
+    if (const auto unfit = UnfitResultName(cases.cases(), !request.jsonFile.empty())) {
+        err << kToolName << ": " << *unfit << "\n";
+        return cli::kExitRejected;
+    }
+    if (const auto refused = cases.PrepareFolders(request, err))
         return *refused;
     LineOutputs files;
     if (const auto refused = files.Open(request, out, err))
