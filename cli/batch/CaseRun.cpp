@@ -13,10 +13,12 @@
 #include "cli/batch/Resume.h"
 #include "cli/batch/Shard.h"
 #include "cli/batch/Study.h"
+#include "cli/batch/StudyFingerprint.h"
 #include "cli/batch/StudyOutput.h"
 #include "cli/batch/StudyReport.h"
 #include "cli/batch/Sweep.h"
 #include "core/MaterialInputs.h"
+#include "core/SummaryColumns.h"
 #include "core/base/Errors.h"
 #include "core/base/NumberText.h"
 
@@ -143,6 +145,12 @@ public:
         return std::nullopt;
     }
 
+    // The whole study's fingerprint, which a shard's summary carries; empty for a study run
+    // whole.
+    std::string Fingerprint(const BatchRequest& request) const {
+        return request.shard ? StudyFingerprint(*whole_) : std::string();
+    }
+
     // This run's share of the study.
     const CaseSource& cases() const {
         return shard_ ? static_cast<const CaseSource&>(*shard_) : *whole_;
@@ -162,12 +170,16 @@ struct LineOutputs {
     std::optional<OutputFile> summary;
     std::optional<JsonLines> json;
 
-    std::optional<int> Open(const BatchRequest& request, std::ostream& out, std::ostream& err) {
+    std::optional<int> Open(const BatchRequest& request, const std::string& fingerprint,
+                            std::ostream& out, std::ostream& err) {
         if (request.resume && !request.summaryFile.empty())
             earlier = EarlierSummary::Read(request.summaryFile);
         if (!request.summaryFile.empty()) {
+            std::string header = SummaryHeader();
+            if (!fingerprint.empty())
+                header.insert(header.size() - 1, "," + std::string(kSummaryStudyColumn));
             std::string reason;
-            summary = CreateLineFile(request.summaryFile, SummaryHeader(), reason);
+            summary = CreateLineFile(request.summaryFile, header, reason);
             if (!summary) {
                 err << kToolName << ": cannot write the summary file " << request.summaryFile
                     << ": " << reason << "\n";
@@ -336,8 +348,9 @@ int RunRequestedCases(const BatchRequest& given, const BatchEnvironment& environ
     }
     if (const auto refused = cases.PrepareFolders(request, err))
         return *refused;
+    const std::string fingerprint = cases.Fingerprint(request);
     LineOutputs files;
-    if (const auto refused = files.Open(request, out, err))
+    if (const auto refused = files.Open(request, fingerprint, out, err))
         return *refused;
 
     // With the JSON on stdout, stdout holds nothing else.
@@ -346,8 +359,10 @@ int RunRequestedCases(const BatchRequest& given, const BatchEnvironment& environ
     StudyOutput output(text, err, study, cases.cases().size());
     if (study && environment.progressTerminal)
         output.ShowProgress();
-    if (files.summary)
+    if (files.summary) {
         output.WriteSummaryTo(*files.summary);
+        output.MarkSummaryLines(fingerprint);
+    }
     if (files.json)
         output.WriteJsonTo(*files.json);
     if (!request.vary.empty())
