@@ -17,6 +17,8 @@
 #include "cli/batch/StudyOutput.h"
 #include "cli/batch/StudyReport.h"
 #include "cli/batch/Sweep.h"
+#include "core/CaseFile.h"
+#include "core/InputFields.h"
 #include "core/MaterialInputs.h"
 #include "core/SummaryColumns.h"
 #include "core/base/Errors.h"
@@ -74,6 +76,8 @@ public:
     // The material of --material, whose thermal properties fill in the texts not given.
     std::optional<int> ChooseMaterial(BatchRequest& request, const BatchEnvironment& environment,
                                       std::ostream& err) {
+        if (const auto refused = OpenCase(request, environment.decimalSeparator, err))
+            return refused;
         if (request.material.empty())
             return std::nullopt;
         try {
@@ -85,6 +89,36 @@ public:
                                          request.explicitFields))
                 material_ = std::make_shared<const MaterialData>(std::move(*own));
         } catch (const MaterialChoiceError& error) {
+            err << kToolName << ": " << error.what() << "\n";
+            return cli::kExitRejected;
+        }
+        return std::nullopt;
+    }
+
+    // The fields and material of --case, where no option given beside it says otherwise. Its
+    // texts count as given: a material's thermal properties (the case's own, or those of
+    // --material) do not replace them, as the user may have changed them after choosing it.
+    std::optional<int> OpenCase(BatchRequest& request, char decimalSeparator, std::ostream& err) {
+        if (request.caseFile.empty())
+            return std::nullopt;
+        try {
+            const CaseData opened = ReadCaseFile(request.caseFile);
+            read_.push_back({"the case file", request.caseFile});
+            const FieldTexts texts = CaseTextsWithSeparator(opened, decimalSeparator);
+            std::vector<Field>& given = request.explicitFields;
+            for (const InputField& field : kInputFields) {
+                if (std::find(given.begin(), given.end(), field.field) != given.end())
+                    continue;
+                request.texts[static_cast<std::size_t>(field.field)] =
+                    texts[static_cast<std::size_t>(field.field)];
+                if (!IsBuiltInMaterialField(field.field))
+                    given.push_back(field.field);
+            }
+            if (opened.material && request.material.empty())
+                if (auto own =
+                        ApplyMaterial(*opened.material, request.texts, decimalSeparator, given))
+                    material_ = std::make_shared<const MaterialData>(std::move(*own));
+        } catch (const CaseFileError& error) {
             err << kToolName << ": " << error.what() << "\n";
             return cli::kExitRejected;
         }

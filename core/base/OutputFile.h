@@ -44,7 +44,7 @@ private:
     std::string path_;
 };
 
-// Why an existing file of this mode is no output: "it is a FIFO, not a regular file", ...
+// Why a file of this mode is no output: "it is a FIFO, not a regular file", "it is a directory".
 std::string NotRegularReason(mode_t mode);
 
 // Identity of an existing file (device and inode), so that two names for one file (hard

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -322,6 +323,33 @@ TEST(RunStudy, ResumeTellsCasesApartByTheEarlierSummary) {
     EXPECT_EQ(progress,
               (std::vector<CaseProgress>{CaseProgress::FinishedEarlier, CaseProgress::Ran,
                                          CaseProgress::Ran, CaseProgress::FinishedEarlier}));
+}
+
+// An edited summary whose results read "nan" or "inf" vouched for its cases as finished, and a
+// resumed study passed those on as their results: such a case runs again.
+TEST(RunStudy, ResumeRunsAgainALineWhoseResultsAreNotFiniteNumbers) {
+    TempDir dir;
+    FieldTexts base = DefaultFieldTexts('.');
+    base[static_cast<std::size_t>(Field::SaveFileName)] = dir / "r.txt";
+    const Sweep cases("flow-rate=100:120:2", base, '.');
+    std::vector<CaseReport> first;
+    RunStudy(cases, StudyOptions{}, [&](const CaseReport& report) { first.push_back(report); });
+    StudyOptions options;
+    options.resume = true;
+    for (const double edit : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        std::vector<CaseReport> edited = first;
+        edited[0].results.wallHeatFlow2 = edit;
+        testing::WriteBytes(dir / "s.csv", FormatSummary(edited));
+        const EarlierSummary earlier = EarlierSummary::Read(dir / "s.csv");
+        options.earlier = &earlier;
+        std::vector<CaseReport> again;
+        RunStudy(cases, options, [&](const CaseReport& report) { again.push_back(report); });
+        ASSERT_EQ(again.size(), 2u);
+        EXPECT_EQ(again[0].progress, CaseProgress::Ran) << edit;
+        EXPECT_EQ(again[0].results.wallHeatFlow2, first[0].results.wallHeatFlow2) << edit;
+        EXPECT_EQ(again[1].progress, CaseProgress::FinishedEarlier) << edit;
+        EXPECT_EQ(again[1].message, "finished earlier; results read back from the summary");
+    }
 }
 
 } // namespace
