@@ -145,6 +145,9 @@ void AddStudyOptions(CLI::App& app, BatchRequest& request, Options& options) {
                        "finish; - for stdout, the lines otherwise printed there then going to "
                        "stderr")
             ->type_name("FILE");
+    app.add_flag("--create-folders", request.createFolders,
+                 "create the folders of the result files, the summary and the JSON file that "
+                 "do not exist (a study otherwise refuses them before its first case)");
 }
 
 // The goal seek and the grid check of the single case.

@@ -1,10 +1,13 @@
 #include "cli/batch/MaterialChoice.h"
 
 #include "cli/batch/CaseJson.h"
+#include "core/base/OutputFile.h"
 #include "core/material/MaterialFile.h"
 
 #include <algorithm>
 #include <ostream>
+
+#include <sys/stat.h>
 
 namespace quorvane::batch {
 
@@ -15,11 +18,13 @@ std::filesystem::path FindMaterialFile(const std::string& choice,
     std::filesystem::path path = choice;
     if (LooksLikeLibraryName(choice)) {
         const auto found = FindLibraryMaterial(choice, folders);
-        std::error_code ec;
-        if (!found && !std::filesystem::is_regular_file(choice, ec))
-            throw MaterialChoiceError("no material \"" + choice +
-                                      "\" in the library (--list-materials shows them) and no "
-                                      "such file");
+        struct stat info {};
+        const bool exists = ::stat(choice.c_str(), &info) == 0;
+        if (!found && !(exists && S_ISREG(info.st_mode)))
+            throw MaterialChoiceError(
+                "no material \"" + choice + "\" in the library (--list-materials shows them) " +
+                (exists ? "and no material file: " + choice + ": " + NotRegularReason(info.st_mode)
+                        : std::string("and no such file")));
         if (found)
             path = *found;
     }

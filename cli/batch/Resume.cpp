@@ -106,7 +106,11 @@ EarlierSummary EarlierSummary::Read(const std::string& path) {
         bytes.resize(end + 1);
     try {
         SummaryReader reader(bytes);
-        const std::optional<std::vector<std::string>> header = reader.ReadHeader();
+        std::optional<std::vector<std::string>> header = reader.ReadHeader();
+        // A shard's summary ends with the study's fingerprint, which says nothing of a case.
+        const bool marked = header && !header->empty() && header->back() == kSummaryStudyColumn;
+        if (marked)
+            header->pop_back();
         if (!header || *header != SummaryColumnNames())
             return summary;
         for (;;) {
@@ -118,6 +122,8 @@ EarlierSummary EarlierSummary::Read(const std::string& path) {
             }
             if (!line)
                 break;
+            if (marked)
+                line->fields.pop_back();
             const std::optional<std::size_t> row = SummaryRowNumber(line->fields.front());
             if (row && *row <= static_cast<std::size_t>(std::numeric_limits<int>::max()) &&
                 line->finished)

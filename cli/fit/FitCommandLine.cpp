@@ -18,6 +18,10 @@ namespace {
 
 constexpr const char* kToolName = "quorvane-fit";
 
+// More iterations from one starting point than any fit of a few dozen points needs; the cap
+// keeps the range the option states short.
+constexpr int kMostIterations = 100000;
+
 template <typename Definition>
 std::vector<std::string> Names(std::span<const Definition* const> definitions) {
     std::vector<std::string> names;
@@ -109,7 +113,7 @@ ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std:
         ->type_name("TEXT");
     app.add_option("--max-iterations", request.maxIterations,
                    "cap on the iterations of the fit from each starting point")
-        ->check(CLI::PositiveNumber)
+        ->check(CLI::Range(1, kMostIterations))
         ->capture_default_str()
         ->type_name("N");
     std::vector<std::string> holds;

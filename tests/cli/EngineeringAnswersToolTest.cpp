@@ -123,7 +123,8 @@ TEST(JsonOutput, StudyWritesALinePerCaseInRowOrderBesideTheSummary) {
                                   "90,50,a.txt\n"
                                   "95,5O,b.txt\n"
                                   "110,40,c.txt\n"
-                                  "100,50,missing/d.txt\n");
+                                  "100,50,folder.txt\n");
+    std::filesystem::create_directory(dir / "folder.txt"); // no file can be written there
     const ToolResult run = RunTool(dir, {"--cases", "cases.csv", "-j", "2", "--json", "study.jsonl",
                                          "--summary", "study.csv"});
     EXPECT_EQ(run.status, 3) << run.err;

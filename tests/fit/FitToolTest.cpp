@@ -234,6 +234,12 @@ TEST(FitTool, RefusesBadInputWithStatus2AndWritesNothing) {
          fine,
          {"data.csv", "--law", "cross", "--shift", "wlf", "-o", "m.toml", "--plot", "fit.jpg"},
          "quorvane-fit: the plot must be named .svg or .png: fit.jpg\n"},
+        // The range used to be stated up to the largest double, in 309 digits.
+        {"mended: no iterations",
+         fine,
+         {"data.csv", "--law", "cross", "--shift", "wlf", "-o", "m.toml", "--max-iterations", "0"},
+         "quorvane-fit: --max-iterations: Value 0 not in range 1 to 100000\nRun with --help for "
+         "the options.\n"},
         {"the material over the data",
          fine,
          {"data.csv", "--law", "cross", "--shift", "wlf", "-o", "./data.csv"},
