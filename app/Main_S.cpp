@@ -2,6 +2,7 @@
 
 #include "app/BevelPanel.h"
 #include "app/CaseFromResult.h"
+#include "app/FieldToolTip.h"
 #include "app/FormLook.h"
 #include "app/HelpWindow.h"
 #include "app/LocationControls.h"
@@ -125,6 +126,13 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
         edit->setEnabled(field.editable);
         edit->setCursorPosition(0);
         edits_[i] = edit;
+        if (field.editable) {
+            const auto tip = [this, edit, which = field.field] {
+                edit->setToolTip(FieldToolTip(which, edit->text(), separator_));
+            };
+            connect(edit, &QLineEdit::textChanged, this, tip);
+            tip();
+        }
     }
 
     Panel2 = new BevelPanel(BevelPanel::Bevel::Lowered, BevelPanel::Bevel::Raised, 2, Panel1);

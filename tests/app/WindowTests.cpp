@@ -559,6 +559,33 @@ private slots:
         box->close();
     }
 
+    // Each field's tooltip gives its unit, its range and, live, the value typed in SI.
+    void fieldTooltipsGiveTheValueInSI_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("flow rate")
+            << 4 << "120"
+            << QStringList{"Volumetric flow rate", "Unit: cm3/s, above 0", "In SI: 0.00012 m3/s"};
+        QTest::newRow("width") << 1 << "138.16" << QStringList{"Unit: cm", "In SI: 1.3816 m"};
+        QTest::newRow("density") << 12 << "0.96" << QStringList{"g/cm3", "In SI: 960 kg/m3"};
+        QTest::newRow("specific heat") << 13 << "1" << QStringList{"In SI: 4184 J/(kg.K)"};
+        QTest::newRow("wall") << 15 << "290.0" << QStringList{"Unit: degC", "In SI: 563.15 K"};
+        QTest::newRow("layers") << 5 << "20" << QStringList{"A whole number from 2 to 100"};
+        QTest::newRow("not a number")
+            << 4 << "12x" << QStringList{"In SI: the text is not a number"};
+    }
+    void fieldTooltipsGiveTheValueInSI() {
+        QFETCH(int, number);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, parts);
+        auto window = openWindow();
+        Retype(window->Edit(number), typed);
+        const QString tip = window->Edit(number)->toolTip();
+        for (const QString& part : parts)
+            QVERIFY2(tip.contains(part), qPrintable(tip));
+    }
+
     // The Material menu names the material in force each time it opens.
     void materialMenuFollowsTheMaterialInForce() {
         auto window = openWindow();
