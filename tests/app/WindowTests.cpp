@@ -28,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStorageInfo>
@@ -139,8 +140,11 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Quorvane"));
         auto* form = window->findChild<QWidget*>(QStringLiteral("FormArea"));
         QVERIFY(form);
-        QCOMPARE(form->geometry(), QRect(QPoint(0, window->menuBar()->height()), QSize(686, 487)));
-        QCOMPARE(window->statusBar()->geometry().top(), form->geometry().bottom() + 1);
+        QCOMPARE(form->geometry(), QRect(0, 0, 686, 487));
+        auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("formScroll"));
+        QCOMPARE(scroll->geometry(),
+                 QRect(QPoint(0, window->menuBar()->height()), QSize(686, 487)));
+        QCOMPARE(window->statusBar()->geometry().top(), scroll->geometry().bottom() + 1);
         const QSize whole(686, window->menuBar()->height() + 487 + window->statusBar()->height());
         QCOMPARE(window->size(), whole);
         QCOMPARE(window->minimumSize(), whole);
@@ -148,6 +152,22 @@ private slots:
         QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(!(window->windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(window->windowFlags() & Qt::WindowCloseButtonHint);
+    }
+
+    // On a screen lower than the form and its bars (1366 x 768 at 150 % leaves 910 x 512
+    // pixels of the program's) the form scrolls and the window fits; elsewhere it is whole.
+    void windowFitsTheScreen_data() {
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("1366 x 768 at 100 %") << QSize(1366, 738) << QSize(686, 531);
+        QTest::newRow("1366 x 768 at 150 %") << QSize(910, 492) << QSize(700, 452);
+        QTest::newRow("narrow and low") << QSize(600, 400) << QSize(600, 360);
+        QTest::newRow("exactly enough") << QSize(686, 571) << QSize(686, 531);
+    }
+    void windowFitsTheScreen() {
+        QFETCH(QSize, available);
+        QFETCH(QSize, expected);
+        QCOMPARE(FormWindowSize(QSize(686, 531), available, 14), expected);
     }
 
     void controlsAtTheirPlaces_data() {
