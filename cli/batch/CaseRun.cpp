@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
 
@@ -199,6 +200,7 @@ struct JobEnd {
     int status = cli::kExitFinished; // of a goal seek or grid check beyond its case's own
     int stopSignal = 0;              // the signal that stopped the job, 0 when none did
     StudyTally tally;                // of a study
+    std::string failure;             // why the tool itself stopped the study, if it did
 };
 
 // The progress of a goal seek on a terminal: each run of the search as it ends.
@@ -256,7 +258,13 @@ JobEnd RunStudyCases(const BatchRequest& request, const CaseSource& cases,
     options.resume = request.resume;
     options.earlier = &earlier;
     options.stop = environment.stop != nullptr ? &environment.stop->token() : nullptr;
-    end.tally = RunStudy(cases, options, [&](const CaseReport& report) { output(report); });
+    try {
+        end.tally = RunStudy(cases, options, [&](const CaseReport& report) { output(report); });
+    } catch (const std::bad_alloc&) {
+        end.failure = "out of memory while filing a case's report";
+    } catch (const std::exception& error) {
+        end.failure = error.what();
+    }
     output.EndProgress();
     if (end.tally.stopped)
         end.stopSignal = environment.stop->signal();
@@ -304,6 +312,11 @@ int Finish(const BatchRequest& request, const JobEnd& end, StudyOutput& output, 
         err << kToolName << ": the JSON " << (request.jsonToStdout() ? "output" : "file")
             << " is incomplete: " << jsonError << "\n";
         status = std::max(status, cli::kExitNotWritten);
+    }
+    if (!end.failure.empty()) {
+        err << kToolName << ": the study was stopped: " << end.failure
+            << "; the cases filed before are kept (run it again with --resume)\n";
+        status = std::max(status, cli::kExitInternal);
     }
     if (end.stopSignal != 0) {
         if (request.goalSeek)
