@@ -214,8 +214,7 @@ void FitDialog::showFormulas() {
 }
 
 void FitDialog::askMeasurements() {
-    const QString start =
-        data_ ? QFileInfo(QString::fromStdString(data_->file)).absolutePath() : QDir::currentPath();
+    const QString start = data_ ? QFileInfo(file_->text()).absolutePath() : QDir::currentPath();
     const QString path = AskMeasurementFile(this, start);
     if (!path.isEmpty())
         openMeasurements(path);
@@ -224,6 +223,9 @@ void FitDialog::askMeasurements() {
 bool FitDialog::openMeasurements(const QString& path) {
     try {
         data_ = ReadMeasurements(QFile::encodeName(path).toStdString());
+        // A fitted material travels (in the library, in cases): its source names the file of
+        // measurements, not the folder it lay in here.
+        data_->file = QFile::encodeName(QFileInfo(path).fileName()).toStdString();
     } catch (const FitInputError& error) {
         data_.reset();
         file_->setText(path);

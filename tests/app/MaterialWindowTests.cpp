@@ -829,6 +829,11 @@ private slots:
         for (std::size_t i = 0; i < truth.lawValues.size(); ++i)
             QVERIFY(std::abs(fitted.lawValues[i] / truth.lawValues[i] - 1) < 1e-5);
         QVERIFY(std::abs(fitted.shiftValues[0] / 45000 - 1) < 1e-5);
+        // The source names the measurement file, not where it lay on this machine.
+        QVERIFY2(QString::fromStdString(fitted.source)
+                     .startsWith(QStringLiteral("fitted to melt.csv: ")),
+                 fitted.source.c_str());
+        QVERIFY(QString::fromStdString(fitted.name).endsWith(QStringLiteral("fitted to melt.csv")));
 
         // Every coefficient in SI, with its interval.
         QTableWidget* table = dialog.table();
