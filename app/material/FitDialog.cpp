@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -164,14 +165,22 @@ FitDialog::FitDialog(char decimalSeparator, std::filesystem::path saveFolder, QW
     right->setStretchFactor(0, 2);
     right->setStretchFactor(1, 1);
     right->setSizes({370, 230});
+    // The coefficients and remarks scroll, and the charts shrink, rather than push the
+    // buttons below a low screen (1366 x 768 at 150 %).
+    auto* leftScroll = new QScrollArea(this);
+    leftScroll->setObjectName(QStringLiteral("fitSide"));
+    leftScroll->setFrameShape(QFrame::NoFrame);
+    leftScroll->setWidgetResizable(true);
+    leftScroll->setWidget(left);
+    leftScroll->setMinimumWidth(left->minimumSizeHint().width());
     auto* split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(left);
+    split->addWidget(leftScroll);
     split->addWidget(right);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
     split->setSizes({460, 620});
-    fitView_->setMinimumSize(420, 300);
-    residualView_->setMinimumSize(420, 200);
+    fitView_->setMinimumSize(420, 200);
+    residualView_->setMinimumSize(420, 120);
 
     auto* buttons = new QDialogButtonBox(this);
     save_ = buttons->addButton(tr("&Save as..."), QDialogButtonBox::ActionRole);
