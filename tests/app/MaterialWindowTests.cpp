@@ -233,6 +233,31 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Quorvane"));
     }
 
+    // The list marks the material the runs use, whichever entry is looked at; once it marked
+    // nothing, and the first entry looked like the one in force.
+    void theLibraryListMarksTheMaterialInForce() {
+        const QString inForceId = QStringLiteral("ldpe-power-law");
+        quorvane::MaterialDialog dialog(Shipped("ldpe-power-law"), folders(), {180, 200, 220}, '.');
+        QListWidgetItem* marked = dialog.inForceEntry();
+        QVERIFY(marked);
+        QCOMPARE(marked->data(quorvane::MaterialDialog::IdRole).toString(), inForceId);
+        QVERIFY(marked->font().bold());
+        QVERIFY(marked->toolTip().startsWith(QStringLiteral("In force")));
+        QVERIFY(dialog.chooseLibraryEntry(QStringLiteral("ldpe-carreau-wlf")));
+        QCOMPARE(dialog.inForceEntry(), marked);
+        int bold = 0;
+        for (QListWidgetItem* item :
+             dialog.findChild<QListWidget*>()->findItems(QStringLiteral("*"), Qt::MatchWildcard))
+            bold += item->font().bold() ? 1 : 0;
+        QCOMPARE(bold, 1);
+
+        // An edited material is in no library: nothing is marked.
+        MaterialData edited = Shipped("ldpe-power-law");
+        edited.lawValues.front() *= 2;
+        quorvane::MaterialDialog other(edited, folders(), {180, 200, 220}, '.');
+        QVERIFY(other.inForceEntry() == nullptr);
+    }
+
     void aLibraryMaterialSaysInTheLawFieldsWhatTheRunUses() {
         auto window = openWindow();
         const QStringList before = shownTexts(*window);
