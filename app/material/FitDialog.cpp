@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
@@ -23,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -90,6 +93,7 @@ FitDialog::FitDialog(char decimalSeparator, std::filesystem::path saveFolder, QW
     : QDialog(parent), separator_(decimalSeparator), saveFolder_(std::move(saveFolder)) {
     setObjectName(QStringLiteral("FitDialog"));
     setWindowTitle(tr("Fit a material to measurements"));
+    setAcceptDrops(true);
 
     file_ = new QLineEdit(this);
     file_->setReadOnly(true);
@@ -424,6 +428,19 @@ bool FitDialog::saveTo(const QString& path) {
     }
     SetStatus(status_, tr("Saved as %1.").arg(QDir::toNativeSeparators(path)), false);
     return true;
+}
+
+void FitDialog::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFile(event->mimeData(), QStringLiteral(".csv")).isEmpty())
+        event->acceptProposedAction();
+}
+
+void FitDialog::dropEvent(QDropEvent* event) {
+    const QString path = DroppedFile(event->mimeData(), QStringLiteral(".csv"));
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openMeasurements(path);
 }
 
 } // namespace quorvane

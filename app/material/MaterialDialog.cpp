@@ -15,12 +15,15 @@
 #include <QChartView>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -58,6 +61,7 @@ MaterialDialog::MaterialDialog(const MaterialData& material,
       lastFolder_(QDir::currentPath()) {
     setObjectName(QStringLiteral("MaterialDialog"));
     setWindowTitle(tr("Material"));
+    setAcceptDrops(true);
 
     auto* libraryBox = new QGroupBox(tr("Library"), this);
     library_ = new QListWidget(libraryBox);
@@ -335,6 +339,19 @@ void MaterialDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange && chart_ != nullptr &&
         ChartLookDiffers(chart_->chart(), palette()))
         drawChart();
+}
+
+void MaterialDialog::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFile(event->mimeData(), QStringLiteral(".toml")).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MaterialDialog::dropEvent(QDropEvent* event) {
+    const QString path = DroppedFile(event->mimeData(), QStringLiteral(".toml"));
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    loadFile(path);
 }
 
 } // namespace quorvane

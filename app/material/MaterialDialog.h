@@ -64,6 +64,9 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // A material (.toml) file dropped on the dialog is opened as if chosen.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void fillLibrary();

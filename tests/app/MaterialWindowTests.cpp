@@ -28,12 +28,15 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -41,6 +44,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QXYSeries>
 
 #include <cmath>
@@ -256,6 +260,39 @@ private slots:
         edited.lawValues.front() *= 2;
         quorvane::MaterialDialog other(edited, folders(), {180, 200, 220}, '.');
         QVERIFY(other.inForceEntry() == nullptr);
+    }
+
+    // A material file dropped on the material dialog opens there, measurements dropped on the
+    // fit dialog are fitted; anything else is refused at the door.
+    void filesDroppedOnTheDialogsOpen() {
+        const auto drop = [](QWidget* target, const QString& path) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(path)});
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(target, &enter);
+            if (!enter.isAccepted())
+                return false;
+            QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(target, &dropped);
+            return dropped.isAccepted();
+        };
+        const QString toml = tempPath() + QStringLiteral("/Dropped.TOML");
+        QVERIFY(
+            QFile::copy(QStringLiteral(QUORVANE_SHIPPED_MATERIALS "/ldpe-power-law.toml"), toml));
+        const QString csv = MeasurementCsv(tempPath());
+
+        quorvane::MaterialDialog material(CrossArrheniusMelt(), folders(), {180, 200, 220}, '.');
+        QVERIFY(material.acceptDrops());
+        QVERIFY(!drop(&material, csv));
+        QVERIFY(drop(&material, toml));
+        QCOMPARE(material.material(), Shipped("ldpe-power-law"));
+
+        quorvane::FitDialog fit('.', library().toStdString());
+        QSignalSpy shown(&fit, &quorvane::FitDialog::fitShown);
+        QVERIFY(!drop(&fit, toml));
+        QVERIFY(drop(&fit, csv));
+        QVERIFY(shown.wait(30000));
+        QVERIFY2(fit.useButton()->isEnabled(), qPrintable(fit.statusLabel()->text()));
     }
 
     void aLibraryMaterialSaysInTheLawFieldsWhatTheRunUses() {
