@@ -2,6 +2,7 @@
 
 #include "app/BevelPanel.h"
 #include "app/CaseFromResult.h"
+#include "app/FieldToolTip.h"
 #include "app/FormLook.h"
 #include "app/HelpWindow.h"
 #include "app/LocationControls.h"
@@ -36,10 +37,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
+#include <algorithm>
 #include <exception>
 
 using quorvane::Field;
@@ -125,6 +131,13 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
         edit->setEnabled(field.editable);
         edit->setCursorPosition(0);
         edits_[i] = edit;
+        if (field.editable) {
+            const auto tip = [this, edit, which = field.field] {
+                edit->setToolTip(FieldToolTip(which, edit->text(), separator_));
+            };
+            connect(edit, &QLineEdit::textChanged, this, tip);
+            tip();
+        }
     }
 
     Panel2 = new BevelPanel(BevelPanel::Bevel::Lowered, BevelPanel::Bevel::Raised, 2, Panel1);
@@ -225,14 +238,43 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
     statusBar_->addWidget(runSummary_, 1);
     buildMenus();
 
+    // The form scrolls only where the screen is lower than the form and its bars (a laptop
+    // at 150 %); everywhere else the window is the form's designed size and nothing scrolls.
+    formScroll_ = new QScrollArea(this);
+    formScroll_->setObjectName(QStringLiteral("formScroll"));
+    formScroll_->setFrameShape(QFrame::NoFrame);
+    formScroll_->setFocusPolicy(Qt::NoFocus); // the tab order goes round the form alone
+    formScroll_->setWidget(formArea);
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(0);
     frame->setMenuBar(menuBar_);
-    frame->addWidget(formArea);
+    frame->addWidget(formScroll_, 1);
     frame->addWidget(statusBar_);
-    frame->setSizeConstraint(QLayout::SetFixedSize);
-    frame->activate();
+    fitToScreen();
+}
+
+QSize FormWindowSize(QSize whole, QSize available, int scrollBarExtent) {
+    // Room left for the title bar and the window frame the desktop adds.
+    constexpr int kFrameRoom = 40;
+    const QSize room(available.width(), available.height() - kFrameRoom);
+    if (whole.width() <= room.width() && whole.height() <= room.height())
+        return whole;
+    QSize fitted = whole;
+    if (whole.height() > room.height())
+        fitted = QSize(whole.width() + scrollBarExtent, room.height());
+    if (fitted.width() > room.width())
+        fitted = QSize(room.width(), std::min(fitted.height() + scrollBarExtent, room.height()));
+    return fitted;
+}
+
+void TForm1::fitToScreen() {
+    const QSize whole(686, menuBar_->sizeHint().height() + 487 + statusBar_->sizeHint().height());
+    QSize available = whole;
+    if (const QScreen* shownOn = screen())
+        available = shownOn->availableGeometry().size();
+    setFixedSize(FormWindowSize(whole, available,
+                                style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)));
 }
 
 QAction* TForm1::addCommand(QMenu* menu, const QString& text, const char* name,
@@ -652,6 +694,9 @@ void TForm1::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!placed_) {
         placed_ = true;
+        fitToScreen();
+        if (QWindow* handle = windowHandle())
+            connect(handle, &QWindow::screenChanged, this, &TForm1::fitToScreen);
         CentreOnScreen(this);
         BitBtn2->setFocus();
     }

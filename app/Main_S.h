@@ -40,6 +40,7 @@ class Presenter;
 class QAction;
 class QMenu;
 class QMenuBar;
+class QScrollArea;
 class QMessageBox;
 class QStatusBar;
 class SessionMemory;
@@ -50,6 +51,11 @@ class ResultsWindowRegistry;
 class HelpWindow;
 class SolveForDialog;
 } // namespace quorvane
+
+// The size of the main window whose form and bars take `whole`, on a screen with `available`
+// room: `whole` where it fits below a title bar, else as much as fits with the form scrolling
+// (room made for the scroll bar's `scrollBarExtent`).
+QSize FormWindowSize(QSize whole, QSize available, int scrollBarExtent);
 
 class TForm1 : public QDialog {
     Q_OBJECT
@@ -169,6 +175,7 @@ private:
     void buildCaseCommands(QMenu* file);
     void caseChanged();
     void updateTitle();
+    void fitToScreen();
 
     Presenter& presenter_;
     SeparatorSource separatorSource_;
@@ -182,6 +189,7 @@ private:
     quorvane::MaterialInForce* material_ = nullptr;
     QPointer<quorvane::SolveForDialog> solveFor_;
     QMenuBar* menuBar_ = nullptr;
+    QScrollArea* formScroll_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     QMenu* materialMenu_ = nullptr;
     QMenu* recentMenu_ = nullptr;

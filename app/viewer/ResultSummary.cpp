@@ -77,12 +77,12 @@ QString AverageTemperatureText(const ResultContents& c) {
     return BodyValue(c.averageTemperature, layout::kAverageFormat, c.decimalSeparator);
 }
 
-std::vector<SummaryRow> SummaryRows(const ResultContents& c,
-                                    const std::vector<SummaryRow>& derived) {
+std::vector<SummaryRow> SummaryRows(const ResultContents& c, const std::vector<SummaryRow>& derived,
+                                    DerivedUnits units) {
     std::vector<SummaryRow> rows;
     rows.push_back({Tr("Flow-averaged outlet temperature (%1)").arg(DegreesCelsius()),
                     AverageTemperatureText(c)});
-    if (!c.stations.empty())
+    if (!c.stations.empty() && units.system == DerivedUnits::System::Program)
         rows.push_back(
             {Tr("Pressure at the inlet (kgf/cm2)"),
              BodyValue(c.stations.front().pressure, layout::kPressureFormat, c.decimalSeparator)});

@@ -371,6 +371,9 @@ private slots:
         const QString copied = QApplication::clipboard()->text();
         QVERIFY2(copied.contains(p.join(QLatin1Char('\t')) + QLatin1Char('\n')),
                  qPrintable(copied));
+        // The file's own kgf/cm2 row stood above the SI one: nothing in the program's
+        // pressure unit is left.
+        QVERIFY2(!copied.contains(QStringLiteral("kgf")), qPrintable(copied));
 
         // Back to the program's units.
         systemChoice->setCurrentIndex(0);
@@ -378,6 +381,8 @@ private slots:
         QVERIFY(!pressureChoice->isEnabled());
         QCOMPARE(Row(window->summary(), QStringLiteral("Inlet pressure")).value(0),
                  QStringLiteral("Inlet pressure (pressure drop) (kgf/cm2)"));
+        QCOMPARE(Row(window->summary(), QStringLiteral("Pressure at the inlet")).value(0),
+                 QStringLiteral("Pressure at the inlet (kgf/cm2)"));
     }
 
     void filesSideBySideEachGetTheirOwnDerivedValues() {

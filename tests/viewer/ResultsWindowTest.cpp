@@ -534,7 +534,7 @@ private slots:
         const QByteArray finished = quorvane::testing::ReadBytes(full);
         qsizetype headEnd = 0;
         for (int i = 0; i < 21; ++i)
-            headEnd = finished.indexOf('\n', headEnd) + 1;
+            headEnd = int(finished.indexOf('\n', headEnd)) + 1;
         QTest::newRow("head only") << finished.left(headEnd)
                                    << "The file holds only the input echo: the run did not finish.";
         QTest::newRow("truncated") << finished.left(finished.size() / 2) << "cut short";
