@@ -4,7 +4,7 @@
 #include "core/base/FloatingPoint.h"
 #include "core/base/Precision.h"
 #include "core/base/Units.h"
-#include "core/material/SutMod.h"
+#include "core/material/Combined.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,8 +28,6 @@ constexpr Ext kStepFraction = 0.1L;
 // Outside the range where the shift is defined the run stops with the temperature and the
 // station named.
 double MeltShiftFactor(const SolverState& s, double t, int station) {
-    if (!s.model)
-        return ShiftFactor(t, s.inputs.ShiftAA, s.inputs.ShiftBB);
     const double pressure = static_cast<std::size_t>(station) < s.StationPressure.size()
                                 ? s.StationPressure[static_cast<std::size_t>(station)]
                                 : 0.0;
@@ -42,10 +40,7 @@ double MeltShiftFactor(const SolverState& s, double t, int station) {
 
 double MeltViscosity(SolverState& s, double shift, double shearRate) {
     ++s.ViscosityEvaluations;
-    if (s.model)
-        return s.model->Viscosity(shift, shearRate);
-    const CalculationInputs& in = s.inputs;
-    return ShiftedViscosity(shift, shearRate, in.SutterbyEta0, in.SutterbyA, in.SutterbyB);
+    return s.model->Viscosity(shift, shearRate);
 }
 
 // The viscosity of node i at the shear-rate magnitude `rate` and the node's shift factor. The
@@ -423,6 +418,15 @@ void AdvanceTemperature(SolverState& s) {
     UpdateShiftFactors(s, s.Station + 1);
 }
 
+ViscosityModel BuildMeltModel(const CalculationInputs& in) {
+    if (in.Material)
+        return BuildViscosityModel(*in.Material);
+    // The five fields as given: their checks are the form's, and values a material file would
+    // refuse run and fault as they always have.
+    return BuiltInPairingDefinition().build({in.SutterbyEta0, in.SutterbyA, in.SutterbyB},
+                                            {in.ShiftAA, in.ShiftBB});
+}
+
 namespace {
 
 // One march from the inlet to the outlet, with the station pressures `pressure` (gf/cm2, used
@@ -483,9 +487,7 @@ MarchResult March(const CalculationInputs& inputs, const SolverSettings& setting
 
 MarchResult SolveSlitFlow(const CalculationInputs& inputs, const SolverSettings& settings) {
     CheckSolverSettings(settings);
-    if (!inputs.Material)
-        return March(inputs, settings, nullptr, {});
-    const ViscosityModel model = BuildViscosityModel(*inputs.Material);
+    const ViscosityModel model = BuildMeltModel(inputs);
     const std::size_t stations = static_cast<std::size_t>(inputs.HeightDivisionCount) + 2;
     MarchResult result = March(inputs, settings, &model, std::vector<double>(stations, 0.0));
     if (!model.DependsOnPressure())

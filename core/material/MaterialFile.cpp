@@ -1,8 +1,8 @@
 #include "core/material/MaterialFile.h"
 
 #include "core/base/Errors.h"
-#include "core/base/OutputFile.h"
 #include "core/base/RegularFile.h"
+#include "core/base/WholeFile.h"
 #include "core/material/Models.h"
 #include "core/material/TomlNesting.h"
 
@@ -395,15 +395,10 @@ std::string FormatMaterial(const MaterialData& m, UnitSystem units) {
 
 void WriteMaterialFile(const std::filesystem::path& path, const MaterialData& material,
                        UnitSystem units) {
-    std::string reason;
-    std::optional<OutputFile> file = OutputFile::Create(path.string(), reason);
-    if (!file)
-        throw MaterialFileError(path.string(), 0, "", "cannot be written: " + reason);
     try {
-        file->Write(FormatMaterial(material, units));
-        file->Close();
-    } catch (const OutputError& error) {
-        throw MaterialFileError(path.string(), 0, "", error.what());
+        WriteWholeFile(path.string(), FormatMaterial(material, units));
+    } catch (const WholeFileError& error) {
+        throw MaterialFileError(path.string(), 0, "", "cannot be written: " + error.cause());
     }
 }
 
