@@ -119,6 +119,19 @@ std::string FormatShow(const MaterialData& m, const std::string& file, ShownUnit
                    Padded(texts[i], valueWidth + 2) + std::string(kThermalProperties[i].meaning) +
                    "\n";
     }
+    out += "range\n";
+    if (!m.range) {
+        out += "  none given: runs are not checked against one\n";
+    } else {
+        for (const RangeKey& r : kRangeKeys) {
+            const std::optional<double> value =
+                r.member ? std::optional<double>(*m.range.*r.member) : m.range->pressureMax;
+            if (value)
+                out += "  " + Padded(std::string(r.key), 17) +
+                       Padded(Shown(*value) + " " + std::string(r.unit), 14) +
+                       std::string(r.meaning) + "\n";
+        }
+    }
     return out;
 }
 
