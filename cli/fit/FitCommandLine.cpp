@@ -2,6 +2,7 @@
 
 #include "charts/FitChart.h"
 #include "cli/common/ExitStatus.h"
+#include "core/base/ParseNumber.h"
 #include "core/fit/MaterialFit.h"
 #include "core/fit/Measurements.h"
 #include "generated/Version.h"
@@ -111,6 +112,12 @@ ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std:
         ->check(CLI::PositiveNumber)
         ->capture_default_str()
         ->type_name("N");
+    std::vector<std::string> holds;
+    app.add_option("--hold", holds,
+                   "hold a coefficient of the law or the shift at a value instead of fitting it, "
+                   "in SI units as a material file gives it (--hold n=0.3); may be repeated")
+        ->type_name("NAME=VALUE")
+        ->take_all();
     app.add_flag("--force", request.force,
                  "write the material even when the fitted curves miss the measurements by more "
                  "than 100 % (RMS)");
@@ -140,6 +147,19 @@ ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std:
         err << "Run with --help for the options.\n";
         parsed.exitStatus = cli::kExitRejected;
         return parsed;
+    }
+    for (const std::string& hold : holds) {
+        const std::size_t equals = hold.find('=');
+        const std::optional<double> value =
+            equals == std::string::npos ? std::nullopt
+                                        : ParseDouble(std::string_view(hold).substr(equals + 1),
+                                                      {.plusSign = true, .finiteOnly = true});
+        if (equals == 0 || !value) {
+            err << kToolName << ": --hold needs NAME=VALUE with a number, not " << hold << "\n";
+            parsed.exitStatus = cli::kExitRejected;
+            return parsed;
+        }
+        request.held.emplace_back(hold.substr(0, equals), *value);
     }
     if (tRefOption->count() > 0) {
         if (request.shift == "none") {

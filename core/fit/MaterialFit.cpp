@@ -80,7 +80,8 @@ FitResult FitMaterial(const MeasurementSet& data, const FitOptions& options) {
     double lowest = data.points.front().temperature;
     for (const Measurement& m : data.points)
         lowest = std::min(lowest, m.temperature);
-    const FitParameters parameters(FittedLaw(options), FittedShift(options), tRef, lowest);
+    const FitParameters parameters(FittedLaw(options), FittedShift(options), tRef, lowest,
+                                   options.held);
     CheckFittable(data, groups, parameters);
 
     std::vector<FitPoint> points;

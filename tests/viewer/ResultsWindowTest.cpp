@@ -532,7 +532,7 @@ private slots:
         const QString full = dir_.filePath(QStringLiteral("source.txt"));
         QVERIFY(WriteRun(full));
         const QByteArray finished = quorvane::testing::ReadBytes(full);
-        int headEnd = 0;
+        qsizetype headEnd = 0;
         for (int i = 0; i < 21; ++i)
             headEnd = finished.indexOf('\n', headEnd) + 1;
         QTest::newRow("head only") << finished.left(headEnd)
