@@ -1,6 +1,7 @@
 #include "core/RunSequence.h"
 
 #include "core/FlowSolver.h"
+#include "core/MaterialNotes.h"
 #include "core/ResultFile.h"
 #include "core/base/Errors.h"
 #include "core/base/FloatingPoint.h"
@@ -36,6 +37,8 @@ RunOutcome RunValidated(const CalculationInputs& inputs, char decimalSeparator,
         MarchResult march = SolveSlitFlow(inputs, settings);
         outcome.viscosityEvaluations = march.viscosityEvaluations;
         outcome.notes = std::move(march.notes);
+        for (RunNote& note : MaterialNotes(inputs, *march.table, march.flow))
+            outcome.notes.push_back(std::move(note));
         outcome.flow = std::move(march.flow);
         outcome.averageTemperature = FlowAveragedTemperature(*march.table);
         ThrowIfArithmeticFault(march.table->stationCount());

@@ -1,6 +1,7 @@
 #include "cli/batch/MaterialChoice.h"
 
 #include "cli/batch/CaseJson.h"
+#include "cli/common/MaterialListing.h"
 #include "core/base/OutputFile.h"
 #include "core/material/MaterialFile.h"
 
@@ -41,30 +42,7 @@ MaterialData ReadChosenMaterial(const std::filesystem::path& file) {
 
 void ListMaterials(const std::vector<std::filesystem::path>& folders, std::ostream& out,
                    std::ostream& err) {
-    const std::vector<LibraryEntry> entries = ListLibrary(folders);
-    std::size_t idWidth = 0;
-    std::size_t lawWidth = 0;
-    const auto lawOf = [](const MaterialData& m) {
-        return m.shift.empty() ? m.law : m.law + "+" + m.shift;
-    };
-    for (const LibraryEntry& entry : entries) {
-        if (!entry.material)
-            continue;
-        idWidth = std::max(idWidth, entry.id.size());
-        lawWidth = std::max(lawWidth, lawOf(*entry.material).size());
-    }
-    for (const LibraryEntry& entry : entries) {
-        if (!entry.material) {
-            err << "quorvane-batch: skipping " << entry.problem << "\n";
-            continue;
-        }
-        const std::string law = lawOf(*entry.material);
-        out << entry.id << std::string(idWidth - entry.id.size() + 2, ' ') << law
-            << std::string(lawWidth - law.size() + 2, ' ') << entry.material->name;
-        if (!entry.material->source.empty())
-            out << " -- " << entry.material->source;
-        out << "\n";
-    }
+    cli::ListMaterials(folders, "quorvane-batch", out, err);
 }
 
 void ListMaterialsJson(const std::vector<LibraryEntry>& library, JsonLines& json,

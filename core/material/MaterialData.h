@@ -3,6 +3,7 @@
 // material files name them, with their coefficients in the program's units, and optionally
 // the melt's thermal properties. A value type: each run holds its own copy.
 
+#include "core/material/MaterialRange.h"
 #include "core/material/Parameter.h"
 
 #include <array>
@@ -25,6 +26,8 @@ struct MaterialData {
     std::optional<double> density;
     std::optional<double> specificHeat;
     std::optional<double> conductivity;
+    // Where the material holds, when the file says.
+    std::optional<MaterialRange> range;
 
     bool operator==(const MaterialData&) const;
 };

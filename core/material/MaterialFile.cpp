@@ -47,11 +47,11 @@ public:
         for (const auto& [key, node] : root_) {
             const std::string_view k = key.str();
             if (k != "name" && k != "source" && k != "units" && k != "viscosity" && k != "shift" &&
-                k != "thermal")
+                k != "thermal" && k != "range")
                 Fail(LineOf(node), std::string(k),
                      "\"" + std::string(k) +
                          "\" is not part of a material file (name, source, units, [viscosity], "
-                         "[shift], [thermal])");
+                         "[shift], [thermal], [range])");
         }
         MaterialData m;
         m.name = Text("name", true);
@@ -106,10 +106,58 @@ public:
                     m.*t.member = Converted(*node, t.key, t.quantity, Range::Positive);
             }
         }
+        if (const toml::table* range = Table("range", false))
+            m.range = ReadRange(*range);
         return m;
     }
 
 private:
+    // [range], in degC, 1/s and MPa whatever the file's units: each value finite and in its
+    // physical range, each minimum below its maximum.
+    MaterialRange ReadRange(const toml::table& table) const {
+        for (const auto& [key, node] : table) {
+            const bool known = std::any_of(kRangeKeys.begin(), kRangeKeys.end(),
+                                           [&](const RangeKey& r) { return r.key == key.str(); });
+            if (!known)
+                Fail(LineOf(node), std::string(key.str()),
+                     "\"" + std::string(key.str()) +
+                         "\" does not belong to [range] (temperature_min, temperature_max degC; "
+                         "shear_rate_min, shear_rate_max 1/s; pressure_max MPa)");
+        }
+        MaterialRange range;
+        for (const RangeKey& r : kRangeKeys) {
+            const toml::node* node = table.get(r.key);
+            if (!node) {
+                if (r.member)
+                    Fail(LineOf(table), std::string(r.key),
+                         "the [range] table needs " + std::string(r.key) + " (" +
+                             std::string(r.unit) + ")");
+                continue;
+            }
+            const double value = NumberOf(*node, r.key);
+            const bool temperature = r.unit == "degC";
+            const Range allowed = temperature ? Range::Celsius : Range::Positive;
+            if (!InRange(allowed, value))
+                Fail(LineOf(*node), std::string(r.key),
+                     std::string(r.key) + " " + std::string(RangeText(allowed)) + ", not " +
+                         GivenText(*node, value));
+            if (r.member)
+                range.*r.member = value;
+            else
+                range.pressureMax = value;
+        }
+        const auto ordered = [&](std::string_view low, double lowValue, std::string_view high,
+                                 double highValue) {
+            if (!(lowValue < highValue))
+                Fail(LineOf(*table.get(low)), std::string(low),
+                     std::string(low) + " must be below " + std::string(high) + ", not " +
+                         Number(lowValue) + " against " + Number(highValue));
+        };
+        ordered("temperature_min", range.temperatureMin, "temperature_max", range.temperatureMax);
+        ordered("shear_rate_min", range.shearRateMin, "shear_rate_max", range.shearRateMax);
+        return range;
+    }
+
     [[noreturn]] void Fail(int line, const std::string& key, const std::string& message) const {
         throw MaterialFileError(file_, line, key, message);
     }
@@ -388,6 +436,16 @@ std::string FormatMaterial(const MaterialData& m, UnitSystem units) {
                 out += std::string(t.key) + " = " + Number(*value / factor) + "  # " +
                        std::string(units == UnitSystem::SI ? u.siUnit : u.programUnit) + "\n";
             }
+        }
+    }
+    if (m.range) {
+        out += "\n[range]  # where the material holds, in these units whatever the file's\n";
+        for (const RangeKey& r : kRangeKeys) {
+            const std::optional<double> value =
+                r.member ? std::optional<double>(*m.range.*r.member) : m.range->pressureMax;
+            if (value)
+                out += std::string(r.key) + " = " + Number(*value) + "  # " +
+                       std::string(r.meaning) + ", " + std::string(r.unit) + "\n";
         }
     }
     return out;

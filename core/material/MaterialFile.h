@@ -3,7 +3,8 @@
 // law and its coefficients, a [shift] table naming the temperature shift and its coefficients
 // (absent for a combined model such as cross-wlf) and an optional [thermal] table. Values in
 // SI (Pa.s, Pa, s, K, degC, J/mol, kg/m3, J/(kg.K), W/(m.K)) are converted once, on reading,
-// into the program's units; "gf-cm" files hold the program's units as they are.
+// into the program's units; "gf-cm" files hold the program's units as they are. An optional
+// [range] table says where the material holds, in degC, 1/s and MPa in either system.
 
 #include "core/material/MaterialData.h"
 

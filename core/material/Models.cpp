@@ -72,7 +72,8 @@ bool MaterialData::operator==(const MaterialData& other) const {
     return name == other.name && source == other.source && law == other.law &&
            same(lawValues, other.lawValues) && shift == other.shift &&
            same(shiftValues, other.shiftValues) && density == other.density &&
-           specificHeat == other.specificHeat && conductivity == other.conductivity;
+           specificHeat == other.specificHeat && conductivity == other.conductivity &&
+           range == other.range;
 }
 
 bool IsBuiltInCombination(const MaterialData& material) {
