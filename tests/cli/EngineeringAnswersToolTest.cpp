@@ -302,11 +302,17 @@ INSTANTIATE_TEST_SUITE_P(
                         "quorvane-batch: inlet_pressure_kgf_cm2 = 500 is not reached for "
                         "flow-rate between 50 and 150: the runs there give 6"},
         GoalFailureCase{"RunFaultsDuringTheSearch",
+                        {"--solve-for", "shift-bb", "--target", "inlet_pressure_kgf_cm2=50",
+                         "--between", "-18.58:200"},
+                        4,
+                        "quorvane-batch: the run at shift-bb = 200 failed: Calculation did not "
+                        "converge at station 2\n"},
+        GoalFailureCase{"RangeLeavesTheLawsRange",
                         {"--solve-for", "sutterby-a", "--target", "inlet_pressure_kgf_cm2=50",
                          "--between", "0.42:2"},
-                        4,
-                        "quorvane-batch: the run at sutterby-a = 2 failed: Calculation did not "
-                        "converge at station 1\n"},
+                        2,
+                        "quorvane-batch: the range to search ends at sutterby-a = 2, which is not "
+                        "a valid input: the law's sutterby-a must lie in [0, 1)\n"},
         GoalFailureCase{"UnknownOption",
                         {"--solve-for", "flowrate", "--target", "inlet_pressure_kgf_cm2=80"},
                         2,
