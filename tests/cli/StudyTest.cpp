@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -148,6 +149,36 @@ TEST(RunStudy, StopReportsTheCasesNotStartedAndLeavesNoFileOfThem) {
                 EXPECT_EQ(report.statusName, "finished");
                 EXPECT_EQ(CountLines(ReadBytes(file)), 101) << file;
             }
+        }
+    }
+}
+
+// No memory to file a report used to end the program through std::terminate on whichever
+// worker met it, losing the summary's end; the study now stops as on a signal and says why.
+TEST(RunStudy, MendedAReportThatCannotBeFiledStopsTheStudyWithoutEndingTheProgram) {
+    for (const unsigned jobs : {1u, 3u}) {
+        TempDir dir;
+        FieldTexts base = DefaultFieldTexts('.');
+        base[static_cast<std::size_t>(Field::SaveFileName)] = dir / "r.txt";
+        const Sweep cases("flow-rate=80:120:30", base, '.');
+        StudyOptions options;
+        options.jobs = jobs;
+        std::vector<int> rows;
+        EXPECT_THROW(RunStudy(cases, options,
+                              [&](const CaseReport& report) {
+                                  if (report.row == 4)
+                                      throw std::bad_alloc();
+                                  rows.push_back(report.row);
+                              }),
+                     std::bad_alloc)
+            << jobs << " workers";
+        EXPECT_EQ(rows, (std::vector<int>{1, 2, 3})) << jobs << " workers";
+        // On one worker nothing was under way beside the failed case, and nothing started after.
+        std::size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            files += entry.is_regular_file();
+        if (jobs == 1) {
+            EXPECT_EQ(files, 4u);
         }
     }
 }

@@ -1,0 +1,30 @@
+#include "app/CaseFromResult.h"
+
+#include "app/material/MaterialFields.h"
+
+#include "core/InputFields.h"
+
+namespace quorvane {
+
+CaseData CaseFromResult(const ResultContents& contents, char separator,
+                        const std::string& saveFileName) {
+    CaseData data = DefaultCase(separator);
+    for (const InputField& field : kInputFields) {
+        std::string& text = data.texts[static_cast<std::size_t>(field.field)];
+        switch (field.kind) {
+        case FieldKind::Real:
+            text = FieldTextOf(field.field, contents.inputs.*field.real, separator);
+            break;
+        case FieldKind::Count:
+            text = std::to_string(contents.inputs.*field.count);
+            break;
+        case FieldKind::Text:
+            text = saveFileName;
+            break;
+        }
+    }
+    data.material = contents.inputs.Material;
+    return data;
+}
+
+} // namespace quorvane
