@@ -75,17 +75,26 @@ DerivedResults ComputeDerivedResults(const CalculationInputs& in, const StationT
     DerivedResults d;
     FillFromEnds(d, in, t.pressure(1), averageTemperature);
 
-    int hotNode = 1;
-    int hotStation = 1;
-    for (int s = 1; s <= t.stationCount(); ++s)
-        for (int i = 1; i <= t.nodeCount(); ++i)
-            if (t.temperature(i, s) > t.temperature(hotNode, hotStation)) {
-                hotNode = i;
-                hotStation = s;
-            }
-    d.maximumTemperature = t.temperature(hotNode, hotStation);
-    d.maximumTemperatureHeight = t.z(hotStation);
-    d.maximumTemperaturePosition = Store(Ext(in.SlitOpening) * (hotNode - 1) / (t.nodeCount() - 1));
+    const auto hottest = [&](int first, int last, std::optional<double>& temperature,
+                             std::optional<double>& height, std::optional<double>& position) {
+        if (first > last)
+            return;
+        int hotNode = first;
+        int hotStation = 1;
+        for (int s = 1; s <= t.stationCount(); ++s)
+            for (int i = first; i <= last; ++i)
+                if (t.temperature(i, s) > t.temperature(hotNode, hotStation)) {
+                    hotNode = i;
+                    hotStation = s;
+                }
+        temperature = t.temperature(hotNode, hotStation);
+        height = t.z(hotStation);
+        position = Store(Ext(in.SlitOpening) * (hotNode - 1) / (t.nodeCount() - 1));
+    };
+    hottest(1, t.nodeCount(), d.maximumTemperature, d.maximumTemperatureHeight,
+            d.maximumTemperaturePosition);
+    hottest(2, t.nodeCount() - 1, d.interiorMaximumTemperature, d.interiorMaximumTemperatureHeight,
+            d.interiorMaximumTemperaturePosition);
 
     if (!flow.empty()) {
         const StationFlow& inlet = flow.front();
@@ -104,6 +113,11 @@ DerivedResults ComputeDerivedResults(const CalculationInputs& in, const StationT
     }
     d.wallHeatFlow1 = WallHeatFlow(in, t, true);
     d.wallHeatFlow2 = WallHeatFlow(in, t, false);
+    // rho cp Q in W/K: g/cm3 x cal/(g.K) x cm3/s = cal/(s.K).
+    const Ext enthalpyGain = Ext(in.Density) * in.SpecificHeat * in.FlowRate * kJoulePerCalorie *
+                             (Ext(averageTemperature) - in.InitialTemperature);
+    d.energyImbalance =
+        Store(Ext(*d.wallHeatFlow1) + *d.wallHeatFlow2 + *d.viscousDissipation - enthalpyGain);
     return d;
 }
 

@@ -46,6 +46,15 @@ struct DerivedResults {
     std::optional<double> adiabaticTemperatureRise; // pressure drop / (rho cp), K
     std::optional<double> wallHeatFlow1; // into the melt through wall 1 over the whole wall, W
     std::optional<double> wallHeatFlow2; // the same through wall 2, W
+    // The hottest node inside the melt, the walls' nodes left out (maximumTemperature may be a
+    // wall's own temperature): degC, cm below the inlet, cm from wall 1.
+    std::optional<double> interiorMaximumTemperature;
+    std::optional<double> interiorMaximumTemperatureHeight;
+    std::optional<double> interiorMaximumTemperaturePosition;
+    // Heat in through both walls plus the viscous dissipation, less the enthalpy the flow
+    // gains (rho cp Q times the rise of the flow-averaged temperature), W: what the march's
+    // energy balance leaves open.
+    std::optional<double> energyImbalance;
 };
 
 // The kind of quantity, for a window that shows values in the program's units or in SI.
@@ -67,7 +76,7 @@ struct DerivedQuantity {
     std::optional<double> DerivedResults::*member;
 };
 
-inline constexpr std::array<DerivedQuantity, 21> kDerivedQuantities = {{
+inline constexpr std::array<DerivedQuantity, 25> kDerivedQuantities = {{
     {"inlet_pressure_kgf_cm2", "Inlet pressure (pressure drop)", DerivedKind::Pressure,
      &DerivedResults::inletPressureKgfCm2},
     {"inlet_pressure_mpa", "Inlet pressure (pressure drop)", DerivedKind::Pressure,
@@ -76,7 +85,7 @@ inline constexpr std::array<DerivedQuantity, 21> kDerivedQuantities = {{
      &DerivedResults::outletAverageTemperature},
     {"temperature_rise_c", "Temperature rise over the inlet", DerivedKind::TemperatureDifference,
      &DerivedResults::temperatureRise},
-    {"maximum_temperature_c", "Highest melt temperature", DerivedKind::Temperature,
+    {"maximum_temperature_c", "Highest temperature, walls included", DerivedKind::Temperature,
      &DerivedResults::maximumTemperature},
     {"maximum_temperature_height_cm", "  at height below the inlet", DerivedKind::Length,
      &DerivedResults::maximumTemperatureHeight},
@@ -109,6 +118,14 @@ inline constexpr std::array<DerivedQuantity, 21> kDerivedQuantities = {{
      &DerivedResults::wallHeatFlow1},
     {"wall_2_heat_flow_w", "Heat flow into the melt through wall 2", DerivedKind::Power,
      &DerivedResults::wallHeatFlow2},
+    {"interior_peak_temperature_c", "Hottest point inside the melt, walls left out",
+     DerivedKind::Temperature, &DerivedResults::interiorMaximumTemperature},
+    {"interior_peak_height_cm", "  its height below the inlet", DerivedKind::Length,
+     &DerivedResults::interiorMaximumTemperatureHeight},
+    {"interior_peak_position_cm", "  its distance from wall 1", DerivedKind::Length,
+     &DerivedResults::interiorMaximumTemperaturePosition},
+    {"energy_imbalance_w", "Energy imbalance: heat in + dissipation - enthalpy gained",
+     DerivedKind::Power, &DerivedResults::energyImbalance},
 }};
 
 // The quantity called `name`, if any.

@@ -195,10 +195,12 @@ private slots:
         QCOMPARE(results.size(), int(quorvane::kDerivedQuantities.size()) - 1);
         QCOMPARE(results.at(0), QStringLiteral("Inlet pressure (pressure drop) (kgf/cm2)"));
         QCOMPARE(results.at(1), QStringLiteral("Outlet temperature, flow-averaged (\u00B0C)"));
-        QCOMPARE(results.last(), QStringLiteral("Heat flow into the melt through wall 2 (cal/s)"));
+        QVERIFY(results.contains(QStringLiteral("Heat flow into the melt through wall 2 (cal/s)")));
         // Without the summary's indentation, a row that tells more of the one before names it.
         QVERIFY(results.contains(
-            QStringLiteral("Highest melt temperature, at height below the inlet (cm)")));
+            QStringLiteral("Highest temperature, walls included, at height below the inlet (cm)")));
+        QVERIFY(results.contains(QStringLiteral(
+            "Hottest point inside the melt, walls left out, its height below the inlet (cm)")));
     }
 
     // With SI chosen in the results windows, the results are named, targeted and shown in SI.

@@ -88,6 +88,10 @@ TEST(SummaryColumnNames, RowStatusEveryInputOptionMaterialDerivedResultsNotesAnd
                                                "adiabatic_temperature_rise_c",
                                                "wall_1_heat_flow_w",
                                                "wall_2_heat_flow_w",
+                                               "interior_peak_temperature_c",
+                                               "interior_peak_height_cm",
+                                               "interior_peak_position_cm",
+                                               "energy_imbalance_w",
                                                "notes",
                                                "run_time_ms"};
     EXPECT_EQ(SummaryColumnNames(), expected);

@@ -362,8 +362,10 @@ private slots:
         QCOMPARE(
             Row(window->summary(), QStringLiteral("Viscous dissipation")).value(0),
             QStringLiteral("Viscous dissipation (pressure drop x flow rate) (%1)").arg(powerUnit));
-        QCOMPARE(Row(window->summary(), QStringLiteral("Highest melt temperature")).value(0),
-                 QStringLiteral("Highest melt temperature (\u00B0C)"));
+        QCOMPARE(Row(window->summary(), QStringLiteral("Highest temperature")).value(0),
+                 QStringLiteral("Highest temperature, walls included (\u00B0C)"));
+        QCOMPARE(Row(window->summary(), QStringLiteral("Hottest point inside")).value(0),
+                 QStringLiteral("Hottest point inside the melt, walls left out (\u00B0C)"));
 
         QAction* copy = window->findChild<QAction*>(QStringLiteral("copySummary"));
         QVERIFY(copy);
