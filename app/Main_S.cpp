@@ -2,6 +2,7 @@
 
 #include "app/BevelPanel.h"
 #include "app/FormLook.h"
+#include "app/GeometryDialog.h"
 #include "app/LocationControls.h"
 #include "app/MaterialInForce.h"
 #include "app/Presenter.h"
@@ -45,7 +46,7 @@ constexpr RowPlace kRows[] = {
     {176, 173}, {202, 198}, {227, 224}, {253, 250}, {278, 275}, {304, 301},
     {330, 326}, {355, 352}, {381, 378}, {403, 403}, {429, 429},
 };
-static_assert(std::size(kRows) == quorvane::kFieldCount - 1);
+static_assert(std::size(kRows) == quorvane::kFormFieldCount - 1);
 
 QString Caption(Field field) {
     return QString::fromLatin1(quorvane::InputFieldOf(field).caption);
@@ -71,6 +72,7 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
     if (!separatorSource_)
         separatorSource_ = &quorvane::ReadDecimalSeparator;
     separator_ = separatorSource_();
+    geometryTexts_ = quorvane::DefaultFieldTexts(separator_);
 
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(
@@ -91,7 +93,7 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
     GroupBox1->setFont(ArialFont(16));
 
     const quorvane::FieldTexts defaults = quorvane::DefaultFieldTexts(separator_);
-    for (int i = 0; i < quorvane::kFieldCount - 1; ++i) {
+    for (int i = 0; i < quorvane::kFormFieldCount - 1; ++i) {
         const RowPlace& row = kRows[i];
         const quorvane::InputField& field = quorvane::kInputFields[static_cast<std::size_t>(i)];
         auto* label = new QLabel(Caption(field.field), GroupBox1);
@@ -173,7 +175,7 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
     // Tab order: the two buttons, the enabled input fields, the three location controls
     // from right to left, the file name, and round again.
     QList<QWidget*> order{BitBtn2, BitBtn1};
-    for (int i = 0; i < quorvane::kFieldCount - 1; ++i)
+    for (int i = 0; i < quorvane::kFormFieldCount - 1; ++i)
         order.append(edits_[i]);
     order.append({FileListBox1, DirectoryListBox1, DriveComboBox1, edit18});
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
@@ -202,10 +204,12 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
 
 quorvane::FieldTexts TForm1::fieldTexts() const {
     quorvane::FieldTexts texts;
-    for (int i = 0; i < quorvane::kFieldCount - 1; ++i)
+    for (int i = 0; i < quorvane::kFormFieldCount - 1; ++i)
         texts[i] = edits_[i]->text().toStdString();
     // The file name goes to the file system in its own encoding.
-    texts[quorvane::kFieldCount - 1] = QFile::encodeName(edits_.back()->text()).toStdString();
+    texts[quorvane::kFormFieldCount - 1] = QFile::encodeName(edits_.back()->text()).toStdString();
+    for (std::size_t i = quorvane::kFormFieldCount; i < texts.size(); ++i)
+        texts[i] = geometryTexts_[i];
     material_->putUnusedLawTexts(texts);
     return texts;
 }
@@ -317,6 +321,8 @@ void TForm1::separatorChanged() {
 
 QMenu* TForm1::inputGroupMenu() {
     QMenu* menu = material_->materialMenu(this);
+    QAction* geometry = menu->addAction(tr("&Geometry..."), this, &TForm1::chooseGeometry);
+    geometry->setObjectName(QStringLiteral("chooseGeometry"));
     menu->addSeparator();
     QAction* solve = menu->addAction(tr("&Solve for..."), this, &TForm1::solveFor);
     solve->setObjectName(QStringLiteral("solveFor"));
@@ -327,6 +333,23 @@ QMenu* TForm1::inputGroupMenu() {
                                      [this] { quorvane::AskAndOpenStudy(this, resultsWindows()); });
     study->setObjectName(QStringLiteral("openStudy"));
     return menu;
+}
+
+void TForm1::chooseGeometry() {
+    if (quorvane::EditGeometry(this, geometryTexts_))
+        showGeometry();
+}
+
+void TForm1::showGeometry() {
+    const quorvane::GapShape shape = quorvane::ShapeOfTexts(geometryTexts_);
+    for (const Field field : {Field::SlitWidth, Field::SlitOpening, Field::SlitHeight}) {
+        QLabel* label = labels_[static_cast<std::size_t>(field)];
+        label->setText(quorvane::SlitFieldCaption(field, shape));
+        label->adjustSize();
+    }
+    Image1->setPixmap(QPixmap::fromImage(
+        shape == quorvane::GapShape::Slit ? DrawSlitPicture()
+                                          : quorvane::DrawGeometryPicture(shape, Image1->size())));
 }
 
 quorvane::SolveForDialog* TForm1::solveFor() {

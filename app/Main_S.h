@@ -95,6 +95,9 @@ public:
     QMenu* inputGroupMenu();
     // Shows the Solve For dialog (Ctrl+G), the one of this window, raised.
     quorvane::SolveForDialog* solveFor();
+    // The Geometry... command: chooses the channel of the runs (app/GeometryDialog.h); the
+    // slit fields' labels and the picture follow the geometry in force.
+    void chooseGeometry();
 
 signals:
     // A name in the file list was double-clicked or chosen to open; the path is absolute.
@@ -114,13 +117,16 @@ private:
     void reportUnreadable(const QByteArray& nativePath, const QString& error);
     quorvane::FieldTexts fieldTexts() const;
     void separatorChanged();
+    void showGeometry();
 
     Presenter& presenter_;
     SeparatorSource separatorSource_;
     char separator_ = '.';
+    // The geometry's field texts (entries kFormFieldCount on), which the form has no edits for.
+    quorvane::FieldTexts geometryTexts_;
     quorvane::CalculationInputs inputs_;
-    std::array<QLineEdit*, quorvane::kFieldCount> edits_{};
-    std::array<QLabel*, quorvane::kFieldCount> labels_{};
+    std::array<QLineEdit*, quorvane::kFormFieldCount> edits_{};
+    std::array<QLabel*, quorvane::kFormFieldCount> labels_{};
     bool placed_ = false;
     quorvane::ResultsWindowRegistry* resultsWindows_ = nullptr;
     SessionMemory* memory_ = nullptr;

@@ -45,11 +45,11 @@ public:
         for (const auto& [key, node] : root_) {
             const std::string_view k = key.str();
             if (k != "name" && k != "source" && k != "units" && k != "viscosity" && k != "shift" &&
-                k != "thermal")
+                k != "thermal" && k != "slip")
                 Fail(LineOf(node), std::string(k),
                      "\"" + std::string(k) +
                          "\" is not part of a material file (name, source, units, [viscosity], "
-                         "[shift], [thermal])");
+                         "[shift], [thermal], [slip])");
         }
         MaterialData m;
         m.name = Text("name", true);
@@ -105,10 +105,52 @@ public:
                 }
             }
         }
+        if (const toml::table* slip = Table("slip", false))
+            m.slip = ReadSlip(*slip);
         return m;
     }
 
 private:
+    // The [slip] table: law = "none" | "navier" | "power", beta, m (power only) and an optional
+    // critical_stress, in m/s per Pa^m and Pa in SI files.
+    WallSlip ReadSlip(const toml::table& table) const {
+        for (const auto& [key, node] : table) {
+            const std::string_view k = key.str();
+            if (k != "law" && k != "beta" && k != "m" && k != "critical_stress")
+                Fail(LineOf(node), std::string(k),
+                     "\"" + std::string(k) +
+                         "\" does not belong to the [slip] table (law, beta, m, critical_stress)");
+        }
+        const std::string name = TextIn(table, "slip", "law");
+        const std::optional<SlipLaw> law = SlipLawFromName(name);
+        if (!law)
+            Fail(LineOf(*table.get("law")), "law",
+                 "unknown slip law \"" + name + "\" (known: none, navier, power)");
+        WallSlip slip;
+        slip.law = *law;
+        if (slip.law == SlipLaw::None) {
+            if (table.size() > 1)
+                Fail(LineOf(table), "slip", "the slip law none takes no coefficients");
+            return slip;
+        }
+        const toml::node* beta = table.get("beta");
+        if (!beta)
+            Fail(LineOf(table), "beta", "the slip law " + name + " needs beta");
+        slip.coefficient = NumberOf(*beta, "beta");
+        if (const toml::node* m = table.get("m")) {
+            if (slip.law != SlipLaw::Power)
+                Fail(LineOf(*m), "m", "m belongs to the power slip law only");
+            slip.exponent = NumberOf(*m, "m");
+        } else if (slip.law == SlipLaw::Power) {
+            Fail(LineOf(table), "m", "the slip law power needs m");
+        }
+        if (const toml::node* critical = table.get("critical_stress"))
+            slip.criticalStress = NumberOf(*critical, "critical_stress");
+        if (auto problem = CheckWallSlip(slip, "the"))
+            Fail(LineOf(table), "slip", *problem);
+        return units_ == UnitSystem::SI ? SlipFromSI(slip) : slip;
+    }
+
     [[noreturn]] void Fail(int line, const std::string& key, const std::string& message) const {
         throw MaterialFileError(file_, line, key, message);
     }
@@ -375,6 +417,19 @@ std::string FormatMaterial(const MaterialData& m, UnitSystem units) {
                        std::string(units == UnitSystem::SI ? u.siUnit : u.programUnit) + "\n";
             }
         }
+    }
+    if (m.slip.law != SlipLaw::None) {
+        const bool si = units == UnitSystem::SI;
+        const WallSlip slip = si ? SlipToSI(m.slip) : m.slip;
+        out += "\n[slip]\nlaw = " + Quoted(SlipLawName(slip.law)) + "\n";
+        const std::string power = slip.law == SlipLaw::Power ? "^m" : "";
+        out += "beta = " + Number(slip.coefficient) + "  # slip velocity per wall stress" + power +
+               ", " + (si ? "m/s per Pa" : "cm/s per gf/cm2") + power + "\n";
+        if (slip.law == SlipLaw::Power)
+            out += "m = " + Number(slip.exponent) + "  # exponent of the wall stress\n";
+        if (slip.criticalStress != 0)
+            out += "critical_stress = " + Number(slip.criticalStress) +
+                   "  # the wall sticks below it, " + (si ? "Pa" : "gf/cm2") + "\n";
     }
     return out;
 }
