@@ -1,21 +1,27 @@
 #include "app/Main_S.h"
 
 #include "app/BevelPanel.h"
+#include "app/CaseFromResult.h"
 #include "app/FormLook.h"
 #include "app/GeometryDialog.h"
+#include "app/HelpWindow.h"
 #include "app/LocationControls.h"
 #include "app/MaterialInForce.h"
 #include "app/Presenter.h"
 #include "app/RunNotesMessage.h"
+#include "app/RunSummaryLine.h"
 #include "app/SessionMemory.h"
 #include "app/SlitPicture.h"
 #include "app/SolveForDialog.h"
+#include "app/viewer/GridCheckDialog.h"
 #include "app/viewer/OpenStudy.h"
 #include "app/viewer/ResultFiles.h"
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/ResultsWindowRegistry.h"
 
+#include "core/DerivedResults.h"
 #include "core/InputFields.h"
+#include "core/ResultReader.h"
 #include "core/RunSequence.h"
 #include "core/base/DecimalSeparator.h"
 #include "core/material/MaterialFolders.h"
@@ -25,9 +31,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QShortcut>
+#include <QStatusBar>
+#include <QVBoxLayout>
 
 #include <exception>
 
@@ -83,7 +95,11 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
     ApplyFixedFormLook(this, QSize(686, 487));
     setSizeGripEnabled(false);
 
-    Panel1 = new BevelPanel(BevelPanel::Bevel::Raised, BevelPanel::Bevel::Lowered, 1, this);
+    // The form keeps its designed size and places inside the frame of the two bars.
+    auto* formArea = new QWidget(this);
+    formArea->setObjectName(QStringLiteral("FormArea"));
+    formArea->setFixedSize(686, 487);
+    Panel1 = new BevelPanel(BevelPanel::Bevel::Raised, BevelPanel::Bevel::Lowered, 1, formArea);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(0, 0, 686, 487);
 
@@ -183,8 +199,7 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
     QWidget::setTabOrder(order.back(), order.front());
     BitBtn2->setFocus();
 
-    // The material commands and the goal seek, reached without a menu bar or a control of
-    // their own.
+    // The material commands and the goal seek, also where the user right-clicks.
     GroupBox1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(GroupBox1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu* menu = inputGroupMenu();
@@ -196,10 +211,297 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
     auto* materialKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this);
     connect(materialKey, &QShortcut::activated, material_,
             &quorvane::MaterialInForce::editMaterial);
-    auto* solveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
-    connect(solveKey, &QShortcut::activated, this, &TForm1::solveFor);
     material_->setMaterialFolders(
         quorvane::MaterialFolders(QCoreApplication::applicationFilePath().toStdString()));
+
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setObjectName(QStringLiteral("menuBar"));
+    statusBar_ = new QStatusBar(this);
+    statusBar_->setObjectName(QStringLiteral("statusBar"));
+    statusBar_->setSizeGripEnabled(false);
+    // The bars speak in the desktop's font; the form keeps its own.
+    menuBar_->setFont(QApplication::font());
+    statusBar_->setFont(QApplication::font());
+    runSummary_ = new QLabel(statusBar_);
+    runSummary_->setObjectName(QStringLiteral("runSummary"));
+    statusBar_->addWidget(runSummary_, 1);
+    buildMenus();
+
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    frame->setMenuBar(menuBar_);
+    frame->addWidget(formArea);
+    frame->addWidget(statusBar_);
+    frame->setSizeConstraint(QLayout::SetFixedSize);
+    frame->activate();
+}
+
+QAction* TForm1::addCommand(QMenu* menu, const QString& text, const char* name,
+                            const QKeySequence& shortcut, std::function<void()> run) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(shortcut);
+    connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    return action;
+}
+
+QAction* TForm1::command(const QString& name) const {
+    return menuBar_->findChild<QAction*>(name);
+}
+
+void TForm1::buildMenus() {
+    QMenu* file = menuBar_->addMenu(tr("&File"));
+    file->setObjectName(QStringLiteral("fileMenu"));
+    buildCaseCommands(file);
+    file->addSeparator();
+    addCommand(file, tr("Open &results..."), "openResults", {}, [this] { askAndOpenResults(); });
+    QAction* last = addCommand(file, tr("Results of the &last run"), "openLastResults",
+                               QKeySequence(Qt::CTRL | Qt::Key_R), [this] { openLastResults(); });
+    last->setEnabled(false);
+    addCommand(file, tr("Open study s&ummary..."), "openStudy", {},
+               [this] { quorvane::AskAndOpenStudy(this, resultsWindows()); });
+    recentMenu_ = file->addMenu(tr("Open r&ecent"));
+    recentMenu_->setObjectName(QStringLiteral("recentMenu"));
+    connect(recentMenu_, &QMenu::aboutToShow, this, &TForm1::fillRecentMenu);
+    fillRecentMenu();
+    file->addSeparator();
+    addCommand(file, tr("&Quit"), "quit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+
+    materialMenu_ = menuBar_->addMenu(tr("&Material"));
+    materialMenu_->setObjectName(QStringLiteral("materialMenuBar"));
+    // Built again each time: its first line names the material in force.
+    const auto fillMaterial = [this] {
+        materialMenu_->clear();
+        material_->addMaterialCommands(materialMenu_);
+    };
+    connect(materialMenu_, &QMenu::aboutToShow, this, fillMaterial);
+    fillMaterial();
+
+    QMenu* tools = menuBar_->addMenu(tr("&Tools"));
+    tools->setObjectName(QStringLiteral("toolsMenu"));
+    addCommand(tools, tr("&Solve for..."), "solveFor", QKeySequence(Qt::CTRL | Qt::Key_G),
+               [this] { solveFor(); });
+    addCommand(tools, tr("Check the &grid..."), "checkGrid", {}, [this] { checkGrid(); });
+    addCommand(tools, tr("G&eometry..."), "chooseGeometry", {}, [this] { chooseGeometry(); });
+
+    QMenu* help = menuBar_->addMenu(tr("&Help"));
+    help->setObjectName(QStringLiteral("helpMenu"));
+    addCommand(help, tr("&Manual"), "manual", QKeySequence::HelpContents, [this] { showManual(); });
+    addCommand(help, tr("&About Quorvane"), "about", {}, [this] { showAbout(); });
+}
+
+quorvane::HelpWindow* TForm1::showManual() {
+    if (help_ == nullptr)
+        help_ = new quorvane::HelpWindow(this);
+    help_->showPage(quorvane::HelpWindow::contentsPage());
+    return help_;
+}
+
+QMessageBox* TForm1::showAbout() {
+    QStringList folders;
+    for (const std::filesystem::path& folder : material_->materialFolders())
+        folders << QFile::decodeName(QByteArray::fromStdString(folder.string()));
+    auto* box = new QMessageBox(QMessageBox::NoIcon, tr("About Quorvane"),
+                                quorvane::AboutText(folders), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("aboutBox"));
+    box->setIconPixmap(ApplicationIcon().pixmap(64, 64));
+    box->setTextFormat(Qt::RichText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return box;
+}
+
+void TForm1::buildCaseCommands(QMenu* file) {
+    addCommand(file, tr("&New case"), "newCase", QKeySequence(Qt::CTRL | Qt::Key_N),
+               [this] { newCase(); });
+    addCommand(file, tr("&Open case..."), "openCase", QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
+        const QString chosen = QFileDialog::getOpenFileName(
+            this, tr("Open case"), QDir::currentPath(), tr("Cases (*.toml);;All files (*)"));
+        if (!chosen.isEmpty())
+            openCase(chosen);
+    });
+    const auto saveAs = [this] {
+        const QString start =
+            caseFile_.isEmpty() ? QDir::current().filePath(QStringLiteral("case.toml")) : caseFile_;
+        const QString chosen = QFileDialog::getSaveFileName(this, tr("Save case"), start,
+                                                            tr("Cases (*.toml);;All files (*)"));
+        if (!chosen.isEmpty())
+            saveCase(chosen);
+    };
+    addCommand(file, tr("&Save case"), "saveCase", QKeySequence(Qt::CTRL | Qt::Key_S),
+               [this, saveAs] {
+                   if (caseFile_.isEmpty())
+                       saveAs();
+                   else
+                       saveCase(caseFile_);
+               });
+    addCommand(file, tr("Save case &as..."), "saveCaseAs",
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), saveAs);
+    addCommand(file, tr("&Inputs from a result file..."), "inputsFromResult", {}, [this] {
+        const QString chosen =
+            QFileDialog::getOpenFileName(this, tr("Inputs from a result file"), QDir::currentPath(),
+                                         tr("Result files (*.txt *.dat);;All files (*)"));
+        if (!chosen.isEmpty())
+            inputsFromResultFile(chosen);
+    });
+    for (QLineEdit* edit : edits_)
+        connect(edit, &QLineEdit::textChanged, this, &TForm1::caseChanged);
+    connect(material_, &quorvane::MaterialInForce::materialChanged, this, &TForm1::caseChanged);
+}
+
+quorvane::CaseData TForm1::currentCase() const {
+    quorvane::CaseData current;
+    current.decimalSeparator = separator_;
+    for (std::size_t i = 0; i < edits_.size(); ++i)
+        current.texts[i] = edits_[i]->text().toStdString();
+    for (std::size_t i = quorvane::kFormFieldCount; i < current.texts.size(); ++i)
+        current.texts[i] = geometryTexts_[i];
+    material_->putUnusedLawTexts(current.texts);
+    current.material = material_->runMaterial();
+    return current;
+}
+
+void TForm1::applyCase(const quorvane::CaseData& opened) {
+    applyingCase_ = true;
+    const quorvane::FieldTexts texts = quorvane::CaseTextsWithSeparator(opened, separator_);
+    if (opened.material)
+        material_->useMaterial(*opened.material);
+    else
+        material_->useBuiltInMaterial();
+    for (const quorvane::InputField& field : quorvane::kInputFields) {
+        // The five fields of the built-in law show the material in force instead.
+        if (opened.material && quorvane::IsBuiltInMaterialField(field.field))
+            continue;
+        const auto i = static_cast<std::size_t>(field.field);
+        // The geometry's own fields have no edits: the Geometry dialog shows them.
+        if (i >= edits_.size()) {
+            geometryTexts_[i] = texts[i];
+            continue;
+        }
+        edits_[i]->setText(QString::fromStdString(texts[i]));
+        edits_[i]->setCursorPosition(0);
+    }
+    showGeometry();
+    applyingCase_ = false;
+}
+
+void TForm1::newCase() {
+    applyCase(quorvane::DefaultCase(separator_));
+    caseFile_.clear();
+    setWindowModified(false);
+    updateTitle();
+}
+
+bool TForm1::openCase(const QString& path) {
+    try {
+        applyCase(quorvane::ReadCaseFile(QFile::encodeName(path).toStdString()));
+    } catch (const quorvane::CaseFileError& error) {
+        presenter_.showMessage(
+            tr("This case cannot be opened. %1").arg(QString::fromLocal8Bit(error.what())));
+        return false;
+    }
+    caseFile_ = QFileInfo(path).absoluteFilePath();
+    setWindowModified(false);
+    updateTitle();
+    return true;
+}
+
+bool TForm1::saveCase(const QString& path) {
+    try {
+        quorvane::WriteCaseFile(QFile::encodeName(path).toStdString(), currentCase());
+    } catch (const quorvane::CaseFileError& error) {
+        presenter_.showMessage(
+            tr("The case cannot be saved. %1").arg(QString::fromLocal8Bit(error.what())));
+        return false;
+    }
+    caseFile_ = QFileInfo(path).absoluteFilePath();
+    setWindowModified(false);
+    updateTitle();
+    return true;
+}
+
+bool TForm1::inputsFromResultFile(const QString& path) {
+    try {
+        const quorvane::ResultContents contents =
+            quorvane::ReadResultFile(QFile::encodeName(path).toStdString());
+        applyCase(
+            quorvane::CaseFromResult(contents, separator_, edits_.back()->text().toStdString()));
+    } catch (const std::exception& error) {
+        presenter_.showMessage(
+            tr("The inputs of %1 cannot be read. %2")
+                .arg(QFileInfo(path).fileName(), QString::fromLocal8Bit(error.what())));
+        return false;
+    }
+    caseChanged();
+    return true;
+}
+
+void TForm1::caseChanged() {
+    if (applyingCase_ || caseFile_.isEmpty())
+        return;
+    setWindowModified(true);
+}
+
+void TForm1::updateTitle() {
+    const QString program =
+        QString::fromUtf8(quorvane::kProgramName.data(), qsizetype(quorvane::kProgramName.size()));
+    // Without a case file the window is the program's, as it always was.
+    setWindowTitle(
+        caseFile_.isEmpty()
+            ? program
+            : QStringLiteral("%1[*] \u2014 %2").arg(QFileInfo(caseFile_).fileName(), program));
+}
+
+void TForm1::fillRecentMenu() {
+    recentMenu_->clear();
+    const QList<QByteArray> recent =
+        memory_ != nullptr ? memory_->recentFiles() : QList<QByteArray>{};
+    for (const QByteArray& path : recent) {
+        QAction* action = recentMenu_->addAction(quorvane::DisplayName(path));
+        action->setToolTip(quorvane::EscapedName(path));
+        connect(action, &QAction::triggered, this, [this, path] { openResultFile(path); });
+    }
+    recentMenu_->setEnabled(!recent.isEmpty());
+}
+
+void TForm1::askAndOpenResults() {
+    const QString chosen = QFileDialog::getOpenFileName(
+        this, tr("Open results"), QDir::currentPath(),
+        tr("Result files (*.txt *.dat);;Study summaries (*.csv);;All files (*)"));
+    if (!chosen.isEmpty())
+        openResultFile(QFile::encodeName(chosen));
+}
+
+bool TForm1::openLastResults() {
+    if (lastResult_.isEmpty())
+        return false;
+    return openResultFile(lastResult_);
+}
+
+void TForm1::checkGrid() {
+    const FieldInputs current = currentInputs();
+    if (!current.inputs) {
+        presenter_.showMessage(current.message);
+        return;
+    }
+    auto* dialog =
+        new quorvane::GridCheckDialog(*current.inputs, edits_.back()->text(), separator_, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+void TForm1::showRunSummary(const quorvane::RunOutcome& outcome) {
+    if (outcome.table == nullptr)
+        return;
+    const quorvane::DerivedResults results = quorvane::ComputeDerivedResults(
+        inputs_, *outcome.table, outcome.flow, outcome.averageTemperature);
+    lastResult_ = quorvane::AbsoluteNativePath(QFile::encodeName(edits_.back()->text()));
+    runSummary_->setText(
+        RunSummaryLine(quorvane::DisplayName(lastResult_.mid(lastResult_.lastIndexOf('/') + 1)),
+                       results, resultsWindows_->units(), int(outcome.notes.size()), separator_) +
+        tr(" — Ctrl+R opens its results"));
+    command(QStringLiteral("openLastResults"))->setEnabled(true);
 }
 
 quorvane::FieldTexts TForm1::fieldTexts() const {
@@ -283,6 +585,7 @@ void TForm1::RunCalculation() {
     const QString message = QString::fromLocal8Bit(outcome.message);
     switch (outcome.status) {
     case RunStatus::Finished:
+        showRunSummary(outcome);
         presenter_.showFinished();
         FileListBox1->refresh();
         // The finish dialog keeps its fixed texts; what the run noted follows it in one box.
@@ -336,8 +639,10 @@ QMenu* TForm1::inputGroupMenu() {
 }
 
 void TForm1::chooseGeometry() {
-    if (quorvane::EditGeometry(this, geometryTexts_))
-        showGeometry();
+    if (!quorvane::EditGeometry(this, geometryTexts_))
+        return;
+    showGeometry();
+    caseChanged();
 }
 
 void TForm1::showGeometry() {

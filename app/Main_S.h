@@ -5,14 +5,23 @@
 // finish dialog. It also keeps the results windows of the files opened from its file list or
 // the command line, one per file.
 //
-// The material of the runs and its commands (MaterialInForce) are reached from the context menu
-// of the input group or with Ctrl+M; the same menu offers "Solve for..." (also Ctrl+G), a goal
-// seek over the fields as they stand, and "Open study summary...".
+// A menu bar above the form and a status bar below it frame the form, whose controls keep their
+// places: File (result files and study summaries to open, recent files, Quit), Material (the
+// material of the runs, MaterialInForce, also Ctrl+M), Tools (Solve for... on Ctrl+G, a goal
+// seek over the fields as they stand; Check the grid... of the fields' case). The input group's
+// context menu offers the material commands, Solve for... and Open study summary... as well.
+// Help: the manual (F1) and About. After a run the status bar shows its inlet pressure and outlet
+// temperature in the units chosen for the results windows, and Ctrl+R opens the results of the file
+// just written.
 
 #include "core/CalculationInputs.h"
+#include "core/CaseFile.h"
+#include "core/RunSequence.h"
 
+#include <QByteArray>
 #include <QDialog>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -28,12 +37,17 @@ class DirectoryListBox;
 class DriveComboBox;
 class FileListBox;
 class Presenter;
+class QAction;
 class QMenu;
+class QMenuBar;
+class QMessageBox;
+class QStatusBar;
 class SessionMemory;
 
 namespace quorvane {
 class MaterialInForce;
 class ResultsWindowRegistry;
+class HelpWindow;
 class SolveForDialog;
 } // namespace quorvane
 
@@ -98,6 +112,39 @@ public:
     // The Geometry... command: chooses the channel of the runs (app/GeometryDialog.h); the
     // slit fields' labels and the picture follow the geometry in force.
     void chooseGeometry();
+    // Checks the grid of the case the fields hold now, in a dialog of its own; a message
+    // instead when the fields do not make a run.
+    void checkGrid();
+
+    // The bars that frame the form, and the window's commands by object name ("openLastResults",
+    // "solveFor", ...).
+    QMenuBar* menuBar() const { return menuBar_; }
+    QStatusBar* statusBar() const { return statusBar_; }
+    QAction* command(const QString& name) const;
+
+    // The result file the last finished run wrote (absolute, in the file system's bytes), or
+    // empty; Ctrl+R opens its results window.
+    QByteArray lastResultFile() const { return lastResult_; }
+    bool openLastResults();
+    // Asks for a result file (or a study summary) and opens its window.
+    void askAndOpenResults();
+
+    // The manual's window on its first page (F1), and the About box (not modal).
+    quorvane::HelpWindow* showManual();
+    QMessageBox* showAbout();
+
+    // Cases (CaseFile): the fields as typed, their separator and the material in force. The
+    // title names the case file and marks a change made since it was opened or saved.
+    quorvane::CaseData currentCase() const;
+    void applyCase(const quorvane::CaseData& data);
+    QString caseFile() const { return caseFile_; }
+    // The default case, not yet in a file.
+    void newCase();
+    // False, after a message, when the file cannot be read or written.
+    bool openCase(const QString& path);
+    bool saveCase(const QString& path);
+    // The fields and material of the result file at `path` (its file name field kept).
+    bool inputsFromResultFile(const QString& path);
 
 signals:
     // A name in the file list was double-clicked or chosen to open; the path is absolute.
@@ -118,6 +165,14 @@ private:
     quorvane::FieldTexts fieldTexts() const;
     void separatorChanged();
     void showGeometry();
+    void buildMenus();
+    void fillRecentMenu();
+    QAction* addCommand(QMenu* menu, const QString& text, const char* name,
+                        const QKeySequence& shortcut, std::function<void()> run);
+    void showRunSummary(const quorvane::RunOutcome& outcome);
+    void buildCaseCommands(QMenu* file);
+    void caseChanged();
+    void updateTitle();
 
     Presenter& presenter_;
     SeparatorSource separatorSource_;
@@ -132,4 +187,13 @@ private:
     SessionMemory* memory_ = nullptr;
     quorvane::MaterialInForce* material_ = nullptr;
     QPointer<quorvane::SolveForDialog> solveFor_;
+    QMenuBar* menuBar_ = nullptr;
+    QStatusBar* statusBar_ = nullptr;
+    QMenu* materialMenu_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    QLabel* runSummary_ = nullptr;
+    QByteArray lastResult_;
+    QString caseFile_;
+    QPointer<quorvane::HelpWindow> help_;
+    bool applyingCase_ = false;
 };

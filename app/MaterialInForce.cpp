@@ -98,8 +98,9 @@ void MaterialInForce::showMaterial() {
         }
     }
     group_.setToolTip(
-        tr("Material of the runs: %1\nRight-click here or press Ctrl+M to choose, open, edit "
-           "or fit a material.")
+        tr("Material of the runs: %1\nThe Material menu, a right-click here or Ctrl+M chooses, "
+           "opens, edits or fits a material; Tools > Solve for... (Ctrl+G) finds the input that "
+           "reaches a target.")
             .arg(FieldText(material_.name)));
 }
 
@@ -146,6 +147,7 @@ void MaterialInForce::useMaterial(const MaterialData& material) {
             material_ == builtIn_
                 ? QString()
                 : FieldText(FormatMaterial(material_, UnitSystem::GramForceCentimetre)));
+    emit materialChanged();
 }
 
 void MaterialInForce::useBuiltInMaterial() {
@@ -155,6 +157,11 @@ void MaterialInForce::useBuiltInMaterial() {
 QMenu* MaterialInForce::materialMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("materialMenu"));
+    addMaterialCommands(menu);
+    return menu;
+}
+
+void MaterialInForce::addMaterialCommands(QMenu* menu) {
     QAction* title = menu->addAction(tr("Material: %1").arg(FieldText(material_.name)));
     title->setObjectName(QStringLiteral("materialInForce"));
     title->setEnabled(false);
@@ -177,7 +184,6 @@ QMenu* MaterialInForce::materialMenu(QWidget* parent) {
     QAction* builtIn = add(tr("Use the &built-in material"), "useBuiltInMaterial",
                            &MaterialInForce::useBuiltInMaterial);
     builtIn->setEnabled(!(material_ == builtIn_));
-    return menu;
 }
 
 std::array<double, 3> MaterialInForce::chartTemperatures() const {

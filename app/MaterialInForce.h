@@ -1,7 +1,7 @@
 #pragma once
 // The material of the main window's runs and its commands. The material is the built-in one
-// until another is chosen, from the context menu of the input group or with Ctrl+M (the window
-// keeps its fixed layout: no menu bar, no new control): chosen from the library, opened from a
+// until another is chosen, from the window's Material menu, the context menu of the input group
+// or with Ctrl+M: chosen from the library, opened from a
 // file, edited, or fitted to measurements. While another material is in force, the five fields
 // of the built-in law are greyed and say which material, law and shift the runs use instead; a
 // run then reads those fields as their defaults (unused) and carries the material beside them.
@@ -75,10 +75,13 @@ public:
     // decimal separator changed) and names it in the input group's tooltip.
     void showMaterial();
 
-    // The material commands, as the input group's context menu offers them: "Material: <name>",
-    // choose from the library, open a material file, edit the material (Ctrl+M), fit one from
-    // measurements, and go back to the built-in material. `parent` deletes it.
+    // The material commands, as the input group's context menu and the window's Material menu
+    // offer them: "Material: <name>", choose from the library, open a material file, edit the
+    // material (Ctrl+M), fit one from measurements, and go back to the built-in material.
+    // `parent` deletes it.
     QMenu* materialMenu(QWidget* parent);
+    // The same commands put in `menu`, after what it holds.
+    void addMaterialCommands(QMenu* menu);
     // The material dialog on the material in force (Ctrl+M), or with the library to choose
     // from; the material chosen there is put in force.
     void editMaterial();
@@ -93,6 +96,10 @@ public:
     // The three temperatures the material charts are drawn at: around the run's wall and
     // inlet temperatures as the fields hold them.
     std::array<double, 3> chartTemperatures() const;
+
+signals:
+    // Another material (or the same again) was put in force.
+    void materialChanged();
 
 private:
     void runMaterialDialog(bool chooseFromLibrary, const QString& file);

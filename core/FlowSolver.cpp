@@ -4,7 +4,7 @@
 #include "core/base/FloatingPoint.h"
 #include "core/base/Precision.h"
 #include "core/base/Units.h"
-#include "core/material/SutMod.h"
+#include "core/material/Combined.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,8 +28,6 @@ constexpr Ext kStepFraction = 0.1L;
 // Outside the range where the shift is defined the run stops with the temperature and the
 // station named.
 double MeltShiftFactor(const SolverState& s, double t, int station) {
-    if (!s.model)
-        return ShiftFactor(t, s.inputs.ShiftAA, s.inputs.ShiftBB);
     const double pressure = static_cast<std::size_t>(station) < s.StationPressure.size()
                                 ? s.StationPressure[static_cast<std::size_t>(station)]
                                 : 0.0;
@@ -42,10 +40,7 @@ double MeltShiftFactor(const SolverState& s, double t, int station) {
 
 double MeltViscosity(SolverState& s, double shift, double shearRate) {
     ++s.ViscosityEvaluations;
-    if (s.model)
-        return s.model->Viscosity(shift, shearRate);
-    const CalculationInputs& in = s.inputs;
-    return ShiftedViscosity(shift, shearRate, in.SutterbyEta0, in.SutterbyA, in.SutterbyB);
+    return s.model->Viscosity(shift, shearRate);
 }
 
 // The viscosity of node i at the shear-rate magnitude `rate` and the node's shift factor. The
@@ -185,6 +180,63 @@ double BracketedSecantStep(double u, double r, double h, SecantPoints& p) {
     return candidate;
 }
 
+namespace {
+
+// The fixed steps and secant of a node crawl where the stress hardly rises with the shear rate
+// (strong shear thinning, n of 0.15 or less): the root lies hundreds of steps away, and once
+// bracketed the line through the two latest points keeps one end and creeps towards it. After
+// this many evaluations the node brackets its root with doubling steps and bisects the
+// bracket instead; no node of a run that converged without that takes so many.
+constexpr int kSecantEvaluations = 1000;
+
+// The residual eta g - tau of node i at shear rate g.
+double NodeResidual(SolverState& s, int i, double g) {
+    const double eta = NodeViscosityAt(s, i, std::fabs(g));
+    return Store(Ext(eta) * g - s.profiles.NodeShearStress[i]);
+}
+
+// From `gamma` with residual `r`, steps that double each time towards the root until the
+// residual changes sign: the bracket [below, above], or false after `evaluations`.
+bool BracketNodeShearRate(SolverState& s, int i, double gamma, double r, double step,
+                          int evaluations, double& below, double& above) {
+    for (int evaluation = 0; evaluation < evaluations && !std::isnan(r); ++evaluation) {
+        const double next = Store(r > 0 ? Ext(gamma) - step : Ext(gamma) + step);
+        const double rNext = NodeResidual(s, i, next);
+        if ((r > 0) != (rNext > 0) || rNext == 0) {
+            below = r > 0 ? next : gamma;
+            above = r > 0 ? gamma : next;
+            return true;
+        }
+        gamma = next;
+        r = rNext;
+        step = Store(2.0L * step);
+    }
+    return false;
+}
+
+// Bisection of the bracket [below, above] of a node's residual eta g - tau (negative at
+// `below`, positive at `above`) until the residual is within tolerance or the bracket cannot
+// be halved any more. False when it ran out of evaluations first.
+bool BisectNodeShearRate(SolverState& s, int i, double below, double above, int evaluations) {
+    NodeProfiles& p = s.profiles;
+    const double tau = p.NodeShearStress[i];
+    const double tauRef = s.constants.ReferenceShearStress;
+    const Ext tolerance = s.settings.nodeTolerance;
+    for (int evaluation = 0; evaluation < evaluations; ++evaluation) {
+        const double middle = Store((Ext(below) + above) / 2);
+        const double eta = NodeViscosityAt(s, i, std::fabs(middle));
+        const double r = Store(Ext(eta) * middle - tau);
+        if (!(std::fabs(Ext(r) / tauRef) > tolerance) || middle == below || middle == above) {
+            p.NodeShearRate[i] = middle;
+            return !std::isnan(r);
+        }
+        (r < 0 ? below : above) = middle;
+    }
+    return false;
+}
+
+} // namespace
+
 void SolveNodeShearRate(SolverState& s, int i) {
     NodeProfiles& p = s.profiles;
     const double tau = p.NodeShearStress[i];
@@ -207,6 +259,16 @@ void SolveNodeShearRate(SolverState& s, int i) {
             return;
         }
         if (evaluation >= cap) {
+            ThrowIfArithmeticFault(s.Station);
+            throw NonConvergence(s.Station);
+        }
+        if (evaluation == kSecantEvaluations && cap > 2 * kSecantEvaluations) {
+            double below = points.uNeg;
+            double above = points.uPos;
+            if ((Ext(points.rPos) * points.rNeg < 0 ||
+                 BracketNodeShearRate(s, i, gamma, r, step, kSecantEvaluations, below, above)) &&
+                BisectNodeShearRate(s, i, below, above, cap - 2 * kSecantEvaluations))
+                return;
             ThrowIfArithmeticFault(s.Station);
             throw NonConvergence(s.Station);
         }
@@ -356,6 +418,15 @@ void AdvanceTemperature(SolverState& s) {
     UpdateShiftFactors(s, s.Station + 1);
 }
 
+ViscosityModel BuildMeltModel(const CalculationInputs& in) {
+    if (in.Material)
+        return BuildViscosityModel(*in.Material);
+    // The five fields as given: their checks are the form's, and values a material file would
+    // refuse run and fault as they always have.
+    return BuiltInPairingDefinition().build({in.SutterbyEta0, in.SutterbyA, in.SutterbyB},
+                                            {in.ShiftAA, in.ShiftBB});
+}
+
 namespace {
 
 // One march from the inlet to the outlet, with the station pressures `pressure` (gf/cm2, used
@@ -417,9 +488,7 @@ MarchResult March(const CalculationInputs& inputs, const SolverSettings& setting
 
 MarchResult SolveSlitFlow(const CalculationInputs& inputs, const SolverSettings& settings) {
     CheckSolverSettings(settings);
-    if (!inputs.Material)
-        return March(inputs, settings, nullptr, {});
-    const ViscosityModel model = BuildViscosityModel(*inputs.Material);
+    const ViscosityModel model = BuildMeltModel(inputs);
     const std::size_t stations = static_cast<std::size_t>(inputs.HeightDivisionCount) + 2;
     MarchResult result = March(inputs, settings, &model, std::vector<double>(stations, 0.0));
     if (!model.DependsOnPressure())

@@ -97,13 +97,21 @@ struct StationTally {
     }
 };
 
+// The viscosity of a run's melt: its material's, or the built-in law with the inputs' five
+// material fields when it names none.
+ViscosityModel BuildMeltModel(const CalculationInputs& in);
+
 struct SolverState {
+    // Without a model the state builds its melt's own from `in`.
     explicit SolverState(const CalculationInputs& in, const SolverSettings& set = {},
                          const ViscosityModel* melt = nullptr)
-        : inputs(in), settings(set), model(melt) {}
+        : inputs(in), settings(set),
+          ownModel(melt ? std::nullopt : std::optional<ViscosityModel>(BuildMeltModel(in))),
+          model(melt ? melt : &*ownModel) {}
     const CalculationInputs& inputs;
     const SolverSettings settings;
-    // The melt's viscosity; null for the built-in law with the record's five material fields.
+    const std::optional<ViscosityModel> ownModel;
+    // The melt's viscosity, never null.
     const ViscosityModel* model;
     // Gauge pressure above the outlet at each station (1-based), gf/cm2, for a viscosity that
     // depends on it: the pressures of the previous march, zero in the first.

@@ -6,6 +6,7 @@
 #include "cli/batch/SummaryMerge.h"
 #include "cli/common/ExitStatus.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace quorvane::batch {
@@ -26,10 +27,8 @@ int Merge(const std::vector<std::string>& files, std::ostream& out, std::ostream
     }
 }
 
-} // namespace
-
-int RunBatch(int argc, const char* const* argv, const BatchEnvironment& environment,
-             std::ostream& out, std::ostream& err) {
+int RunJob(int argc, const char* const* argv, const BatchEnvironment& environment,
+           std::ostream& out, std::ostream& err) {
     const ParsedCommandLine parsed =
         ParseCommandLine(argc, argv, environment.decimalSeparator, out, err);
     if (!parsed.request)
@@ -40,6 +39,20 @@ int RunBatch(int argc, const char* const* argv, const BatchEnvironment& environm
     if (request.listMaterials)
         return RunListing(request, environment.materialFolders, out, err);
     return RunRequestedCases(request, environment, out, err);
+}
+
+} // namespace
+
+int RunBatch(int argc, const char* const* argv, const BatchEnvironment& environment,
+             std::ostream& out, std::ostream& err) {
+    int status = RunJob(argc, argv, environment, out, err);
+    // A goal seek's value, a grid check's errors or a study's statistics may be printed only
+    // there: lines lost on the way (a full disk, a closed descriptor) are a failed job.
+    if (!out.flush() && !(environment.outputReaderGone && environment.outputReaderGone())) {
+        err << kToolName << ": the standard output could not be written\n";
+        status = std::max(status, cli::kExitNotWritten);
+    }
+    return status;
 }
 
 } // namespace quorvane::batch

@@ -3,6 +3,7 @@
 // report. Kept apart from main() so that tests can run it with their own streams.
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <vector>
 
@@ -19,13 +20,17 @@ struct BatchEnvironment {
     std::vector<std::filesystem::path> materialFolders = {}; // the library, searched in order
     // Stops a study or a search when a signal asks (cli/batch/Interruption.h); may be null.
     const StopRequest* stop = nullptr;
+    // True when stdout is a pipe whose reader has gone (`| head -1`); may be empty.
+    std::function<bool()> outputReaderGone = {};
 };
 
 // Returns the exit status: 0 finished, 2 rejected input or unusable command line, cases file
 // or sweep, 3 a result, summary or JSON file that cannot be written, 4 an arithmetic fault or
 // no convergence, a goal seek whose target is not reached or whose runs fail, or a grid check
 // whose runs fail; a study returns the highest status of its cases, and a study or search
-// stopped by a signal 128 + the signal's number.
+// stopped by a signal 128 + the signal's number. Lines that do not reach `out` make the status
+// 3 at least, unless its reader has gone (environment.outputReaderGone): a reader may stop
+// reading, and what it left unread is no result lost.
 int RunBatch(int argc, const char* const* argv, const BatchEnvironment& environment,
              std::ostream& out, std::ostream& err);
 

@@ -67,6 +67,7 @@ struct Options {
     CLI::Option* between = nullptr;
     CLI::Option* gridCheck = nullptr;
     CLI::Option* material = nullptr;
+    CLI::Option* caseFile = nullptr;
     CLI::Option* merge = nullptr;
     std::string shardText;
     std::string solveForText;
@@ -183,6 +184,11 @@ void AddToolOptions(CLI::App& app, BatchRequest& request, Options& options) {
                        "thermal properties replace the defaults of --density, --specific-heat and "
                        "--conductivity, but not values given on the command line")
             ->type_name("NAME|FILE");
+    options.caseFile =
+        app.add_option("--case", request.caseFile,
+                       "a case the window saved (TOML): its fields and its material; the options "
+                       "given beside it win")
+            ->type_name("FILE");
     app.add_flag("--list-materials", request.listMaterials,
                  "list the library's materials (name, law, description, source) and exit; "
                  "with --json, one JSON object per material with every coefficient");
@@ -205,8 +211,8 @@ using Refusal = std::optional<std::string>; // a usage error's message
 // taken for "none".
 Refusal EmptyValue(const BatchRequest& request, const Options& options) {
     for (const CLI::Option* option :
-         {options.cases, options.sweep, options.summary, options.material, options.shard,
-          options.json, options.solveFor, options.target, options.between})
+         {options.cases, options.sweep, options.summary, options.material, options.caseFile,
+          options.shard, options.json, options.solveFor, options.target, options.between})
         if (option->count() > 0 && option->as<std::string>().empty())
             return option->get_name() + " needs a value";
     for (const auto* values : {&request.vary, &request.merge})

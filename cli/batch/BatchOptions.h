@@ -35,9 +35,10 @@ struct BatchRequest {
     bool gridCheck = false;                  // --grid-check
     unsigned jobs = 0;                       // -j; 0 means one per available core
     std::string material;              // --material FILE|NAME, empty for the built-in material
+    std::string caseFile;              // --case FILE, a case saved by the window
     bool listMaterials = false;        // --list-materials
     std::vector<std::string> merge;    // --merge-summaries OUT PART...
-    std::vector<Field> explicitFields; // fields whose option was given on the command line
+    std::vector<Field> explicitFields; // fields given on the command line (or by --case)
 
     bool isStudy() const { return !casesFile.empty() || !sweep.empty() || !vary.empty(); }
     // The JSON goes to stdout, and the lines normally printed there to stderr.

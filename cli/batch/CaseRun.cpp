@@ -14,12 +14,15 @@
 #include "cli/batch/StudyOutput.h"
 #include "cli/batch/StudyReport.h"
 #include "cli/batch/Sweep.h"
+#include "core/CaseFile.h"
+#include "core/InputFields.h"
 #include "core/MaterialInputs.h"
 #include "core/base/Errors.h"
 #include "core/base/NumberText.h"
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <optional>
 #include <ostream>
 
@@ -69,6 +72,8 @@ public:
     // The material of --material, whose thermal properties fill in the texts not given.
     std::optional<int> ChooseMaterial(BatchRequest& request, const BatchEnvironment& environment,
                                       std::ostream& err) {
+        if (const auto refused = OpenCase(request, environment.decimalSeparator, err))
+            return refused;
         if (request.material.empty())
             return std::nullopt;
         try {
@@ -80,6 +85,36 @@ public:
                                          request.explicitFields))
                 material_ = std::make_shared<const MaterialData>(std::move(*own));
         } catch (const MaterialChoiceError& error) {
+            err << kToolName << ": " << error.what() << "\n";
+            return cli::kExitRejected;
+        }
+        return std::nullopt;
+    }
+
+    // The fields and material of --case, where no option given beside it says otherwise. Its
+    // texts count as given: a material's thermal properties (the case's own, or those of
+    // --material) do not replace them, as the user may have changed them after choosing it.
+    std::optional<int> OpenCase(BatchRequest& request, char decimalSeparator, std::ostream& err) {
+        if (request.caseFile.empty())
+            return std::nullopt;
+        try {
+            const CaseData opened = ReadCaseFile(request.caseFile);
+            read_.push_back({"the case file", request.caseFile});
+            const FieldTexts texts = CaseTextsWithSeparator(opened, decimalSeparator);
+            std::vector<Field>& given = request.explicitFields;
+            for (const InputField& field : kInputFields) {
+                if (std::find(given.begin(), given.end(), field.field) != given.end())
+                    continue;
+                request.texts[static_cast<std::size_t>(field.field)] =
+                    texts[static_cast<std::size_t>(field.field)];
+                if (!IsBuiltInMaterialField(field.field))
+                    given.push_back(field.field);
+            }
+            if (opened.material && request.material.empty())
+                if (auto own =
+                        ApplyMaterial(*opened.material, request.texts, decimalSeparator, given))
+                    material_ = std::make_shared<const MaterialData>(std::move(*own));
+        } catch (const CaseFileError& error) {
             err << kToolName << ": " << error.what() << "\n";
             return cli::kExitRejected;
         }
@@ -165,6 +200,7 @@ struct JobEnd {
     int status = cli::kExitFinished; // of a goal seek or grid check beyond its case's own
     int stopSignal = 0;              // the signal that stopped the job, 0 when none did
     StudyTally tally;                // of a study
+    std::string failure;             // why the tool itself stopped the study, if it did
 };
 
 // The progress of a goal seek on a terminal: each run of the search as it ends.
@@ -222,7 +258,13 @@ JobEnd RunStudyCases(const BatchRequest& request, const CaseSource& cases,
     options.resume = request.resume;
     options.earlier = &earlier;
     options.stop = environment.stop != nullptr ? &environment.stop->token() : nullptr;
-    end.tally = RunStudy(cases, options, [&](const CaseReport& report) { output(report); });
+    try {
+        end.tally = RunStudy(cases, options, [&](const CaseReport& report) { output(report); });
+    } catch (const std::bad_alloc&) {
+        end.failure = "out of memory while filing a case's report";
+    } catch (const std::exception& error) {
+        end.failure = error.what();
+    }
     output.EndProgress();
     if (end.tally.stopped)
         end.stopSignal = environment.stop->signal();
@@ -270,6 +312,11 @@ int Finish(const BatchRequest& request, const JobEnd& end, StudyOutput& output, 
         err << kToolName << ": the JSON " << (request.jsonToStdout() ? "output" : "file")
             << " is incomplete: " << jsonError << "\n";
         status = std::max(status, cli::kExitNotWritten);
+    }
+    if (!end.failure.empty()) {
+        err << kToolName << ": the study was stopped: " << end.failure
+            << "; the cases filed before are kept (run it again with --resume)\n";
+        status = std::max(status, cli::kExitInternal);
     }
     if (end.stopSignal != 0) {
         if (request.goalSeek)

@@ -3,6 +3,8 @@
 #include <csignal>
 #include <stdexcept>
 
+#include <poll.h>
+
 namespace quorvane::batch {
 
 namespace {
@@ -13,6 +15,7 @@ static_assert(std::atomic<StopRequest*>::is_always_lock_free);
 
 struct sigaction previousInterrupt {};
 struct sigaction previousTerminate {};
+struct sigaction previousHangUp {};
 
 extern "C" void RecordStop(int signal) {
     if (StopRequest* request = watching.load())
@@ -32,6 +35,9 @@ StopSignals::StopSignals() {
     // the tool and again to its process group, and both mean "stop as planned".
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, &previousTerminate);
+    // A closed terminal or a dropped connection would otherwise end the study as kill -9
+    // does, leaving result files that hold only their head.
+    sigaction(SIGHUP, &action, &previousHangUp);
     // The first Ctrl+C is recorded; the handler then reverts to the default, so that a second
     // one ends a program that does not stop soon enough.
     action.sa_flags = SA_RESETHAND | SA_RESTART;
@@ -41,16 +47,26 @@ StopSignals::StopSignals() {
         sigaction(SIGINT, &previousInterrupt, nullptr);
     if (previousTerminate.sa_handler == SIG_IGN)
         sigaction(SIGTERM, &previousTerminate, nullptr);
+    if (previousHangUp.sa_handler == SIG_IGN)
+        sigaction(SIGHUP, &previousHangUp, nullptr);
 }
 
 StopSignals::~StopSignals() {
     sigaction(SIGINT, &previousInterrupt, nullptr);
     sigaction(SIGTERM, &previousTerminate, nullptr);
+    sigaction(SIGHUP, &previousHangUp, nullptr);
     watching.store(nullptr);
 }
 
-void IgnoreBrokenPipe() {
+void IgnoreWriteSignals() {
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool PipeReaderGone(int fd) {
+    // Linux reports a pipe without readers as an error condition to its writer's poll.
+    pollfd watched{fd, POLLOUT, 0};
+    return ::poll(&watched, 1, 0) == 1 && (watched.revents & POLLERR) != 0;
 }
 
 } // namespace quorvane::batch

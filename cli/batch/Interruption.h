@@ -1,10 +1,13 @@
 #pragma once
-// Signals that end a study early. Ctrl+C (SIGINT) and SIGTERM ask the study to stop starting
-// cases; the cases running then finish, so that no result file is left holding only its head,
-// and the summary is completed with the cases not run. A second Ctrl+C ends the program at
-// once; SIGTERM, which `timeout` and schedulers send twice (to the tool and to its process
-// group), never does. A closed standard output (a pipe into `head`) is no reason to lose the
-// summary, so SIGPIPE is ignored and writes to the closed pipe simply fail.
+// Signals that end a study early. Ctrl+C (SIGINT), SIGTERM and SIGHUP (the terminal closed,
+// the SSH connection dropped) ask the study to stop starting cases; the cases running then
+// finish, so that no result file is left holding only its head, and the summary is completed
+// with the cases not run. A second Ctrl+C ends the program at once; SIGTERM, which `timeout`
+// and schedulers send twice (to the tool and to its process group), and SIGHUP never do. A
+// signal the caller ignores stays ignored (`nohup` ignores SIGHUP). A closed standard output (a
+// pipe into `head`) is no reason to lose the summary, so SIGPIPE is ignored and writes to the
+// closed pipe simply fail; the reader chose to read no more, so that is no failure of the job (any
+// other failed write to stdout is).
 
 #include "core/base/LongJob.h"
 
@@ -36,7 +39,7 @@ private:
 };
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler records the signal");
 
-// While an object of this class lives, SIGINT and SIGTERM make its request stop instead of
+// While an object of this class lives, SIGINT, SIGTERM and SIGHUP make its request stop instead of
 // ending the process; the handlers before it are restored when it goes. One at a time: the
 // handlers reach one request.
 class StopSignals {
@@ -53,7 +56,12 @@ private:
     StopRequest request_;
 };
 
-// Makes writing to a closed pipe fail with an error instead of ending the process.
-void IgnoreBrokenPipe();
+// Makes writing to a closed pipe, or beyond the file size limit (`ulimit -f`), fail with an
+// error instead of ending the process: the write is then reported as any failed write is.
+void IgnoreWriteSignals();
+
+// True when the descriptor `fd` is a pipe whose reader has closed it: writes to it fail, and
+// nobody is there to miss what they would have written.
+bool PipeReaderGone(int fd);
 
 } // namespace quorvane::batch

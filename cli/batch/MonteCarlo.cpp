@@ -118,7 +118,7 @@ StudyCase MonteCarloCases::at(std::size_t index) const {
     CaseDraws draws(seed_, row);
     for (const Variation& variation : variations_)
         study.texts[static_cast<std::size_t>(variation.field)] =
-            FormatShortest(variation.distribution.Draw(draws), decimalSeparator_);
+            FormatDecimal(variation.distribution.Draw(draws), decimalSeparator_);
     std::string& output = study.texts[static_cast<std::size_t>(Field::SaveFileName)];
     output = NumberedFileName(output, static_cast<int>(row), width_);
     return study;

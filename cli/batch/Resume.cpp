@@ -12,6 +12,7 @@
 #include "core/base/ParseNumber.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace quorvane::batch {
@@ -73,15 +74,22 @@ bool SameCase(const std::vector<std::string>& earlier, const CaseReport& report)
     return true;
 }
 
-DerivedResults ResultsOfLine(const std::vector<std::string>& fields) {
+// The results of a finished line, or nothing when a cell is not one this tool writes: a
+// finished run's results are finite numbers or empty, so "nan", "inf" or words in a cell are
+// an edit, and the case runs again rather than pass them on as its results.
+std::optional<DerivedResults> ResultsOfLine(const std::vector<std::string>& fields) {
     const std::vector<std::string> names = SummaryColumnNames();
     DerivedResults results;
     for (const DerivedQuantity& quantity : kDerivedQuantities) {
         const auto column = std::find(names.begin(), names.end(), quantity.name);
         const std::string& text = fields[static_cast<std::size_t>(column - names.begin())];
+        if (text.empty())
+            continue;
         // The cell as this tool wrote it, the shortest text of the double: read as written.
-        if (const std::optional<double> value = ParseDouble(text))
-            results.*quantity.member = *value;
+        const std::optional<double> value = ParseDouble(text);
+        if (!value || !std::isfinite(*value))
+            return std::nullopt;
+        results.*quantity.member = *value;
     }
     return results;
 }
@@ -158,8 +166,11 @@ std::optional<CaseReport> FinishedEarlier(const StudyCase& study, char decimalSe
     report.stations = contents.stationCount();
     if (const std::vector<std::string>* line = earlier ? earlier->Finished(study.row) : nullptr;
         line && SameCase(*line, report)) {
+        const std::optional<DerivedResults> results = ResultsOfLine(*line);
+        if (!results)
+            return std::nullopt;
         report.message = "finished earlier; results read back from the summary";
-        report.results = ResultsOfLine(*line);
+        report.results = *results;
         return report;
     }
     if (!EchoReadsBackExactly(contents.inputs, inputs))

@@ -3,6 +3,7 @@
 #include "cli/batch/Resume.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -138,9 +139,16 @@ StudyTally RunStudy(const CaseSource& cases, const StudyOptions& options, const 
     std::size_t next = 0;    // the next case to start
     std::size_t emitted = 0; // cases handed to the sink
     std::map<std::size_t, CaseReport> waiting;
-    const auto stopRequested = [&] { return options.stop != nullptr && options.stop->cancelled(); };
+    // The first failure to file a report (no memory for it): the study stops as it would on a
+    // signal, and the failure is thrown once every worker has ended.
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    std::atomic<bool> failed{false};
+    const auto stopRequested = [&] {
+        return failed.load() || (options.stop != nullptr && options.stop->cancelled());
+    };
 
-    auto work = [&]() {
+    auto file = [&]() {
         for (;;) {
             std::size_t k;
             {
@@ -179,6 +187,20 @@ StudyTally RunStudy(const CaseSource& cases, const StudyOptions& options, const 
                 emittedMore.notify_all();
         }
     };
+    // An exception leaving a worker thread would end the program: it is kept instead.
+    auto work = [&]() noexcept {
+        try {
+            file();
+        } catch (...) {
+            {
+                const std::lock_guard lock(failureMutex);
+                if (!failure)
+                    failure = std::current_exception();
+            }
+            failed.store(true);
+            emittedMore.notify_all();
+        }
+    };
 
     std::vector<std::thread> threads;
     threads.reserve(workers - 1);
@@ -194,6 +216,8 @@ StudyTally RunStudy(const CaseSource& cases, const StudyOptions& options, const 
     work();
     for (std::thread& thread : threads)
         thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
 
     // Every case started has finished and gone to the sink; the rest never started.
     for (std::size_t k = next; k < total; ++k) {

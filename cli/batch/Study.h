@@ -87,7 +87,9 @@ struct StudyTally {
 // A worker that cannot be started leaves the study to fewer workers. Each report goes to
 // `sink` once every earlier case has gone, so the sink sees the study in case order while
 // it runs; a case is not started more than a bounded number of cases ahead of the first one
-// unfinished, so that the reports waiting for it stay few.
+// unfinished, so that the reports waiting for it stay few. When a report cannot be filed (no
+// memory for it, a sink that throws) no more cases start, and the exception is thrown once
+// the cases running have ended; the reports given to `sink` before it stand.
 StudyTally RunStudy(const CaseSource& cases, const StudyOptions& options, const ReportSink& sink);
 
 // Runs the cases and returns their reports in their order.

@@ -88,22 +88,85 @@ std::string LineOf(const std::vector<std::string>& fields) {
     return line + '\n';
 }
 
-// A new empty file beside `out`, named after it, readable as a file the user creates is: the
-// merged rows go there and take the place of `out` only once they are all written, so that a
-// merge refused halfway leaves an earlier `out` as it was.
-std::string NewFileBeside(const std::string& out) {
-    std::vector<char> name(out.begin(), out.end());
+[[noreturn]] void NotWritten(const std::string& out, const std::string& reason) {
+    throw MergeError(MergeError::Kind::NotWritten, "cannot write " + out + ": " + reason);
+}
+
+// The file the merged rows go to, found as every output of the tool is: through its symbolic
+// links, and only a regular file or none. A FIFO, a device or a folder is refused, never
+// replaced.
+struct Target {
+    std::string path;                  // the name given, its links followed
+    std::optional<struct stat> before; // the file there, if there is one
+};
+
+Target TargetOf(const std::string& out) {
+    if (out.empty())
+        NotWritten(out, "the file name is empty");
+    if (out.find('\0') != std::string::npos)
+        NotWritten(out, "the file name holds a NUL byte");
+    Target target{cli::LinkTarget(out), std::nullopt};
+    struct stat info {};
+    if (::stat(target.path.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode))
+            NotWritten(out, NotRegularReason(info.st_mode));
+        target.before = info;
+    } else if (errno != ENOENT)
+        NotWritten(out, std::strerror(errno));
+    return target;
+}
+
+// A new empty file beside the target, named after it: the merged rows go there and take the
+// target's place only once they are all written, so that a merge refused halfway leaves an
+// earlier file as it was. It is readable as the file it replaces was (its mode, and its owner
+// where this process may give it), or as a file the user creates.
+std::string NewFileBeside(const Target& target, std::string& reason) {
+    std::vector<char> name(target.path.begin(), target.path.end());
     for (const char c : std::string_view(".merging-XXXXXX"))
         name.push_back(c);
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
-    if (fd < 0)
+    if (fd < 0) {
+        reason = std::strerror(errno);
         return {};
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    }
+    if (target.before) {
+        // Only root may give a file away; anyone else's merged file is theirs, as it would
+        // be had they written it anew.
+        if (::fchown(fd, target.before->st_uid, target.before->st_gid) != 0 &&
+            ::fchown(fd, static_cast<uid_t>(-1), target.before->st_gid) != 0) {
+            // neither owner nor group could be given: the file is the merging user's
+        }
+        ::fchmod(fd, target.before->st_mode & 07777);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
     ::close(fd);
     return name.data();
+}
+
+// Puts the complete merged rows in `partial` in the target's place. A file of several names
+// is filled in place, so that every name sees the merged rows; another is replaced whole.
+void PutInPlace(const std::string& partial, const Target& target) {
+    if (!target.before || target.before->st_nlink <= 1) {
+        if (std::rename(partial.c_str(), target.path.c_str()) != 0)
+            throw OutputError(target.path + ": " + std::strerror(errno));
+        return;
+    }
+    std::string reason;
+    std::optional<OutputFile> file = OutputFile::Create(target.path, reason);
+    if (!file)
+        throw OutputError(target.path + ": " + reason);
+    std::ifstream in(partial, std::ios::binary);
+    std::vector<char> buffer(65536);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
+        file->Write(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
+    if (in.bad())
+        throw OutputError("cannot read back " + partial);
+    file->Close();
+    std::remove(partial.c_str());
 }
 
 } // namespace
@@ -111,6 +174,7 @@ std::string NewFileBeside(const std::string& out) {
 std::size_t MergeSummaries(const std::string& out, const std::vector<std::string>& partPaths) {
     if (partPaths.empty())
         Reject("no summaries to merge");
+    const Target target = TargetOf(out);
     const std::string outKey = cli::FileKey(out);
     std::vector<std::unique_ptr<Part>> parts;
     for (const std::string& path : partPaths) {
@@ -140,15 +204,14 @@ std::size_t MergeSummaries(const std::string& out, const std::vector<std::string
     if (header.empty() || header.front() != kSummaryRowColumn)
         Reject(parts.front()->path + ": the first column is not \"row\"");
 
-    const std::string partial = NewFileBeside(out);
-    if (partial.empty())
-        throw MergeError(MergeError::Kind::NotWritten,
-                         "cannot write " + out + ": its folder takes no new file");
     std::string reason;
+    const std::string partial = NewFileBeside(target, reason);
+    if (partial.empty())
+        NotWritten(out, reason);
     std::optional<OutputFile> file = OutputFile::Create(partial, reason);
     if (!file) {
         std::remove(partial.c_str());
-        throw MergeError(MergeError::Kind::NotWritten, "cannot write " + out + ": " + reason);
+        NotWritten(out, reason);
     }
     try {
         // The part holding the lowest row comes first.
@@ -187,8 +250,7 @@ std::size_t MergeSummaries(const std::string& out, const std::vector<std::string
         }
         file->Write(buffer);
         file->Close();
-        if (std::rename(partial.c_str(), out.c_str()) != 0)
-            throw OutputError(out + ": " + std::strerror(errno));
+        PutInPlace(partial, target);
         return expected - 1;
     } catch (const OutputError& error) {
         file.reset();

@@ -26,7 +26,10 @@ private:
 // Writes to `out` the header the parts share and their rows ordered by the row column, which
 // must run 1, 2, 3, ... over all parts together: a row in no part or in two parts, or a part
 // whose rows are not in order, is an error, and `out` is then left as it was: the rows are
-// written beside it and take its place once complete. `out` must not be one of the parts.
+// written beside it and take its place once complete. `out` must not be one of the parts. It
+// is treated as every output of the tool: its symbolic links are followed, a file of other
+// names is filled in place, a file replaced keeps its mode (and owner, where this process may
+// give it), and anything but a regular file (a FIFO, a device, a folder) is refused.
 // Rows missing after the last row of every part cannot be told from a shorter study: compare
 // the count returned with the study's. Returns the number of rows. Throws MergeError.
 std::size_t MergeSummaries(const std::string& out, const std::vector<std::string>& parts);

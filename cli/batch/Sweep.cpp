@@ -106,7 +106,7 @@ StudyCase Sweep::at(std::size_t index) const {
             : k == count_ - 1
                 ? stop_
                 : Store(Ext(start_) + (Ext(stop_) - Ext(start_)) * Ext(k) / Ext(count_ - 1));
-        text = FormatShortest(value, decimalSeparator_);
+        text = FormatDecimal(value, decimalSeparator_);
     }
     std::string& output = study.texts[static_cast<std::size_t>(Field::SaveFileName)];
     output = NumberedFileName(output, static_cast<int>(k + 1), width_);

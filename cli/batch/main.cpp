@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-    quorvane::batch::IgnoreBrokenPipe();
+    quorvane::batch::IgnoreWriteSignals();
     const quorvane::batch::StopSignals stopSignals;
     quorvane::batch::BatchEnvironment environment;
     environment.decimalSeparator = quorvane::ReadDecimalSeparator();
@@ -18,5 +18,6 @@ int main(int argc, char** argv) {
     environment.materialFolders =
         quorvane::batch::MaterialFolders(std::filesystem::read_symlink("/proc/self/exe", ec));
     environment.stop = &stopSignals.request();
+    environment.outputReaderGone = [] { return quorvane::batch::PipeReaderGone(STDOUT_FILENO); };
     return quorvane::batch::RunBatch(argc, argv, environment, std::cout, std::cerr);
 }

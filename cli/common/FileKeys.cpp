@@ -19,6 +19,21 @@ std::string Resolved(const fs::path& path) {
 
 } // namespace
 
+std::string LinkTarget(const std::string& name) {
+    std::error_code error;
+    fs::path path(name);
+    constexpr int kMostLinks = 40; // as the kernel allows before ELOOP
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        if (!fs::is_symlink(fs::symlink_status(path, error)))
+            break;
+        const fs::path target = fs::read_symlink(path, error);
+        if (error)
+            break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path.string();
+}
+
 bool IsLinked(const std::string& path) {
     struct stat info {};
     if (path.find('\0') != std::string::npos || ::lstat(path.c_str(), &info) != 0)
@@ -36,18 +51,9 @@ std::string FileKeys::operator()(const std::string& name) {
 // symbolic links followed to where they point.
 std::string FileKeys::CreatedPath(const std::string& name) {
     std::error_code error;
-    fs::path path = fs::absolute(fs::path(name), error);
+    const fs::path path = fs::absolute(fs::path(LinkTarget(name)), error);
     if (error)
         return name;
-    constexpr int kMostLinks = 40; // as the kernel allows before ELOOP
-    for (int hop = 0; hop < kMostLinks; ++hop) {
-        if (!fs::is_symlink(fs::symlink_status(path, error)))
-            break;
-        const fs::path target = fs::read_symlink(path, error);
-        if (error)
-            break;
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
     const fs::path leaf = path.filename();
     if (leaf.empty() || leaf == "." || leaf == "..")
         return Resolved(path);

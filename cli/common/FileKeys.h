@@ -23,6 +23,10 @@ private:
 // The key of one file (see FileKeys).
 std::string FileKey(const std::string& path);
 
+// The name a write to `name` reaches: `name` with its symbolic links followed, as far as they
+// lead (a dangling link to the file it would create). The folders on the way are not resolved.
+std::string LinkTarget(const std::string& name);
+
 // A name that may reach the same file as another name: a symbolic link, or one of several
 // hard links.
 bool IsLinked(const std::string& path);

@@ -25,6 +25,37 @@ std::vector<std::string> Names(std::span<const Definition* const> definitions) {
     return names;
 }
 
+// "--name=" with nothing after the "=" is the option with an empty value, as "--name ''" is;
+// the parser would otherwise take it for a missing value.
+std::vector<std::string> SplitEmptyValues(int argc, const char* const* argv) {
+    std::vector<std::string> args;
+    for (int i = argc - 1; i >= 1; --i) { // CLI11 takes its arguments in reverse order
+        const std::string_view arg = argv[i];
+        if (arg.starts_with("--") && arg.size() > 3 && arg.find('=') == arg.size() - 1) {
+            args.emplace_back();
+            args.emplace_back(arg.substr(0, arg.size() - 1));
+        } else {
+            args.emplace_back(arg);
+        }
+    }
+    return args;
+}
+
+// Refuses an empty value before any other check of the option: most often an unset shell
+// variable, which must not stand for the default ("--t-ref ''" once fitted at 0 degC).
+// `emptyOption` records which option had it, for the message.
+CLI::Validator NotEmpty(std::string name, std::string& emptyOption) {
+    return CLI::Validator(
+        [name = std::move(name), &emptyOption](std::string& value) -> std::string {
+            if (!value.empty())
+                return {};
+            if (emptyOption.empty())
+                emptyOption = name;
+            return "needs a value";
+        },
+        "");
+}
+
 std::string DataHelp() {
     std::string text = "CSV of measurements with a header:";
     for (const MeasurementColumns& c : kMeasurementColumns)
@@ -80,17 +111,33 @@ ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std:
         ->check(CLI::PositiveNumber)
         ->capture_default_str()
         ->type_name("N");
+    app.add_flag("--force", request.force,
+                 "write the material even when the fitted curves miss the measurements by more "
+                 "than 100 % (RMS)");
     app.set_version_flag("--version", VersionLine(kToolName));
+
+    std::string emptyOption;
+    for (CLI::Option* option : app.get_options()) {
+        if (option->get_expected_min() == 0)
+            continue; // a flag: --help, --version
+        const std::string name =
+            option->get_positional() ? "the measurement file" : option->get_name();
+        option->transform(NotEmpty(name, emptyOption)); // first of the option's checks
+    }
 
     ParsedFitCommandLine parsed;
     try {
-        app.parse(argc, argv);
+        std::vector<std::string> reversed = SplitEmptyValues(argc, argv);
+        app.parse(reversed);
     } catch (const CLI::Success& e) { // --help or --version
         parsed.exitStatus = app.exit(e, out, err);
         return parsed;
     } catch (const CLI::ParseError& e) {
-        err << kToolName << ": " << e.what() << "\n"
-            << "Run with --help for the options.\n";
+        if (!emptyOption.empty())
+            err << kToolName << ": " << emptyOption << " needs a value\n";
+        else
+            err << kToolName << ": " << e.what() << "\n";
+        err << "Run with --help for the options.\n";
         parsed.exitStatus = cli::kExitRejected;
         return parsed;
     }

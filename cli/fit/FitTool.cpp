@@ -5,8 +5,9 @@
 #include "cli/common/FileKeys.h"
 #include "cli/fit/FitCommandLine.h"
 #include "cli/fit/FitReport.h"
+#include "core/base/DisplayNumbers.h"
 #include "core/base/Errors.h"
-#include "core/base/OutputFile.h"
+#include "core/base/WholeFile.h"
 #include "core/fit/FitErrors.h"
 #include "core/fit/MaterialFit.h"
 #include "core/material/MaterialFile.h"
@@ -55,18 +56,7 @@ QByteArray DrawPlot(const FitResult& result, const FitRequest& request) {
     return bytes;
 }
 
-void WriteBytes(const std::string& path, const QByteArray& bytes) {
-    std::string reason;
-    std::optional<OutputFile> file = OutputFile::Create(path, reason);
-    if (!file)
-        throw OutputError(path + ": cannot be written: " + reason);
-    file->Write(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    file->Close();
-}
-
-} // namespace
-
-int RunFitTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     const ParsedFitCommandLine parsed = ParseFitCommandLine(argc, argv, out, err);
     if (!parsed.request)
         return parsed.exitStatus;
@@ -106,6 +96,14 @@ int RunFitTool(int argc, const char* const* argv, std::ostream& out, std::ostrea
     }
 
     out << FormatFitReport(result, data);
+    if (result.rmsRelativeError > kAbsurdRmsError && !request.force) {
+        err << kToolName << ": " << request.data << ": the fitted curves miss the measurements by "
+            << SignificantText(100 * result.rmsRelativeError, 3) << " % (RMS), more than "
+            << SignificantText(100 * kAbsurdRmsError, 3)
+            << " %: no material is written (a typo in the data, or a law that cannot follow "
+               "them; --force writes it regardless)\n";
+        return cli::kExitFault;
+    }
 
     // Everything is drawn before anything is written.
     QByteArray plot;
@@ -124,7 +122,8 @@ int RunFitTool(int argc, const char* const* argv, std::ostream& out, std::ostrea
     }
     if (!request.plot.empty()) {
         try {
-            WriteBytes(request.plot, plot);
+            WriteWholeFile(request.plot, std::string_view(plot.constData(),
+                                                          static_cast<std::size_t>(plot.size())));
         } catch (const OutputError& error) {
             err << kToolName << ": " << error.what() << " (the material was written to "
                 << request.output << ")\n";
@@ -134,6 +133,19 @@ int RunFitTool(int argc, const char* const* argv, std::ostream& out, std::ostrea
     out << "\nWrote " << request.output
         << (request.plot.empty() ? std::string() : " and " + request.plot) << ".\n";
     return cli::kExitFinished;
+}
+
+} // namespace
+
+int RunFitTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    const int status = Run(argc, argv, out, err);
+    // What stdout was to show is lost (a full disk, a pipe closed early: "| head"): said, as a
+    // failed write of any other output is. The files written stay; the message names them.
+    if (!out.flush()) {
+        err << kToolName << ": the standard output could not be written\n";
+        return status == cli::kExitFinished ? cli::kExitNotWritten : status;
+    }
+    return status;
 }
 
 } // namespace quorvane::fit

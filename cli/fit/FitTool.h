@@ -8,7 +8,8 @@
 namespace quorvane::fit {
 
 // Returns the exit status: 0 written, 2 bad input (the command line, the data, data that
-// cannot be fitted), 3 the material or the plot cannot be written, 4 the fit did not converge.
+// cannot be fitted, an option given an empty value), 3 the material, the plot or the standard
+// output cannot be written, 4 the fit did not converge.
 // Nothing is written unless the fit succeeds.
 int RunFitTool(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace quorvane {
 
@@ -121,6 +122,29 @@ std::string FormatShortest(double value, char separator) {
     std::string text(buffer, result.ptr);
     std::replace(text.begin(), text.end(), '.', separator);
     return text;
+}
+
+std::string FormatDecimal(double value, char separator) {
+    if (!std::isfinite(value) || value == 0)
+        return FormatShortest(value, separator);
+    // 15 significant digits are exact for every double (DBL_DIG); the residue of a sum or a
+    // product of a few decimals sits beyond them.
+    char rounded[64];
+    const auto end =
+        std::to_chars(rounded, rounded + sizeof rounded, value, std::chars_format::scientific, 14);
+    const std::string_view text(rounded, static_cast<std::size_t>(end.ptr - rounded));
+    const std::size_t e = text.find('e');
+    const std::string_view mantissa = text.substr(0, e);
+    // Its significant digits once trailing zeros are dropped.
+    const std::size_t last = mantissa.find_last_not_of('0');
+    const std::size_t digits = std::count_if(mantissa.begin(), mantissa.begin() + last + 1,
+                                             [](char c) { return c >= '0' && c <= '9'; });
+    constexpr std::size_t kMostDigitsOfADecimal = 12;
+    if (digits > kMostDigitsOfADecimal)
+        return FormatShortest(value, separator);
+    double decimal = 0;
+    std::from_chars(rounded, end.ptr, decimal);
+    return FormatShortest(decimal, separator);
 }
 
 std::string FormatInteger(std::int32_t value) {

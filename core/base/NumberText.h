@@ -20,6 +20,12 @@ std::string FormatFixedPadded(double value, int width, int decimals, char decima
 // with the decimal separator in place of ".".
 std::string FormatShortest(double value, char decimalSeparator);
 
+// The text of a value worked out from decimal texts (a sweep's step, a draw): the decimal it
+// stands for when the binary arithmetic only left residue behind it (0.30000000000000004 is
+// "0.3": rounded to 15 significant digits it is a decimal of at most 12), otherwise
+// FormatShortest. A value with a decimal of its own is never moved by more than its residue.
+std::string FormatDecimal(double value, char decimalSeparator);
+
 // A 32-bit integer in decimal, "-" for negative values, no padding.
 std::string FormatInteger(std::int32_t value);
 

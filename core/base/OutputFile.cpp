@@ -12,9 +12,7 @@
 
 namespace quorvane {
 
-namespace {
-
-std::string KindOf(mode_t mode) {
+std::string NotRegularReason(mode_t mode) {
     if (S_ISDIR(mode))
         return "it is a directory";
     if (S_ISFIFO(mode))
@@ -25,8 +23,6 @@ std::string KindOf(mode_t mode) {
         return "it is a device, not a regular file";
     return "it is not a regular file";
 }
-
-} // namespace
 
 std::optional<OutputFile> OutputFile::Create(const std::string& path, std::string& reason) {
     if (path.empty()) {
@@ -40,7 +36,7 @@ std::optional<OutputFile> OutputFile::Create(const std::string& path, std::strin
     }
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        reason = KindOf(info.st_mode);
+        reason = NotRegularReason(info.st_mode);
         return std::nullopt;
     }
     // Not truncated on opening: another run may hold the file, and it is emptied only once
@@ -62,7 +58,7 @@ std::optional<OutputFile> OutputFile::Create(const std::string& path, std::strin
     if (::fstat(fd, &info) != 0)
         return fail(std::strerror(errno));
     if (!S_ISREG(info.st_mode))
-        return fail(KindOf(info.st_mode));
+        return fail(NotRegularReason(info.st_mode));
     int locked;
     do {
         locked = ::flock(fd, LOCK_EX | LOCK_NB);

@@ -44,6 +44,9 @@ private:
     std::string path_;
 };
 
+// Why a file of this mode is no output: "it is a FIFO, not a regular file", "it is a directory".
+std::string NotRegularReason(mode_t mode);
+
 // Identity of an existing file (device and inode), so that two names for one file (hard
 // links, symbolic links, "./a" and "a") compare equal. Empty when the file does not exist.
 struct FileIdentity {

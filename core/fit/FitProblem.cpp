@@ -112,8 +112,10 @@ std::optional<Solution> Solve(const FitParameters& parameters, const std::vector
     ceres::Solver::Summary summary;
     ceres::Solve(options, problem.get(), &summary);
     ThrowIfFitCancelled(cancel);
-    if (summary.termination_type != ceres::CONVERGENCE)
+    if (summary.termination_type != ceres::CONVERGENCE &&
+        summary.termination_type != ceres::NO_CONVERGENCE)
         return std::nullopt;
+    solution.converged = summary.termination_type == ceres::CONVERGENCE;
     solution.cost = summary.final_cost;
     solution.iterations = summary.num_successful_steps + summary.num_unsuccessful_steps;
     return solution;
@@ -146,7 +148,18 @@ std::vector<std::string_view> Undetermined(const FitParameters& parameters,
         for (int k = crs.rows[row]; k < crs.rows[row + 1]; ++k)
             jacobian(row, crs.cols[k]) = crs.values[k];
     const Eigen::JacobiSVD<Eigen::MatrixXd> svd(jacobian, Eigen::ComputeThinV);
-    const Eigen::VectorXd direction = svd.matrixV().col(svd.matrixV().cols() - 1);
+    Eigen::VectorXd direction = svd.matrixV().col(svd.matrixV().cols() - 1);
+    // The direction as relative changes of the values: a coefficient fitted by its logarithm
+    // moves by d(theta) relatively already, one fitted directly by d(theta) / theta. Unscaled, a
+    // WLF c1 of 2e7 fitted directly dwarfed the c2 of 4e8 fitted by its logarithm, and c1 was
+    // named alone.
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        const auto k = static_cast<Eigen::Index>(i);
+        if (parameters.free()[i].scale == FitScale::Linear && theta[i] != 0)
+            direction(k) /= std::abs(theta[i]);
+    }
+    if (direction.norm() > 0)
+        direction.normalize();
     std::vector<std::string_view> keys;
     for (std::size_t i = 0; i < parameters.size(); ++i)
         if (std::abs(direction(static_cast<Eigen::Index>(i))) > 0.3)

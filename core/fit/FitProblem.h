@@ -25,14 +25,17 @@ struct Solution {
     std::vector<double> theta;
     double cost = HUGE_VAL; // half the sum of squared residuals
     int iterations = 0;
+    bool converged = false; // false: where the cap on iterations left it
+    // Converged only when the start that came lowest was given more than the cap.
+    bool beyondCap = false;
 };
 
 // Half the sum of squared residuals at `theta`; infinite where the model is not defined.
 double CostAt(const FitParameters& parameters, const std::vector<FitPoint>& points,
               std::vector<double> theta);
 
-// The solution from `theta` within `maxIterations`; none when it does not converge. Throws
-// JobCancelled once `cancel` (may be null) is set.
+// The solution from `theta` within `maxIterations`, converged or where the cap left it; none
+// when the minimiser fails otherwise. Throws JobCancelled once `cancel` (may be null) is set.
 std::optional<Solution> Solve(const FitParameters& parameters, const std::vector<FitPoint>& points,
                               std::vector<double> theta, int maxIterations,
                               const CancelToken* cancel);
@@ -43,7 +46,8 @@ std::vector<double> Covariance(const FitParameters& parameters, const std::vecto
                                std::vector<double> theta);
 
 // The keys of the coefficients that move together without changing the fit: the largest
-// components of the right singular vector of the Jacobian's smallest singular value.
+// components of the right singular vector of the Jacobian's smallest singular value, taken as
+// relative changes of the values (a coefficient fitted directly divided by its value).
 std::vector<std::string_view> Undetermined(const FitParameters& parameters,
                                            const std::vector<FitPoint>& points,
                                            std::vector<double> theta);

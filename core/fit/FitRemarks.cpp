@@ -77,6 +77,25 @@ std::vector<std::string> FitRemarks(const FitResult& result, const FitParameters
                                   ValueText(p, p.high) + ".");
         }
     }
+    if (result.beyondCap)
+        remarks.push_back(
+            "No starting point converged within " + std::to_string(result.iterationCap) +
+            " iterations; the one that came lowest did, after " +
+            std::to_string(result.iterations) + " in all" +
+            (result.outliers.empty() ? std::string(".")
+                                     : std::string("; a point far off the others (below) lengthens "
+                                                   "the way to the minimum.")));
+    for (const FitOutlier& o : result.outliers)
+        remarks.push_back("Line " + std::to_string(o.line) + " (" +
+                          SignificantText(o.temperature, 6) + " degC, " +
+                          SignificantText(o.rate, 6) + " " + std::string(o.rateUnit) + ", " +
+                          SignificantText(o.viscosity, 6) + " Pa.s) lies " +
+                          SignificantText(o.ratio >= 1 ? o.ratio : 1 / o.ratio, 3) +
+                          (o.ratio >= 1 ? " times above" : " times below") +
+                          " the fitted curve, where the other points scatter by a factor of "
+                          "about " +
+                          SignificantText(o.typicalRatio, 3) +
+                          ": an outlier? Check it, or leave it out and fit again.");
     // A fit far from the data is worth saying so however well its coefficients are known.
     if (result.rmsRelativeError > 0.10)
         remarks.push_back("The fitted curves miss the measurements by " +

@@ -17,6 +17,12 @@ inline constexpr double kIntervalConfidence = 0.95;
 // Correlations at least this strong (in magnitude) are reported in words.
 inline constexpr double kStrongCorrelation = 0.95;
 
+// A fit that misses its measurements by more than this (RMS relative error) describes no
+// material: a typo in the data or a law that cannot follow them. A power law laid over a
+// Newtonian plateau misses by about 60 %, a poor fit but a material; twice off is none. Front
+// ends write it only when asked to regardless.
+inline constexpr double kAbsurdRmsError = 1.0;
+
 struct FittedParameter {
     const ParameterInfo* param = nullptr; // key, quantity and range
     bool inShift = false;
@@ -28,6 +34,17 @@ struct FittedParameter {
     double low = 0, high = 0;
     bool atBound = false; // the fit ended on the edge of the coefficient's range
     std::string note;
+};
+
+// A point far beyond the scatter of the others about the fit: a typo, a slipped sample.
+struct FitOutlier {
+    int line = 0;              // in the file
+    double temperature = 0;    // degC
+    double rate = 0;           // in `rateUnit`
+    std::string_view rateUnit; // "1/s", "rad/s"
+    double viscosity = 0;      // Pa.s, measured
+    double ratio = 1;          // measured / fitted
+    double typicalRatio = 1;   // the others' typical factor off the fit, exp(1.4826 MAD)
 };
 
 struct ParameterCorrelation {
@@ -50,7 +67,12 @@ struct FitResult {
     int temperatures = 0;
     int degreesOfFreedom = 0;
     int startingPoints = 0;
-    int iterations = 0; // of the fit kept
+    int iterations = 0;   // of the fit kept
+    int iterationCap = 0; // per starting point, as asked
+    // No start converged within the cap; the lowest of them did when given more.
+    bool beyondCap = false;
+    // Points far beyond the scatter of the others, named in `remarks`.
+    std::vector<FitOutlier> outliers;
     ViscosityCurves curves;
 };
 

@@ -24,6 +24,50 @@ double MiddleTemperature(const std::vector<TemperatureGroup>& groups) {
     return groups[(groups.size() - 1) / 2].temperature;
 }
 
+// A point lies beyond the scatter when its log residual exceeds this many robust standard
+// deviations (1.4826 times the median absolute deviation) of all residuals...
+constexpr double kOutlierDeviations = 5.0;
+// ... and the fit misses it by more than this factor, so that the few-percent scatter of clean
+// data never names a point.
+constexpr double kOutlierFactor = 1.5;
+// Too few points say nothing of their scatter.
+constexpr std::size_t kFewestForOutliers = 8;
+
+double Median(std::vector<double> values) {
+    const std::size_t middle = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle),
+                     values.end());
+    const double upper = values[middle];
+    if (values.size() % 2 == 1)
+        return upper;
+    return (upper + *std::max_element(values.begin(),
+                                      values.begin() + static_cast<std::ptrdiff_t>(middle))) /
+           2;
+}
+
+std::vector<FitOutlier> Outliers(const MeasurementSet& data, const std::vector<double>& fitted) {
+    if (data.points.size() < kFewestForOutliers)
+        return {};
+    std::vector<double> residuals;
+    for (std::size_t i = 0; i < data.points.size(); ++i)
+        residuals.push_back(std::log(data.points[i].viscosity / fitted[i]));
+    const double centre = Median(residuals);
+    std::vector<double> deviations;
+    for (const double r : residuals)
+        deviations.push_back(std::abs(r - centre));
+    const double scale = 1.4826 * Median(deviations);
+    std::vector<FitOutlier> outliers;
+    for (std::size_t i = 0; i < data.points.size(); ++i) {
+        const double r = residuals[i];
+        if (std::abs(r) <= kOutlierDeviations * scale || std::abs(r) <= std::log(kOutlierFactor))
+            continue;
+        const Measurement& m = data.points[i];
+        outliers.push_back({m.line, m.temperature, m.shearRate, ColumnsOf(data.kind).rateUnit,
+                            m.viscosity, std::exp(r), std::exp(scale)});
+    }
+    return outliers;
+}
+
 } // namespace
 
 FitResult FitMaterial(const MeasurementSet& data, const FitOptions& options) {
@@ -55,6 +99,8 @@ FitResult FitMaterial(const MeasurementSet& data, const FitOptions& options) {
     result.degreesOfFreedom = static_cast<int>(points.size() - parameters.size());
     result.startingPoints = static_cast<int>(starts.size());
     result.iterations = best.iterations;
+    result.iterationCap = options.maxIterations;
+    result.beyondCap = best.beyondCap;
 
     // 95 % intervals from the linearised covariance with Student's t, scaled by the variance
     // of the residuals about the fit.
@@ -71,13 +117,16 @@ FitResult FitMaterial(const MeasurementSet& data, const FitOptions& options) {
     ClearArithmeticFlags();
     const ViscosityModel model = parameters.Model(best.theta.data());
     Ext sum = 0;
+    std::vector<double> fittedValues;
     for (const Measurement& m : data.points) {
         const double fitted = model.ViscosityAt(m.temperature, m.shearRate) /
                               UnitsOf(Quantity::Viscosity).siToProgram;
+        fittedValues.push_back(fitted);
         const Ext relative = Ext(fitted) / m.viscosity - 1.0L;
         sum += relative * relative;
     }
     result.rmsRelativeError = Store(std::sqrt(sum / data.points.size()));
+    result.outliers = Outliers(data, fittedValues);
     result.curves = ComputeFitCurves(data, groups, model, tRef);
     if (std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW))
         throw FitFailure("the fitted model meets an arithmetic fault (overflow, division by "

@@ -36,11 +36,27 @@ bool IsBlankLine(const CsvRecord& record) {
     return record.fields.size() == 1 && TrimBlanks(record.fields.front()).empty();
 }
 
+// Bounds of what can be measured on a melt, beyond which a value is a typo (1e-308 for 1e-3,
+// degC given as 1e308) that would fit to a material with exit 0 and run to nonsense.
+struct Bound {
+    double value;
+    std::string_view text; // as messages give it
+};
+
 struct Column {
     std::string_view name;
     Range range;
     double Measurement::*member;
+    Bound lowest, highest; // the measurable range; `range` is checked first
+    std::string_view unit;
 };
+
+// Water flows at 1e-3 Pa.s and a polymer near its glass transition at 1e12; a rheometer's
+// rates run from creep (1e-6 1/s) to capillary flow (1e7 1/s); a melt is not measured hotter
+// than 1000 degC.
+constexpr Bound kLowestViscosity{1e-6, "1e-6"}, kHighestViscosity{1e15, "1e15"};
+constexpr Bound kLowestRate{1e-9, "1e-9"}, kHighestRate{1e9, "1e9"};
+constexpr Bound kNoLowerBound{-HUGE_VAL, ""}, kHighestTemperature{1000, "1000"};
 
 class Reader {
 public:
@@ -78,9 +94,12 @@ public:
                 fieldCount = fields.size();
                 set.kind = ReadHeader(fields, line, indices);
                 const MeasurementColumns& names = ColumnsOf(set.kind);
-                columns = {{{kTemperatureColumn, Range::Celsius, &Measurement::temperature},
-                            {names.rateColumn, Range::Positive, &Measurement::shearRate},
-                            {names.viscosityColumn, Range::Positive, &Measurement::viscosity}}};
+                columns = {{{kTemperatureColumn, Range::Celsius, &Measurement::temperature,
+                             kNoLowerBound, kHighestTemperature, "degC"},
+                            {names.rateColumn, Range::Positive, &Measurement::shearRate,
+                             kLowestRate, kHighestRate, names.rateUnit},
+                            {names.viscosityColumn, Range::Positive, &Measurement::viscosity,
+                             kLowestViscosity, kHighestViscosity, "Pa.s"}}};
                 continue;
             }
             if (fields.size() != fieldCount)
@@ -171,6 +190,13 @@ private:
         if (!InRange(column.range, *value))
             Fail(line,
                  name + " " + std::string(RangeText(column.range)) + ", not " + std::string(field));
+        if (*value < column.lowest.value || *value > column.highest.value) {
+            const bool low = *value < column.lowest.value;
+            Fail(line, name + " must be " + (low ? "at least " : "at most ") +
+                           std::string(low ? column.lowest.text : column.highest.text) + " " +
+                           std::string(column.unit) + ", not " + std::string(field) +
+                           ": far beyond what can be measured on a melt (a typo?)");
+        }
         return *value;
     }
 

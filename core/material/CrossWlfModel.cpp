@@ -1,6 +1,8 @@
-// Cross-WLF as data sheets give it: the Cross law with eta0 = d1 and the WLF shift with
-// c1 = a1, c2 = a2 about the reference temperature T* = d2 (K), which rises with the local
-// pressure by d3: T* = d2 + d3 p.
+// Cross-WLF as data sheets give it: the Cross law with eta0 = d1 and the zero-shear viscosity
+//   eta0 = D1 exp(-A1 (T - T*) / (A2 + T - T*)),  T* = D2 + D3 p,  A2 = A2~ + D3 p.
+// The sheets list A2~ as the fifth coefficient (a2 here), so the denominator is
+// A2~ + T - D2: the local pressure raises T* in the numerator only, and the temperatures where
+// the shift is defined, T > D2 - A2~, do not depend on it.
 
 #include "core/material/Combined.h"
 
@@ -22,7 +24,8 @@ constexpr std::array<ParameterInfo, 7> kParameters = {{
      "reference temperature T* at zero pressure"},
     {"d3", Quantity::PerPressure, Range::NonNegative, "rise of T* with pressure"},
     {"a1", Quantity::Dimensionless, Range::NonNegative, "WLF constant A1 (natural logarithm)"},
-    {"a2", Quantity::TemperatureDifference, Range::Positive, "WLF constant A2"},
+    {"a2", Quantity::TemperatureDifference, Range::Positive,
+     "WLF constant A2~ (A2 at zero pressure)"},
 }};
 
 ViscosityModel Build(const ParameterValues& values, const ParameterValues&) {
@@ -44,7 +47,7 @@ const CombinedDefinition& CrossWlfDefinition() {
     static const CombinedDefinition definition{
         .name = "cross-wlf",
         .formula = "d1 aT / (1 + (d1 aT g / tau_star)^(1 - n)), "
-                   "aT = exp(-a1 (T - T*) / (a2 + T - T*)), T* = d2 + d3 p",
+                   "aT = exp(-a1 (T - T*) / (a2 + T - d2)), T* = d2 + d3 p",
         .parameters = kParameters,
         .build = &Build};
     return definition;

@@ -1,9 +1,10 @@
 #include "core/material/MaterialFile.h"
 
 #include "core/base/Errors.h"
-#include "core/base/OutputFile.h"
 #include "core/base/RegularFile.h"
+#include "core/base/WholeFile.h"
 #include "core/material/Models.h"
+#include "core/material/TomlNesting.h"
 
 #include <toml++/toml.h>
 
@@ -39,7 +40,8 @@ std::string Names(std::span<const ParameterInfo> params) {
 
 class Reader {
 public:
-    Reader(const toml::table& root, std::string file) : root_(root), file_(std::move(file)) {}
+    Reader(const toml::table& root, std::string file, std::string_view text)
+        : root_(root), file_(std::move(file)), text_(text) {}
 
     MaterialData Read() {
         for (const auto& [key, node] : root_) {
@@ -53,6 +55,10 @@ public:
         }
         MaterialData m;
         m.name = Text("name", true);
+        if (m.name.find_first_not_of(" \t") == std::string::npos)
+            Fail(LineOf(*root_.get("name")), "name",
+                 "name must not be empty: it tells the material apart in result files and "
+                 "summaries");
         m.source = Text("source", false);
         ReadUnits();
 
@@ -96,13 +102,8 @@ public:
                              "\" is not a thermal property (density, specific_heat, conductivity)");
             }
             for (const ThermalProperty& t : kThermalProperties) {
-                if (const toml::node* node = thermal->get(t.key)) {
-                    const double value = NumberOf(*node, t.key) * Factor(t.quantity);
-                    if (!InRange(Range::Positive, value))
-                        Fail(LineOf(*node), std::string(t.key),
-                             std::string(t.key) + " must be above 0");
-                    m.*t.member = value;
-                }
+                if (const toml::node* node = thermal->get(t.key))
+                    m.*t.member = Converted(*node, t.key, t.quantity, Range::Positive);
             }
         }
         if (const toml::table* slip = Table("slip", false))
@@ -240,6 +241,52 @@ private:
         Fail(LineOf(node), std::string(key), std::string(key) + " must be a number");
     }
 
+    // The number as the file writes it, for messages; the shortest text of its value where the
+    // source region does not hold a plain number.
+    std::string GivenText(const toml::node& node, double given) const {
+        const toml::source_region& region = node.source();
+        if (region.begin.line != region.end.line || region.end.column <= region.begin.column)
+            return Number(given);
+        std::size_t start = 0;
+        for (toml::source_index line = 1; line < region.begin.line && start != std::string::npos;
+             ++line)
+            start = text_.find('\n', start) == std::string_view::npos ? std::string::npos
+                                                                      : text_.find('\n', start) + 1;
+        if (start == std::string::npos)
+            return Number(given);
+        const std::size_t from = start + region.begin.column - 1;
+        const std::size_t length = region.end.column - region.begin.column;
+        if (from + length > text_.size())
+            return Number(given);
+        const std::string_view text = text_.substr(from, length);
+        if (text.find_first_not_of("0123456789+-._eExXoObBabcdefABCDEFinft") != std::string::npos)
+            return Number(given);
+        return std::string(text);
+    }
+
+    // A number checked against its range as the file gives it, then converted into the
+    // program's units, where it must stay a usable number: a value of a file in SI that the
+    // conversion takes to 0 or to infinity is refused as too small or too large rather than
+    // reported as out of a range it was given within.
+    double Converted(const toml::node& node, std::string_view key, Quantity quantity,
+                     Range range) const {
+        const double given = NumberOf(node, key);
+        if (!InRange(range, given))
+            Fail(LineOf(node), std::string(key),
+                 std::string(key) + " " + std::string(RangeText(range)) + ", not " +
+                     GivenText(node, given));
+        const double value = given * Factor(quantity);
+        if (!InRange(range, value)) {
+            const QuantityUnits& units = UnitsOf(quantity);
+            const bool tooLarge = std::fabs(value) > std::fabs(given);
+            Fail(LineOf(node), std::string(key),
+                 std::string(key) + " = " + GivenText(node, given) + " " +
+                     std::string(units.siUnit) + " is too " + (tooLarge ? "large" : "small") +
+                     " to compute with in the program's unit, " + std::string(units.programUnit));
+        }
+        return value;
+    }
+
     ParameterValues Values(const toml::table& table, std::string_view nameKey,
                            std::span<const ParameterInfo> params, const std::string& what) const {
         for (const auto& [key, node] : table) {
@@ -263,19 +310,14 @@ private:
                 values.push_back(std::numeric_limits<double>::quiet_NaN());
                 continue;
             }
-            const double given = NumberOf(*node, param.key);
-            const double value = given * Factor(param.quantity);
-            if (!InRange(param.range, value))
-                Fail(LineOf(*node), std::string(param.key),
-                     std::string(param.key) + " " + std::string(RangeText(param.range)) + ", not " +
-                         Number(given));
-            values.push_back(value);
+            values.push_back(Converted(*node, param.key, param.quantity, param.range));
         }
         return values;
     }
 
     const toml::table& root_;
     std::string file_;
+    std::string_view text_;
     UnitSystem units_ = UnitSystem::SI;
 };
 
@@ -325,48 +367,20 @@ MaterialFileError::MaterialFileError(const std::string& file, int line, const st
 
 namespace {
 
-// A material needs two levels of keys ([viscosity] law = ...). The parser builds one nested
-// table per dotted part and recurses through them, so a line of many thousand parts exhausts
-// the stack long before any size limit applies: such keys are refused before parsing.
-constexpr int kDeepestKey = 16;
+// A material needs two levels of keys ([viscosity] law = ...); the parser recurses once per
+// dotted part of a key and per nested array or inline table, so deeper texts are refused
+// before parsing, whatever their spelling.
+constexpr int kDeepestNesting = 16;
 
-void CheckKeyDepth(std::string_view text, const std::string& file) {
-    int lineNumber = 0;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::string_view line = text.substr(start, end - start);
-        ++lineNumber;
-        start = end + 1;
-        // The key: a table header up to its closing bracket, or the text before "=".
-        const std::size_t first = line.find_first_not_of(" \t");
-        if (first == std::string_view::npos || line[first] == '#')
-            continue;
-        const std::size_t stop = line.find(line[first] == '[' ? ']' : '=', first);
-        const std::string_view key = line.substr(
-            first, stop == std::string_view::npos ? std::string_view::npos : stop - first);
-        int parts = 1;
-        char quote = 0;
-        for (const char c : key) {
-            if (quote != 0)
-                quote = c == quote ? 0 : quote;
-            else if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '.')
-                ++parts;
-        }
-        if (parts > kDeepestKey)
-            throw MaterialFileError(file, lineNumber, "",
-                                    "a key of " + std::to_string(parts) +
-                                        " dotted parts; a material file needs at most " +
-                                        std::to_string(kDeepestKey));
-    }
+void CheckNesting(std::string_view text, const std::string& file) {
+    if (const std::optional<NestingProblem> problem = FindTooDeepNesting(text, kDeepestNesting))
+        throw MaterialFileError(file, problem->line, "", problem->message);
 }
 
 } // namespace
 
 MaterialData ParseMaterial(std::string_view text, const std::string& file) {
-    CheckKeyDepth(text, file);
+    CheckNesting(text, file);
     toml::table root;
     try {
         root = toml::parse(text, file);
@@ -374,7 +388,7 @@ MaterialData ParseMaterial(std::string_view text, const std::string& file) {
         throw MaterialFileError(file, static_cast<int>(error.source().begin.line), "",
                                 std::string(error.description()));
     }
-    return Reader(root, file).Read();
+    return Reader(root, file, text).Read();
 }
 
 MaterialData ReadMaterialFile(const std::filesystem::path& path) {
@@ -436,15 +450,10 @@ std::string FormatMaterial(const MaterialData& m, UnitSystem units) {
 
 void WriteMaterialFile(const std::filesystem::path& path, const MaterialData& material,
                        UnitSystem units) {
-    std::string reason;
-    std::optional<OutputFile> file = OutputFile::Create(path.string(), reason);
-    if (!file)
-        throw MaterialFileError(path.string(), 0, "", "cannot be written: " + reason);
     try {
-        file->Write(FormatMaterial(material, units));
-        file->Close();
-    } catch (const OutputError& error) {
-        throw MaterialFileError(path.string(), 0, "", error.what());
+        WriteWholeFile(path.string(), FormatMaterial(material, units));
+    } catch (const WholeFileError& error) {
+        throw MaterialFileError(path.string(), 0, "", "cannot be written: " + error.cause());
     }
 }
 

@@ -12,8 +12,9 @@ const ShiftDefinition& WlfShiftDefinition();
 const ShiftDefinition& ExponentialShiftDefinition();
 const ShiftDefinition& NoShiftDefinition();
 
-// A WLF shift whose reference temperature rises with the local pressure, t_ref + perPressure *
-// pressure: the form of Cross-WLF data sheets (T* = D2 + D3 p).
+// A WLF shift whose reference temperature in the numerator rises with the local pressure, as
+// Cross-WLF data sheets write it: exp(-c1 (T - t_ref - perPressure p) / (c2 + T - t_ref)), that
+// is T* = D2 + D3 p with the sheet's A2~ as c2 (the denominator holds no pressure).
 std::unique_ptr<TemperatureShift> MakeWlfShift(double c1, double c2, double tRef,
                                                double perPressure);
 

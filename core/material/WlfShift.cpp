@@ -2,6 +2,11 @@
 //   aT = exp(-c1 (T - t_ref) / (c2 + T - t_ref)),
 // defined only where c2 + T - t_ref > 0: at c2 + T - t_ref = 0 the factor is infinite, and
 // below it the formula turns over and would give a viscosity that falls as the melt cools.
+//
+// A data sheet's pressure term moves the reference temperature of the numerator only:
+//   aT = exp(-A1 (T - T*) / (A2 + T - T*)),  T* = D2 + D3 p,  A2 = A2~ + D3 p,
+// and the sheet lists A2~, so that the denominator A2 + T - T* = A2~ + T - D2 does not depend
+// on the pressure, and neither does the range where the shift is defined.
 
 #include "core/material/Shifts.h"
 
@@ -32,17 +37,18 @@ public:
     WlfShift(double c1, double c2, double tRef, double perPressure)
         : c1_(c1), c2_(c2), tRef_(tRef), perPressure_(perPressure) {}
     double Factor(double t, double pressure) const override {
-        const Ext reference = Ext(tRef_) + Ext(perPressure_) * pressure;
-        const Ext above = Ext(t) - reference;
-        const Ext denominator = Ext(c2_) + above;
+        const Ext aboveReference = Ext(t) - Ext(tRef_);
+        const Ext denominator = Ext(c2_) + aboveReference;
         if (!(denominator > 0)) {
-            const double lowest = Store(reference - c2_);
+            const double lowest = Store(Ext(tRef_) - c2_);
             throw ShiftRangeError(t, lowest,
                                   "the melt reaches " + Celsius(t) +
                                       ", where the WLF shift is not defined (it holds only "
                                       "above " +
                                       Celsius(lowest) + ")");
         }
+        // With no pressure term this is T - t_ref to the last bit.
+        const Ext above = aboveReference - Ext(perPressure_) * pressure;
         return Store(std::exp(-Ext(c1_) * above / denominator));
     }
     bool DependsOnPressure() const override { return perPressure_ != 0; }

@@ -162,6 +162,77 @@ private slots:
 
     // --- the main window ---------------------------------------------------------------------
 
+    // A case saved, the window emptied, the case opened again: the run writes the very same
+    // bytes, the material (edited, never saved in the library) included.
+    void aSavedCaseRunsToTheSameResultFile_data() {
+        QTest::addColumn<char>("separator");
+        QTest::addColumn<bool>("ownMaterial");
+        QTest::newRow("built-in, full stop") << '.' << false;
+        QTest::newRow("edited material, full stop") << '.' << true;
+        QTest::newRow("edited material, comma") << ',' << true;
+    }
+    void aSavedCaseRunsToTheSameResultFile() {
+        QFETCH(char, separator);
+        QFETCH(bool, ownMaterial);
+        separator_ = separator;
+        auto window = openWindow();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Quorvane"));
+        window->Edit(4)->setText(separator == ',' ? QStringLiteral("97,5")
+                                                  : QStringLiteral("97.5"));
+        window->Edit(6)->setText(QStringLiteral("30"));
+        if (ownMaterial) {
+            MaterialData edited = Shipped("ldpe-power-law");
+            edited.name = "LDPE (edited)";
+            edited.lawValues.front() *= 1.1;
+            window->materialInForce().useMaterial(edited);
+        }
+        window->Edit(18)->setText(QStringLiteral("first.txt"));
+        window->BitBtn2->click();
+        QCOMPARE(presenter_.events.value(0), QStringLiteral("finished"));
+        const QByteArray first = ReadAll(QStringLiteral("first.txt"));
+        QVERIFY(!first.isEmpty());
+
+        QVERIFY(window->saveCase(QStringLiteral("pump.toml")));
+        QCOMPARE(window->windowTitle(), QStringLiteral("pump.toml[*] \u2014 Quorvane"));
+        QVERIFY(!window->isWindowModified());
+        const QStringList saved = shownTexts(*window);
+
+        window->newCase();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Quorvane"));
+        QVERIFY(!window->materialInForce().ownMaterial());
+        QCOMPARE(window->Edit(4)->text(),
+                 separator == ',' ? QStringLiteral("103,0") : QStringLiteral("103.0"));
+
+        QVERIFY(window->openCase(QStringLiteral("pump.toml")));
+        QCOMPARE(shownTexts(*window), saved);
+        QCOMPARE(window->materialInForce().ownMaterial(), ownMaterial);
+        QVERIFY(!window->isWindowModified());
+        window->Edit(18)->setText(QStringLiteral("second.txt"));
+        QVERIFY(window->isWindowModified());
+        window->BitBtn2->click();
+        QCOMPARE(ReadAll(QStringLiteral("second.txt")), first);
+
+        // And from the result file's head alone, into a third file.
+        window->newCase();
+        window->Edit(18)->setText(QStringLiteral("third.txt"));
+        QVERIFY(window->inputsFromResultFile(QStringLiteral("first.txt")));
+        QCOMPARE(window->Edit(18)->text(), QStringLiteral("third.txt"));
+        QCOMPARE(window->materialInForce().ownMaterial(), ownMaterial);
+        window->BitBtn2->click();
+        QCOMPARE(ReadAll(QStringLiteral("third.txt")), first);
+    }
+
+    void aCaseThatCannotBeReadIsToldAndChangesNothing() {
+        auto window = openWindow();
+        WriteText(QStringLiteral("broken.toml"), "[fields]\nflow = \"90\"\n");
+        const QStringList before = shownTexts(*window);
+        QVERIFY(!window->openCase(QStringLiteral("broken.toml")));
+        QVERIFY(
+            presenter_.events.value(0).contains(QStringLiteral("has no field called \"flow\"")));
+        QCOMPARE(shownTexts(*window), before);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Quorvane"));
+    }
+
     void aLibraryMaterialSaysInTheLawFieldsWhatTheRunUses() {
         auto window = openWindow();
         const QStringList before = shownTexts(*window);

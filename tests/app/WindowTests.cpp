@@ -4,11 +4,14 @@
 #include "app/BevelPanel.h"
 #include "app/F_Form.h"
 #include "app/FormLook.h"
+#include "app/HelpWindow.h"
 #include "app/LocationControls.h"
 #include "app/Main_S.h"
+#include "app/MaterialInForce.h"
 #include "app/Presenter.h"
 #include "app/SlitPicture.h"
 #include "app/viewer/ResultsWindow.h"
+#include "app/viewer/ResultsWindowRegistry.h"
 #include "tests/app/RecordingPresenter.h"
 #include "tests/app/TestFolder.h"
 #include "widgets/CaptionedBox.h"
@@ -17,14 +20,23 @@
 #include "core/ResultFile.h"
 #include "core/ResultReader.h"
 #include "core/RunSequence.h"
+#include "core/material/MaterialData.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QStorageInfo>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <functional>
@@ -125,12 +137,18 @@ private slots:
         QCOMPARE(quorvane::TitleFromExecutableName(fileName), title);
     }
 
+    // The form keeps its designed 686 x 487 pixels between the menu bar and the status bar.
     void windowIsFixedSize() {
         auto window = openWindow();
         QCOMPARE(window->windowTitle(), QStringLiteral("Quorvane"));
-        QCOMPARE(window->size(), QSize(686, 487));
-        QCOMPARE(window->minimumSize(), QSize(686, 487));
-        QCOMPARE(window->maximumSize(), QSize(686, 487));
+        auto* form = window->findChild<QWidget*>(QStringLiteral("FormArea"));
+        QVERIFY(form);
+        QCOMPARE(form->geometry(), QRect(QPoint(0, window->menuBar()->height()), QSize(686, 487)));
+        QCOMPARE(window->statusBar()->geometry().top(), form->geometry().bottom() + 1);
+        const QSize whole(686, window->menuBar()->height() + 487 + window->statusBar()->height());
+        QCOMPARE(window->size(), whole);
+        QCOMPARE(window->minimumSize(), whole);
+        QCOMPARE(window->maximumSize(), whole);
         QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(!(window->windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(window->windowFlags() & Qt::WindowCloseButtonHint);
@@ -195,6 +213,50 @@ private slots:
         window->BitBtn2->click();
         QCOMPARE(presenter_.events, QStringList{"finished"});
         QVERIFY(ReadAll(QStringLiteral("result.txt")).contains("138,16"));
+    }
+
+    // Geometry... chooses a tube: the slit's three labels say they are not used, the picture
+    // changes, the run writes a tube's file, and choosing the slit again restores all three.
+    void geometryCommandRunsATubeAndTheSlitReturns() {
+        auto window = openWindow();
+        auto* label1 = window->findChild<QLabel*>(QStringLiteral("Label1"));
+        QVERIFY(label1);
+        const QString slitCaption = label1->text();
+        const auto choose = [&](const QString& geometry, const QString& radius) {
+            bool shown = false;
+            auto* poll = new QTimer(this);
+            connect(poll, &QTimer::timeout, this, [&, poll] {
+                auto* dialog = QApplication::activeModalWidget();
+                if (!dialog || dialog->objectName() != QStringLiteral("geometryDialog"))
+                    return;
+                poll->stop();
+                shown = true;
+                auto* shapes = dialog->findChild<QComboBox*>(QStringLiteral("geometry"));
+                shapes->setCurrentIndex(shapes->findData(geometry));
+                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("radius"));
+                QVERIFY(edit->isEnabled() == (geometry == QStringLiteral("tube")));
+                if (!radius.isEmpty())
+                    edit->setText(radius);
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            poll->start(10);
+            window->command(QStringLiteral("chooseGeometry"))->trigger();
+            delete poll;
+            return shown;
+        };
+        QVERIFY(choose(QStringLiteral("tube"), QStringLiteral("0.75")));
+        QCOMPARE(label1->text(), QStringLiteral("(Slit Width: not used)"));
+        window->BitBtn2->click();
+        QCOMPARE(presenter_.events, QStringList{"finished"});
+        const QByteArray tube = ReadAll(QStringLiteral("result.txt"));
+        QVERIFY2(tube.startsWith("Geometry                               =  tube\r\n"
+                                 "Radius                            (cm) =  0.750\r\n"),
+                 tube.left(120).constData());
+
+        QVERIFY(choose(QStringLiteral("slit"), QString()));
+        QCOMPARE(label1->text(), slitCaption);
+        window->BitBtn2->click();
+        QVERIFY(ReadAll(QStringLiteral("result.txt")).startsWith("Slit Width"));
     }
 
     void localeChangeRewritesOnlyTheDisabledFields() {
@@ -473,6 +535,124 @@ private slots:
     // Under a dark theme the forms used to take its dark grey, and their blue captions could
     // not be read. They keep their designed colours now, whatever the theme, also when the
     // theme changes while they are open.
+    // Every command in sight: the menus' entries with the shortcuts they show.
+    void menusOfferEveryCommandWithItsShortcut_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::newRow("open results") << "openResults"
+                                      << "Open &results..." << QKeySequence();
+        QTest::newRow("last results")
+            << "openLastResults"
+            << "Results of the &last run" << QKeySequence(Qt::CTRL | Qt::Key_R);
+        QTest::newRow("study") << "openStudy"
+                               << "Open study s&ummary..." << QKeySequence();
+        QTest::newRow("quit") << "quit"
+                              << "&Quit" << QKeySequence(Qt::CTRL | Qt::Key_Q);
+        QTest::newRow("solve for") << "solveFor"
+                                   << "&Solve for..." << QKeySequence(Qt::CTRL | Qt::Key_G);
+        QTest::newRow("grid") << "checkGrid"
+                              << "Check the &grid..." << QKeySequence();
+        QTest::newRow("geometry") << "chooseGeometry"
+                                  << "G&eometry..." << QKeySequence();
+        QTest::newRow("edit material") << "editMaterial"
+                                       << "&Edit material..." << QKeySequence(Qt::CTRL | Qt::Key_M);
+        QTest::newRow("fit") << "fitFromMeasurements"
+                             << "&Fit from measurements..." << QKeySequence();
+    }
+    void menusOfferEveryCommandWithItsShortcut() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QKeySequence, shortcut);
+        auto window = openWindow();
+        QAction* action = window->command(name);
+        QVERIFY2(action != nullptr, qPrintable(name));
+        QCOMPARE(action->text(), text);
+        QCOMPARE(action->shortcut(), shortcut);
+        // In a menu of the bar, so that the shortcut is shown beside the words.
+        bool inBar = false;
+        for (QAction* top : window->menuBar()->actions())
+            inBar = inBar || (top->menu() != nullptr && top->menu()->actions().contains(action));
+        QVERIFY2(inBar, qPrintable(name));
+    }
+
+    // F1 shows the manual built into the program, and its links lead from page to page.
+    void f1ShowsTheManualAndItsLinksWork() {
+        auto window = openWindow();
+        QVERIFY(activate(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_F1);
+        auto* help = window->findChild<quorvane::HelpWindow*>();
+        QVERIFY(help && help->isVisible());
+        QTextBrowser* manual = help->browser();
+        QVERIFY(manual->toPlainText().contains(QStringLiteral("Engineering answers")));
+        QCOMPARE(manual->source(), quorvane::HelpWindow::contentsPage());
+        manual->setSource(QUrl(QStringLiteral("window.md")), QTextDocument::MarkdownResource);
+        QVERIFY2(manual->toPlainText().contains(QStringLiteral("Save case")),
+                 qPrintable(manual->toPlainText().left(200)));
+        // Markdown rendered, not shown as it is written.
+        QVERIFY(!manual->toPlainText().contains(QStringLiteral("# The window")));
+        QVERIFY(manual->isBackwardAvailable());
+        QTest::keyClick(window.get(), Qt::Key_F1);
+        QCOMPARE(window->findChildren<quorvane::HelpWindow*>().size(), 1);
+    }
+
+    void aboutGivesTheVersionTheLicencesAndTheLibraryFolders() {
+        auto window = openWindow();
+        window->materialInForce().setMaterialFolders({"/first/materials", "/second/materials"});
+        QMessageBox* box = window->showAbout();
+        const QString text = box->text();
+        for (const char* part :
+             {"1.", "Qt Charts", "GPL-3.0", "Ceres Solver", "BSD-3-Clause", "toml++", "MIT",
+              "Boost.Math", "BSL-1.0", "/first/materials", "/second/materials"})
+            QVERIFY2(text.contains(QLatin1String(part)), part);
+        QVERIFY(text.indexOf(QStringLiteral("/first")) < text.indexOf(QStringLiteral("/second")));
+        box->close();
+    }
+
+    // The Material menu names the material in force each time it opens.
+    void materialMenuFollowsTheMaterialInForce() {
+        auto window = openWindow();
+        QMenu* menu = window->findChild<QMenu*>(QStringLiteral("materialMenuBar"));
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("Material: Built-in Sutterby melt"));
+        quorvane::MaterialData other = window->materialInForce().material();
+        other.name = "Other melt";
+        window->materialInForce().useMaterial(other);
+        emit menu->aboutToShow();
+        QCOMPARE(menu->actions().at(0)->text(), QStringLiteral("Material: Other melt"));
+        QVERIFY(window->GroupBox1->toolTip().contains(QLatin1String("Ctrl+G")));
+    }
+
+    // After a run the status bar gives its two numbers in the results windows' units, and
+    // Ctrl+R opens the results of the file just written.
+    void statusBarShowsTheRunAndCtrlROpensItsResults() {
+        auto window = openWindow();
+        QVERIFY(!window->command(QStringLiteral("openLastResults"))->isEnabled());
+        window->BitBtn2->click();
+        QCOMPARE(presenter_.events, QStringList{"finished"});
+        auto* line = window->statusBar()->findChild<QLabel*>(QStringLiteral("runSummary"));
+        QVERIFY2(
+            line->text().startsWith(QStringLiteral(
+                "result.txt: inlet pressure 113.898 kgf/cm2, outlet 286.024 \u00B0C, no notes")),
+            qPrintable(line->text()));
+
+        window->resultsWindows().setUnitsMemory(
+            [] { return quorvane::DerivedUnits{quorvane::DerivedUnits::System::SI}; }, {});
+        Retype(window->Edit(18), QStringLiteral("second.txt"));
+        window->BitBtn2->click();
+        QVERIFY2(line->text().startsWith(QStringLiteral(
+                     "second.txt: inlet pressure 11.1696 MPa, outlet 286.024 \u00B0C")),
+                 qPrintable(line->text()));
+        QVERIFY(!line->text().contains(QStringLiteral("kgf")));
+
+        QVERIFY(activate(window.get()));
+        QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+        const auto opened = window->resultsWindows().windows();
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(Canonical(QFile::decodeName(opened.at(0)->nativePath())),
+                 Canonical(QStringLiteral("second.txt")));
+    }
+
     void formsKeepTheirDesignedColoursUnderADarkTheme() {
         const QPalette saved = QApplication::palette();
         QApplication::setPalette(DarkPalette());

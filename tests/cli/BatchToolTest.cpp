@@ -27,6 +27,7 @@ using quorvane::testing::CountLines;
 using quorvane::testing::ReadBytes;
 using quorvane::testing::RunShell;
 using quorvane::testing::RunTool;
+using quorvane::testing::ShellQuoted;
 using quorvane::testing::StartTool;
 using quorvane::testing::TempDir;
 using quorvane::testing::ToolResult;
@@ -447,6 +448,31 @@ TEST(BatchTool, ClosedOutputKeepsTheSummary) {
         EXPECT_EQ(records[k].fields[2], "finished");
 }
 
+// Output that did not reach stdout used to be ignored: a goal seek into /dev/full exited 0
+// with its value printed nowhere.
+TEST(BatchTool, MendedLinesThatCannotReachStdoutFailTheJob) {
+    const std::string library = "QUORVANE_MATERIALS=" + ShellQuoted(QUORVANE_MATERIALS_DIR);
+    const std::vector<std::pair<std::string, std::string>> table = {
+        {"the goal seek's value",
+         "--solve-for flow-rate --target inlet_pressure_kgf_cm2=80 -o pump.txt >/dev/full"},
+        {"the grid check", "--grid-check --layers 10 -o grid.txt >/dev/full"},
+        {"the statistics",
+         "--vary flow-rate=normal:103:8 --samples 3 --layers 10 -o mc.txt >/dev/full"},
+        {"the library", "--list-materials >/dev/full"},
+        {"the success line", "-o r.txt >/dev/full"},
+        {"the help", "--help >/dev/full"},
+        {"a closed descriptor", "-o r.txt >&-"},
+    };
+    for (const auto& [what, arguments] : table) {
+        TempDir dir;
+        const ToolResult run = RunShell(dir, library + " \"$Q\" " + arguments);
+        EXPECT_EQ(run.status, 3) << what << ": " << run.err;
+        EXPECT_NE(run.err.find("quorvane-batch: the standard output could not be written"),
+                  std::string::npos)
+            << what << ": " << run.err;
+    }
+}
+
 struct SignalCase {
     const char* name;
     int signal;
@@ -513,8 +539,28 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest,
                          ::testing::Values(SignalCase{"CtrlC", SIGINT, 130},
                                            SignalCase{"Terminate", SIGTERM, 143},
                                            // The second SIGTERM used to end the tool at once.
-                                           SignalCase{"MendedTerminateTwice", SIGTERM, 143, 2}),
+                                           SignalCase{"MendedTerminateTwice", SIGTERM, 143, 2},
+                                           // A closed terminal used to end it as kill -9 does.
+                                           SignalCase{"MendedHangUp", SIGHUP, 129},
+                                           SignalCase{"MendedHangUpTwice", SIGHUP, 129, 2}),
                          testing::CaseName());
+
+// A file size limit (`ulimit -f`) used to end a study by SIGXFSZ with a cut result file and
+// no word said; the write now fails as a full disk's does, and the study goes on.
+TEST(BatchTool, MendedAFileSizeLimitFailsTheWriteAndSaysSo) {
+    TempDir dir;
+    // 8 blocks (of 512 or 1024 bytes, as the shell counts): the summary fits, a result file
+    // of 40 layers does not.
+    const ToolResult run =
+        RunShell(dir, "ulimit -f 8; \"$Q\" --sweep flow-rate=80:120:3 --layers 40 -o r.txt "
+                      "--summary s.csv");
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+    const auto records = ParseCsv(ReadBytes(dir / "s.csv"));
+    ASSERT_EQ(records.size(), 4u) << run.err;
+    for (std::size_t k = 1; k < records.size(); ++k)
+        EXPECT_EQ(records[k].fields[2], "output-error") << k;
+}
 
 // A study killed outright (SIGKILL, a power cut) restarts where it stopped.
 TEST(BatchTool, ResumeRunsOnlyWhatAKilledStudyLeftUnfinished) {

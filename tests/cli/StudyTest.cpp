@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -147,6 +149,36 @@ TEST(RunStudy, StopReportsTheCasesNotStartedAndLeavesNoFileOfThem) {
                 EXPECT_EQ(report.statusName, "finished");
                 EXPECT_EQ(CountLines(ReadBytes(file)), 101) << file;
             }
+        }
+    }
+}
+
+// No memory to file a report used to end the program through std::terminate on whichever
+// worker met it, losing the summary's end; the study now stops as on a signal and says why.
+TEST(RunStudy, MendedAReportThatCannotBeFiledStopsTheStudyWithoutEndingTheProgram) {
+    for (const unsigned jobs : {1u, 3u}) {
+        TempDir dir;
+        FieldTexts base = DefaultFieldTexts('.');
+        base[static_cast<std::size_t>(Field::SaveFileName)] = dir / "r.txt";
+        const Sweep cases("flow-rate=80:120:30", base, '.');
+        StudyOptions options;
+        options.jobs = jobs;
+        std::vector<int> rows;
+        EXPECT_THROW(RunStudy(cases, options,
+                              [&](const CaseReport& report) {
+                                  if (report.row == 4)
+                                      throw std::bad_alloc();
+                                  rows.push_back(report.row);
+                              }),
+                     std::bad_alloc)
+            << jobs << " workers";
+        EXPECT_EQ(rows, (std::vector<int>{1, 2, 3})) << jobs << " workers";
+        // On one worker nothing was under way beside the failed case, and nothing started after.
+        std::size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            files += entry.is_regular_file();
+        if (jobs == 1) {
+            EXPECT_EQ(files, 4u);
         }
     }
 }
@@ -291,6 +323,33 @@ TEST(RunStudy, ResumeTellsCasesApartByTheEarlierSummary) {
     EXPECT_EQ(progress,
               (std::vector<CaseProgress>{CaseProgress::FinishedEarlier, CaseProgress::Ran,
                                          CaseProgress::Ran, CaseProgress::FinishedEarlier}));
+}
+
+// An edited summary whose results read "nan" or "inf" vouched for its cases as finished, and a
+// resumed study passed those on as their results: such a case runs again.
+TEST(RunStudy, ResumeRunsAgainALineWhoseResultsAreNotFiniteNumbers) {
+    TempDir dir;
+    FieldTexts base = DefaultFieldTexts('.');
+    base[static_cast<std::size_t>(Field::SaveFileName)] = dir / "r.txt";
+    const Sweep cases("flow-rate=100:120:2", base, '.');
+    std::vector<CaseReport> first;
+    RunStudy(cases, StudyOptions{}, [&](const CaseReport& report) { first.push_back(report); });
+    StudyOptions options;
+    options.resume = true;
+    for (const double edit : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        std::vector<CaseReport> edited = first;
+        edited[0].results.wallHeatFlow2 = edit;
+        testing::WriteBytes(dir / "s.csv", FormatSummary(edited));
+        const EarlierSummary earlier = EarlierSummary::Read(dir / "s.csv");
+        options.earlier = &earlier;
+        std::vector<CaseReport> again;
+        RunStudy(cases, options, [&](const CaseReport& report) { again.push_back(report); });
+        ASSERT_EQ(again.size(), 2u);
+        EXPECT_EQ(again[0].progress, CaseProgress::Ran) << edit;
+        EXPECT_EQ(again[0].results.wallHeatFlow2, first[0].results.wallHeatFlow2) << edit;
+        EXPECT_EQ(again[1].progress, CaseProgress::FinishedEarlier) << edit;
+        EXPECT_EQ(again[1].message, "finished earlier; results read back from the summary");
+    }
 }
 
 } // namespace

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace quorvane::batch {
 namespace {
@@ -88,6 +91,97 @@ TEST(MergeSummaries, TheMergedFileCannotBeAPart) {
     std::filesystem::create_symlink(dir / "1.csv", dir / "all.csv");
     EXPECT_NE(MergeError(dir, {dir / "1.csv"}).find("is the part"), std::string::npos);
     EXPECT_EQ(ReadBytes(dir / "1.csv"), kHeader + "1,a,\n");
+}
+
+namespace fs = std::filesystem;
+
+struct OutputCase {
+    const char* what;
+    std::string out;                               // the merged summary's name in the folder
+    std::function<void(const TempDir&)> make;      // what lies there before the merge
+    std::string refusal;                           // part of the message; empty: merged
+    std::function<void(const TempDir&)> afterward; // what must hold after it
+};
+
+// The merged summary used to be renamed over whatever had its name: a symbolic link was
+// replaced (its target kept the old rows), a FIFO or a device became a plain file, and a
+// 0600 file became 0644.
+TEST(MergeSummaries, MendedTheMergedFileIsTreatedAsEveryOutputIs) {
+    const std::string merged = kHeader + "1,a,\n";
+    const auto holdsMerged = [&merged](const std::string& path) {
+        EXPECT_EQ(ReadBytes(path), merged) << path;
+    };
+    const std::vector<OutputCase> table = {
+        {"a link to a file", "all.csv",
+         [](const TempDir& dir) {
+             WriteBytes(dir / "kept.csv", "old rows");
+             fs::create_symlink("kept.csv", dir / "all.csv");
+         },
+         "",
+         [&](const TempDir& dir) {
+             EXPECT_TRUE(fs::is_symlink(dir / "all.csv"));
+             holdsMerged(dir / "kept.csv");
+         }},
+        {"a link to no file yet", "all.csv",
+         [](const TempDir& dir) { fs::create_symlink(dir / "new.csv", dir / "all.csv"); }, "",
+         [&](const TempDir& dir) {
+             EXPECT_TRUE(fs::is_symlink(dir / "all.csv"));
+             holdsMerged(dir / "new.csv");
+         }},
+        {"a FIFO", "all.csv", [](const TempDir& dir) { ::mkfifo((dir / "all.csv").c_str(), 0600); },
+         "it is a FIFO", [](const TempDir& dir) { EXPECT_TRUE(fs::is_fifo(dir / "all.csv")); }},
+        // Root once merged over /dev/full; a link to a device is refused just as safely.
+        {"a link to a device", "all.csv",
+         [](const TempDir& dir) { fs::create_symlink("/dev/null", dir / "all.csv"); },
+         "it is a device",
+         [](const TempDir& dir) {
+             EXPECT_EQ(fs::read_symlink(dir / "all.csv"), "/dev/null");
+             EXPECT_TRUE(fs::is_character_file("/dev/null"));
+         }},
+        {"a folder", ".", [](const TempDir&) {}, "it is a directory",
+         [](const TempDir& dir) { EXPECT_TRUE(fs::is_directory(dir.path())); }},
+        {"a file only its owner reads", "all.csv",
+         [](const TempDir& dir) {
+             WriteBytes(dir / "all.csv", "old rows");
+             fs::permissions(dir / "all.csv", fs::perms::owner_read | fs::perms::owner_write);
+         },
+         "",
+         [&](const TempDir& dir) {
+             holdsMerged(dir / "all.csv");
+             EXPECT_EQ(fs::status(dir / "all.csv").permissions(),
+                       fs::perms::owner_read | fs::perms::owner_write);
+         }},
+        {"a file of two names", "all.csv",
+         [](const TempDir& dir) {
+             WriteBytes(dir / "all.csv", "old rows");
+             fs::create_hard_link(dir / "all.csv", dir / "other-name.csv");
+         },
+         "",
+         [&](const TempDir& dir) {
+             holdsMerged(dir / "all.csv");
+             holdsMerged(dir / "other-name.csv");
+         }},
+    };
+    for (const OutputCase& c : table) {
+        TempDir dir;
+        WriteBytes(dir / "1.csv", merged);
+        c.make(dir);
+        std::string refusal;
+        try {
+            EXPECT_EQ(MergeSummaries(dir / c.out, {dir / "1.csv"}), 1u) << c.what;
+        } catch (const batch::MergeError& error) {
+            EXPECT_EQ(error.kind(), MergeError::Kind::NotWritten) << c.what;
+            refusal = error.what();
+        }
+        if (c.refusal.empty())
+            EXPECT_EQ(refusal, "") << c.what;
+        else
+            EXPECT_NE(refusal.find(c.refusal), std::string::npos) << c.what << ": " << refusal;
+        c.afterward(dir);
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            EXPECT_EQ(entry.path().filename().string().find(".merging-"), std::string::npos)
+                << c.what << ": " << entry.path();
+    }
 }
 
 } // namespace

@@ -81,6 +81,27 @@ TEST(SweepCases, TextsReadBackAsTheLinearValuesUnderTheSeparator) {
     }
 }
 
+TEST(SweepCases, ValuesAreTheDecimalsTheyStandFor) {
+    struct Case {
+        const char* sweep;
+        Field field;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"slit-opening=0.28:0.36:5", Field::SlitOpening, {"0.28", "0.3", "0.32", "0.34", "0.36"}},
+        {"conductivity=0.0001:0.002:3", Field::ThermalConductivity, {"1e-04", "0.00105", "0.002"}},
+        {"slit-opening=0.1:0.2:4",
+         Field::SlitOpening,
+         {"0.1", "0.13333333333333333", "0.16666666666666669", "0.2"}},
+    };
+    for (const Case& c : cases) {
+        const auto all = SweepCases(c.sweep, DefaultFieldTexts('.'), '.');
+        ASSERT_EQ(all.size(), c.texts.size()) << c.sweep;
+        for (std::size_t k = 0; k < all.size(); ++k)
+            EXPECT_EQ(TextOf(all[k], c.field), c.texts[k]) << c.sweep << " case " << k + 1;
+    }
+}
+
 TEST(SweepCases, CountsStepByWholeNumbers) {
     const auto cases = SweepCases("layers=10:20:6", DefaultFieldTexts('.'), '.');
     std::vector<std::string> layers;

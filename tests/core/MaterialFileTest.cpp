@@ -144,6 +144,32 @@ INSTANTIATE_TEST_SUITE_P(
                 "bad.toml: the material needs units = \"SI\" or \"gf-cm\""},
         BadFile{"NameOnTwoLines", "name = \"a\\nb\"\nunits = \"SI\"\n", 1, "name",
                 "bad.toml:1: name must be one line without control characters"},
+        // An empty name looked like the built-in material in summaries.
+        BadFile{"MendedEmptyName", "name = \"\"\nunits = \"SI\"\n", 1, "name",
+                "bad.toml:1: name must not be empty: it tells the material apart in result files "
+                "and summaries"},
+        // Checked as given, then converted: a value that the conversion takes to 0 or infinity
+        // was reported as out of a range it lies in ("must be above 0, not 5e-324").
+        BadFile{"MendedUnderflowInTheConversion",
+                kHead + "[viscosity]\nlaw = \"cross\"\neta0 = 5e-324\nn = 0.5\ntau_star = 2\n"
+                        "[shift]\nkind = \"none\"\n",
+                5, "eta0",
+                "bad.toml:5: eta0 = 5e-324 Pa.s is too small to compute with in the program's "
+                "unit, gf.s/cm2"},
+        BadFile{"MendedOverflowInTheConversion",
+                kHead + "[viscosity]\nlaw = \"cross-wlf\"\nn = 0.25\ntau_star = 3e4\nd1 = 4e10\n"
+                        "d2 = 373.15\nd3 = 1e308\na1 = 25\na2 = 61\n",
+                9, "d3",
+                "bad.toml:9: d3 = 1e308 K/Pa is too large to compute with in the program's unit, "
+                "K/(gf/cm2)"},
+        BadFile{"MendedRangeQuotesTheTextGiven",
+                kHead + "[viscosity]\nlaw = \"cross\"\neta0 = 1\nn = 1.50_0\ntau_star = 2\n"
+                        "[shift]\nkind = \"none\"\n",
+                6, "n", "bad.toml:6: n must lie in (0, 1], not 1.50_0"},
+        BadFile{"ThermalValueOutOfRange",
+                kHead + "[viscosity]\nlaw = \"cross\"\neta0 = 1\nn = 0.5\ntau_star = 2\n"
+                        "[shift]\nkind = \"none\"\n[thermal]\ndensity = -1.04e3\n",
+                11, "density", "bad.toml:11: density must be above 0, not -1.04e3"},
         BadFile{"UnknownThermalKey",
                 kHead + "[viscosity]\nlaw = \"cross\"\neta0 = 1\nn = 0.5\ntau_star = 2\n"
                         "[shift]\nkind = \"none\"\n[thermal]\ncp = 3\n",
@@ -154,8 +180,58 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"MendedKeyTooDeepToParse", kHead + "a" + Repeated(".a", 50000) + " = 1\n", 3, "",
                 "bad.toml:3: a key of 50001 dotted parts; a material file needs at most 16"},
         BadFile{"MendedTableHeaderTooDeepToParse", kHead + "[a" + Repeated(".a", 50000) + "]\n", 3,
-                "", "bad.toml:3: a key of 50001 dotted parts; a material file needs at most 16"}),
+                "", "bad.toml:3: a key of 50001 dotted parts; a material file needs at most 16"},
+        // The same depth in other spellings, each of which once passed a check that read up to
+        // the first "=" or "]" even inside quotes and skipped inline tables.
+        BadFile{"MendedQuotedPartHoldingAnEquals",
+                kHead + "\"=\"" + Repeated(".a", 50000) + " = 1\n", 3, "",
+                "bad.toml:3: a key of 50001 dotted parts; a material file needs at most 16"},
+        BadFile{"MendedHeaderWithAQuotedBracket", kHead + "[\"]\"" + Repeated(".a", 50000) + "]\n",
+                3, "", "bad.toml:3: a key of 50001 dotted parts; a material file needs at most 16"},
+        BadFile{"MendedKeyInsideAnInlineTable",
+                kHead + "z = { a" + Repeated(".a", 499999) + " = 1 }\n", 3, "",
+                "bad.toml:3: a key of 500000 dotted parts; a material file needs at most 16"},
+        BadFile{"MendedSpacesAroundTheDots", kHead + "a" + Repeated(" . 'a'", 40) + " = 1\n", 3, "",
+                "bad.toml:3: a key of 41 dotted parts; a material file needs at most 16"},
+        BadFile{"MendedKeyOverSeveralLinesOfAnArray",
+                kHead + "z = [\n1,\n{ a" + Repeated(".a", 20) + " = 1 }]\n", 5, "",
+                "bad.toml:5: a key of 21 dotted parts; a material file needs at most 16"},
+        BadFile{"MendedNestedArrays", kHead + "z = " + Repeated("[", 200000) + "\n", 3, "",
+                "bad.toml:3: keys, arrays and inline tables nested more than 16 deep; a material "
+                "file needs at most 16"},
+        BadFile{"MendedNestedInlineTables", kHead + "z = " + Repeated("{a=", 100000) + "\n", 3, "",
+                "bad.toml:3: keys, arrays and inline tables nested more than 16 deep; a material "
+                "file needs at most 16"},
+        BadFile{"MendedDottedKeysInNestedInlineTables",
+                kHead + "z = " + Repeated("{a.a.a.a=", 6) + "1" + Repeated("}", 6) + "\n", 3, "",
+                "bad.toml:3: keys, arrays and inline tables nested more than 16 deep; a material "
+                "file needs at most 16"},
+        BadFile{"MendedLongKeyInNestedInlineTables",
+                kHead + "z = {a = {a = {a = {b" + Repeated(".b", 9) + " = 1}}}}\n", 3, "",
+                "bad.toml:3: a key of 10 dotted parts nested 8 deep; a material file needs at "
+                "most 16 levels"},
+        BadFile{"MendedLongKeyBelowALongHeader",
+                kHead + "[h" + Repeated(".h", 7) + "]\nk" + Repeated(".k", 8) + " = 1\n", 4, "",
+                "bad.toml:4: a key of 9 dotted parts nested 8 deep; a material file needs at "
+                "most 16 levels"},
+        BadFile{"MendedDepthAfterAMultiLineString",
+                kHead + "source = \"\"\"\n[\"\n\"\"\"\na" + Repeated(".a", 30) + " = 1\n", 6, "",
+                "bad.toml:6: a key of 31 dotted parts; a material file needs at most 16"}),
     testing::CaseName());
+
+// Dots, brackets, braces, quotes and equals signs inside strings and comments are text, not
+// structure: a material may say anything in its source.
+TEST(ParseMaterial, StructureInsideStringsAndCommentsIsNotCounted) {
+    const std::string many = Repeated("a.[{=", 200);
+    const MaterialData m = ParseMaterial("name = \"" + many + "\"  # " + many + "\n" +
+                                             "source = '''\n" + many + "'\"'''\n" +
+                                             "units = \"SI\"\n[viscosity]\nlaw = \"cross\"\n"
+                                             "eta0 = 1.5\nn = 0.5\ntau_star = 2.5e3\n"
+                                             "[shift]\nkind = \"none\"\n",
+                                         "ok.toml");
+    EXPECT_EQ(many, m.name);
+    EXPECT_EQ(many + "'\"", m.source);
+}
 
 TEST(FormatMaterial, ReadsBackInEitherUnitSystem) {
     MaterialData m = ParseMaterial(kCrossWlfSheet, "sheet.toml");
@@ -198,11 +274,35 @@ TEST(MaterialLibrary, ListsByFileNameAndEarlierFoldersWin) {
     EXPECT_FALSE(LooksLikeLibraryName("./ldpe.toml"));
 }
 
+// A library folder holding files nested deep enough to overflow the parser's stack lists them
+// as files it cannot use, and the rest as before: the listing, the batch tool's
+// --list-materials and the window's material list all go through it.
+TEST(MaterialLibrary, MendedListingSkipsFilesNestedTooDeepInsteadOfCrashing) {
+    TempDir folder;
+    const std::string good = "name = \"Mine\"\nunits = \"SI\"\n[viscosity]\nlaw = \"cross\"\n"
+                             "eta0 = 1000\nn = 0.3\ntau_star = 30000\n[shift]\nkind = \"none\"\n";
+    WriteBytes(folder / "good.toml", good);
+    WriteBytes(folder / "quoted.toml", "\"=\"" + Repeated(".a", 50000) + " = 1\n");
+    WriteBytes(folder / "header.toml", "[\"]\"" + Repeated(".a", 50000) + "]\n");
+    WriteBytes(folder / "inline.toml", "z = { a" + Repeated(".a", 499999) + " = 1 }\n");
+    const auto entries = ListLibrary({folder.path()});
+    ASSERT_EQ(4u, entries.size());
+    for (const LibraryEntry& entry : entries) {
+        if (entry.id == "good") {
+            EXPECT_TRUE(entry.material) << entry.problem;
+            continue;
+        }
+        EXPECT_FALSE(entry.material) << entry.id;
+        EXPECT_NE(std::string::npos, entry.problem.find("a material file needs at most 16"))
+            << entry.problem;
+    }
+}
+
 // Every shipped set reads, and reproduces a value its source states (or, where the source's
 // own result could not be consulted, the source's formula evaluated here independently).
 TEST(ShippedLibrary, EverySetReadsAndMatchesItsSource) {
     const auto entries = ListLibrary({QUORVANE_MATERIALS_DIR});
-    ASSERT_EQ(3u, entries.size());
+    ASSERT_EQ(5u, entries.size());
     for (const LibraryEntry& entry : entries) {
         ASSERT_TRUE(entry.material) << entry.problem;
         EXPECT_FALSE(entry.material->source.empty()) << entry.id;
@@ -223,6 +323,28 @@ TEST(ShippedLibrary, EverySetReadsAndMatchesItsSource) {
     const long double carreau = 32400 * aT / std::pow(1 + 3.1L * aT * 500, 0.62L);
     EXPECT_NEAR(static_cast<double>(carreau),
                 model("ldpe-carreau-wlf").ViscosityAt(200.0, 500.0) / kPaS, 1e-9);
+
+    // The two Cross-WLF sheets, written out: eta0 = D1 exp(-A1 (T - D2) / (A2~ + T - D2)) with
+    // T in K, then the Cross law, at one temperature and shear rate each.
+    const struct {
+        const char* id;
+        long double n, tauStar, d1, d2, a1, a2;
+        double t, rate;
+    } sheets[] = {
+        {"ps-cross-wlf", 0.252L, 30800, 4.76e10L, 373.15L, 25.7L, 61.06L, 220.0, 800.0},
+        {"hdpe-cross-wlf", 0.393539L, 64568.9L, 3.76174e15L, 153.15L, 33.21L, 51.6L, 240.0, 300.0},
+    };
+    for (const auto& sheet : sheets) {
+        const long double tk = sheet.t + 273.15L;
+        const long double eta0 =
+            sheet.d1 * std::exp(-sheet.a1 * (tk - sheet.d2) / (sheet.a2 + tk - sheet.d2));
+        const long double eta =
+            eta0 / (1 + std::pow(eta0 * sheet.rate / sheet.tauStar, 1 - sheet.n));
+        EXPECT_NEAR(static_cast<double>(eta),
+                    model(sheet.id).ViscosityAt(sheet.t, sheet.rate) / kPaS,
+                    1e-12 * static_cast<double>(eta))
+            << sheet.id;
+    }
 
     // The built-in set is the original law with the main window's values.
     const MaterialData builtIn =

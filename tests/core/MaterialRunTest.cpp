@@ -1,7 +1,7 @@
 // Whole runs with a material: the pressure drop of isothermal flow against the quadrature of
 // each law over the slit, the Newtonian limits against plane Poiseuille flow, the built-in set
 // from a file against the golden file, a WLF shift left below its range, and a viscosity that
-// depends on pressure.
+// depends on pressure against an integration of the pressure down the slit.
 
 #include "core/FlowSolver.h"
 #include "core/MaterialInputs.h"
@@ -56,21 +56,21 @@ Ld ShearRateAt(const std::function<Ld(Ld)>& eta, Ld tau) {
     return (lo + hi) / 2;
 }
 
-// Pressure drop (kgf/cm2) of the fully developed isothermal flow of `eta` through the slit:
-// the flow per unit width at wall stress tw is q = H^2 / (2 tw^2) * integral_0^tw tau g(tau)
-// dtau; the wall stress that carries Q is found by bisection, and dp = 2 tw L / H.
-Ld QuadraturePressureDrop(const std::function<Ld(Ld)>& eta, const CalculationInputs& in) {
+// Wall stress (gf/cm2) of the fully developed isothermal flow of `eta` through the slit: the
+// flow per unit width at wall stress tw is q = H^2 / (2 tw^2) * integral_0^tw tau g(tau) dtau,
+// and the wall stress that carries Q is found by bisection. Simpson's rule over `intervals`.
+Ld WallStressCarryingTheFlow(const std::function<Ld(Ld)>& eta, const CalculationInputs& in,
+                             int intervals = 400) {
     const Ld h = in.SlitOpening;
     const Ld width = in.SlitWidth;
     const auto flow = [&](Ld tw) {
-        constexpr int kIntervals = 400; // Simpson
         Ld sum = 0;
-        for (int k = 0; k <= kIntervals; ++k) {
-            const Ld tau = tw * k / kIntervals;
-            const Ld weight = k == 0 || k == kIntervals ? 1 : (k % 2 == 1 ? 4 : 2);
+        for (int k = 0; k <= intervals; ++k) {
+            const Ld tau = tw * k / intervals;
+            const Ld weight = k == 0 || k == intervals ? 1 : (k % 2 == 1 ? 4 : 2);
             sum += weight * tau * ShearRateAt(eta, tau);
         }
-        const Ld integral = sum * (tw / kIntervals) / 3;
+        const Ld integral = sum * (tw / intervals) / 3;
         return width * h * h / (2 * tw * tw) * integral;
     };
     Ld lo = 0;
@@ -81,8 +81,12 @@ Ld QuadraturePressureDrop(const std::function<Ld(Ld)>& eta, const CalculationInp
         const Ld mid = (lo + hi) / 2;
         (flow(mid) < in.FlowRate ? lo : hi) = mid;
     }
-    const Ld wallStress = (lo + hi) / 2;
-    return 2 * wallStress * in.SlitHeight / h / 1000;
+    return (lo + hi) / 2;
+}
+
+// Pressure drop (kgf/cm2) of that flow: dp = 2 tw L / H.
+Ld QuadraturePressureDrop(const std::function<Ld(Ld)>& eta, const CalculationInputs& in) {
+    return 2 * WallStressCarryingTheFlow(eta, in) * in.SlitHeight / in.SlitOpening / 1000;
 }
 
 struct QuadratureCase {
@@ -115,6 +119,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         QuadratureCase{"Cross", MaterialOf("cross", {12.0, 0.3, 40.0}), 250.0,
                        [](Ld g) { return CrossEta(12, 0.3L, 40, g); }},
+        // Strong shear thinning, n of 0.15 and below: the stress hardly rises with the rate,
+        // and a node's fixed steps and secant did not reach the root before their cap ("did
+        // not converge at station 1").
+        QuadratureCase{"MendedCrossStrongThinning", MaterialOf("cross", {12.0, 0.1, 4.0}), 250.0,
+                       [](Ld g) { return CrossEta(12, 0.1L, 4, g); }},
+        QuadratureCase{"MendedPowerLawStrongThinning",
+                       MaterialOf("power-law", {50.0, 0.1, kNaN, kNaN}), 250.0,
+                       [](Ld g) { return 50 * std::pow(std::max(g, 0.001L), 0.1L - 1); }},
+
         // Superposition: eta(T, g) = aT eta_ref(aT g) with aT of the Arrhenius shift.
         QuadratureCase{"CarreauYasudaArrhenius",
                        MaterialOf("carreau-yasuda", {30.0, 0.2, 0.5, 2.0, 0.35}, "arrhenius",
@@ -214,6 +227,63 @@ TEST(MaterialRun, WlfShiftBelowItsRangeStopsTheRunNamingTemperatureAndStation) {
 MaterialData CrossWlf(double d3) {
     // n, tau*, d1, d2, d3, a1, a2 in the program's units (d3 in K per gf/cm2).
     return MaterialOf("cross-wlf", {0.25, 300.0, 5e8, 373.15, d3, 25.7, 61.06}, "");
+}
+
+// A data sheet's Cross-WLF with its pressure term, written out independently: T* = d2 + d3 p
+// raises the reference temperature of the numerator only; a2 (the sheet's A2~) + T - d2 is
+// the denominator at any pressure. eta(g) at temperature t (degC) and gauge pressure p (gf/cm2).
+std::function<Ld(Ld)> DataSheetCrossWlf(Ld t, Ld p) {
+    // The general-purpose polystyrene set with a data sheet's usual pressure coefficient,
+    // 5.1e-7 K/Pa; program units (gf, cm).
+    const Ld tauStar = 30800 / 98.0665L;
+    const Ld d1 = 4.76e10L / 98.0665L;
+    const Ld d3 = 5.1e-7L * 98.0665L;
+    const Ld tk = t + 273.15L;
+    const Ld eta0 = d1 * std::exp(-25.7L * (tk - (373.15L + d3 * p)) / (61.06L + tk - 373.15L));
+    return [=](Ld g) { return CrossEta(eta0, 0.252L, tauStar, g); };
+}
+
+// Down an isothermal slit with a pressure-dependent viscosity the pressure gradient at each
+// height is that of fully developed flow with the local pressure in the law:
+// dp/dx = 2 tw(p) / H, x measured up from the outlet where p = 0. Integrated here by
+// Runge-Kutta over the height, each tw(p) by the quadrature above; the march must reach the
+// same inlet pressure.
+TEST(MaterialRun, PressureTermOfCrossWlfMatchesTheIntegratedPressureDownTheSlit) {
+    for (const double temperature : {200.0, 230.0}) {
+        CalculationInputs in = Isothermal(MaterialOf("cross-wlf",
+                                                     {0.252, 30800 / 98.0665, 4.76e10 / 98.0665,
+                                                      373.15, 5.1e-7 * 98.0665, 25.7, 61.06},
+                                                     ""),
+                                          temperature);
+        // The march steps down the height at first order: 0.8 % high with 50 divisions, 0.15 %
+        // with 200; 100 keep it near 0.3 %. Without the pressure term (or with the pressure
+        // in the denominator too) the drop is 11-17 % lower.
+        in.HeightDivisionCount = 100;
+        const MarchResult run = SolveSlitFlow(in);
+
+        // The integrand is smooth (tau^5 at most): 100 Simpson intervals hold 1e-6, and four
+        // Runge-Kutta steps follow a gradient that changes by a tenth over the height to 1e-6.
+        const auto gradient = [&](Ld p) {
+            return 2 * WallStressCarryingTheFlow(DataSheetCrossWlf(temperature, p), in, 100) /
+                   in.SlitOpening;
+        };
+        constexpr int kSteps = 4;
+        const Ld dx = in.SlitHeight / Ld(kSteps);
+        Ld p = 0;
+        for (int k = 0; k < kSteps; ++k) {
+            const Ld k1 = gradient(p);
+            const Ld k2 = gradient(p + dx / 2 * k1);
+            const Ld k3 = gradient(p + dx / 2 * k2);
+            const Ld k4 = gradient(p + dx * k3);
+            p += dx / 6 * (k1 + 2 * k2 + 2 * k3 + k4);
+        }
+        const double expected = static_cast<double>(p / 1000);
+        const double flat =
+            static_cast<double>(QuadraturePressureDrop(DataSheetCrossWlf(temperature, 0), in));
+        EXPECT_NEAR(run.table->pressure(1), expected, 0.005 * expected) << temperature << " degC";
+        // The pressure term matters here: without it the drop is a sixth to a quarter lower.
+        EXPECT_GT(expected, 1.15 * flat) << temperature << " degC";
+    }
 }
 
 TEST(MaterialRun, PressureDependentViscosityRepeatsTheMarchUntilTheInletPressureSettles) {

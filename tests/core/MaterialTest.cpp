@@ -170,7 +170,8 @@ TEST(TemperatureShift, WlfRefusesTemperaturesAtOrBelowItsSingularity) {
     EXPECT_GT(model.ShiftFactor(148.5), 0.0);
 }
 
-// A Cross-WLF data sheet: T* = d2 + d3 p moves the reference temperature with pressure.
+// A Cross-WLF data sheet: T* = d2 + d3 p moves the reference temperature of the numerator
+// with pressure; the denominator is a2 + T - d2 (a2 being the sheet's A2~) at any pressure.
 TEST(ViscosityModel, CrossWlfIsCrossWithAPressureDependentWlfShift) {
     MaterialData sheet;
     sheet.name = "sheet";
@@ -189,8 +190,23 @@ TEST(ViscosityModel, CrossWlfIsCrossWithAPressureDependentWlfShift) {
     sheet.lawValues[4] = 1e-4; // K per gf/cm2
     const ViscosityModel pressed = BuildViscosityModel(sheet);
     EXPECT_TRUE(pressed.DependsOnPressure());
-    // At 100,000 gf/cm2 T* is 10 K higher, like a melt 10 K colder at no pressure.
-    EXPECT_DOUBLE_EQ(pressed.ShiftFactor(230.0, 1e5), flat.ShiftFactor(220.0, 0.0));
+    // At 100,000 gf/cm2 T* is 10 K higher in the numerator alone: not the same as a melt 10 K
+    // colder, whose denominator would shrink too.
+    const struct {
+        double t, p;
+    } points[] = {{230.0, 1e5}, {230.0, 0.0}, {180.0, 3e5}, {60.0, 2e5}};
+    for (const auto& point : points) {
+        const long double expected =
+            std::exp(-25.7L * (point.t - 100.0L - 1e-4L * point.p) / (61.06L + point.t - 100));
+        EXPECT_NEAR(pressed.ShiftFactor(point.t, point.p), static_cast<double>(expected),
+                    1e-14 * static_cast<double>(expected))
+            << point.t << " degC, " << point.p << " gf/cm2";
+    }
+    EXPECT_NE(pressed.ShiftFactor(230.0, 1e5), flat.ShiftFactor(220.0, 0.0));
+    // Defined wherever a2 + T - d2 > 0, whatever the pressure: T* of 300 degC at 2e6 gf/cm2
+    // does not move the singular temperature 38.94 degC.
+    EXPECT_THROW(pressed.ShiftFactor(38.9, 0.0), ShiftRangeError);
+    EXPECT_THROW(pressed.ShiftFactor(38.9, 2e6), ShiftRangeError);
 }
 
 TEST(CheckMaterial, NamesWhatIsWrong) {

@@ -96,6 +96,30 @@ TEST(FormatFixedPadded, PadsShortTextsToTheWidthAndNeverCuts) {
     }
 }
 
+TEST(FormatDecimal, DropsBinaryResidueAndKeepsEveryOtherDigit) {
+    struct Case {
+        double value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0.1 + 0.2, "0.3"},                           // 0.30000000000000004
+        {0.33999999999999997, "0.34"},                // a sweep step below its decimal
+        {0.28 + (0.36 - 0.28) * 3 / 4, "0.34"},       //
+        {-(0.1 + 0.2), "-0.3"},                       //
+        {1e-7 * 3, "3e-07"},                          // 2.9999999999999997e-07
+        {0.26666666666666666, "0.26666666666666666"}, // no decimal of its own: all kept
+        {0.1 + 0.5 / 3, "0.26666666666666666"},       //
+        {287.4381239123099, "287.4381239123099"},     // a random draw
+        {123456.789012, "123456.789012"},             // twelve digits, exact
+        {1234567.8901234, "1234567.8901234"},         // fourteen digits, exact
+        {0.0, "0"},                                   //
+        {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatDecimal(c.value, '.'), c.expected) << c.expected;
+    EXPECT_EQ(FormatDecimal(0.1 + 0.2, ','), "0,3");
+}
+
 TEST(FormatInteger, WritesPlainDecimalDigits) {
     EXPECT_EQ("20", FormatInteger(20));
     EXPECT_EQ("-7", FormatInteger(-7));

@@ -40,8 +40,16 @@ std::string Quoted(const std::string& text) {
     return quoted + "'";
 }
 
+// Where the tool's standard output goes.
+enum class Stdout {
+    File,       // a file the test reads
+    Full,       // /dev/full: every write fails (a full disk)
+    ClosedPipe, // a pipe whose reader has gone ("| true")
+};
+
 // Runs the tool in `dir` as from a terminal without a display.
-ToolResult RunTool(const TempDir& dir, const std::vector<std::string>& args) {
+ToolResult RunTool(const TempDir& dir, const std::vector<std::string>& args,
+                   Stdout stdoutTo = Stdout::File) {
     const std::string outFile =
         (dir.path().parent_path() / (dir.path().filename().string() + ".stdout")).string();
     const std::string errFile =
@@ -51,10 +59,28 @@ ToolResult RunTool(const TempDir& dir, const std::vector<std::string>& args) {
                           Quoted(QUORVANE_FIT_EXECUTABLE);
     for (const std::string& arg : args)
         command += " " + Quoted(arg);
-    command += " >" + Quoted(outFile) + " 2>" + Quoted(errFile) + " </dev/null";
+    const std::string statusFile = outFile + ".status";
+    switch (stdoutTo) {
+    case Stdout::File:
+        command += " >" + Quoted(outFile) + " 2>" + Quoted(errFile) + " </dev/null";
+        break;
+    case Stdout::Full:
+        command += " >/dev/full 2>" + Quoted(errFile) + " </dev/null";
+        break;
+    case Stdout::ClosedPipe:
+        // The reader ends before the tool writes; the tool's status is kept in a file, as a
+        // killing signal gives 128 + its number there.
+        command = "( " + command + " 2>" + Quoted(errFile) + " </dev/null; echo $? >" +
+                  Quoted(statusFile) + " ) | true";
+        break;
+    }
     const int raw = std::system(command.c_str());
     ToolResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    if (stdoutTo == Stdout::ClosedPipe) {
+        result.status = std::stoi(ReadBytes(statusFile));
+        std::filesystem::remove(statusFile);
+    }
     result.out = ReadBytes(outFile);
     result.err = ReadBytes(errFile);
     std::filesystem::remove(outFile);
@@ -199,6 +225,34 @@ TEST(FitTool, RefusesBadInputWithStatus2AndWritesNothing) {
          {"data.csv", "--law", "cross", "--shift", "none", "--t-ref", "150", "-o", "m.toml"},
          "quorvane-fit: --t-ref needs a shift: without one the data are at one temperature, "
          "which is their reference\n"},
+        // An empty value (an unset shell variable) used to stand for the default: --t-ref ''
+        // fitted at 0 degC, --plot '' drew nothing, -o '' failed only after the whole fit.
+        {"an empty reference temperature", fine, with({"data.csv", "--t-ref", ""}),
+         "quorvane-fit: --t-ref needs a value\nRun with --help for the options.\n"},
+        {"an empty reference temperature after =", fine, with({"data.csv", "--t-ref="}),
+         "quorvane-fit: --t-ref needs a value\nRun with --help for the options.\n"},
+        {"an empty plot",
+         fine,
+         {"data.csv", "--law", "cross", "--shift", "wlf", "-o", "m.toml", "--plot", ""},
+         "quorvane-fit: --plot needs a value\nRun with --help for the options.\n"},
+        {"an empty material file",
+         fine,
+         {"data.csv", "--law", "cross", "--shift", "wlf", "-o", ""},
+         "quorvane-fit: --output needs a value\nRun with --help for the options.\n"},
+        {"an empty law",
+         fine,
+         {"data.csv", "--law", "", "--shift", "wlf", "-o", "m.toml"},
+         "quorvane-fit: --law needs a value\nRun with --help for the options.\n"},
+        {"an empty shift",
+         fine,
+         {"data.csv", "--law", "cross", "--shift=", "-o", "m.toml"},
+         "quorvane-fit: --shift needs a value\nRun with --help for the options.\n"},
+        {"an empty name", fine, with({"data.csv", "--name", ""}),
+         "quorvane-fit: --name needs a value\nRun with --help for the options.\n"},
+        {"an empty cap on iterations", fine, with({"data.csv", "--max-iterations", ""}),
+         "quorvane-fit: --max-iterations needs a value\nRun with --help for the options.\n"},
+        {"an empty data file name", fine, with({""}),
+         "quorvane-fit: the measurement file needs a value\nRun with --help for the options.\n"},
         // Spelled otherwise, the plot used to be written over the material.
         {"mended: the plot over the material by another name",
          fine,
@@ -239,15 +293,90 @@ TEST(FitTool, Status3WhenThePlotCannotBeWrittenSaysTheMaterialWasWritten) {
     EXPECT_NO_THROW(ReadMaterialFile(dir / "m.toml"));
 }
 
+// Cross with WLF, 10 % scatter and one point (line 20) 2.4 times too high: no start converged
+// within 200 iterations ("did not converge from any of its 18 starting points", status 4).
+constexpr const char* kOneOutlier =
+    "temperature,shear_rate,viscosity\n"
+    "190,10,3278.79\n190,21.5443,1985.94\n190,46.4159,1231.05\n190,100,797.572\n"
+    "190,215.443,511.734\n190,464.159,291.086\n190,1000,162.116\n190,2154.43,94.5505\n"
+    "190,4641.59,54.3931\n190,10000,30.0068\n"
+    "210,10,1352.46\n210,21.5443,1030.09\n210,46.4159,773.326\n210,100,503.944\n"
+    "210,215.443,258.628\n210,464.159,216.227\n210,1000,108.548\n210,2154.43,59.3724\n"
+    "210,4641.59,98.3856\n210,10000,24.9823\n"
+    "230,10,813.278\n230,21.5443,510.815\n230,46.4159,410.013\n230,100,327.083\n"
+    "230,215.443,185.008\n230,464.159,145.457\n230,1000,82.3178\n230,2154.43,45.3628\n"
+    "230,4641.59,28.3939\n230,10000,16.8511\n";
+
+TEST(FitTool, OneOutlierConvergesGivenMoreIterationsAndIsNamed) {
+    TempDir dir;
+    WriteBytes(dir / "data.csv", kOneOutlier);
+    const ToolResult run =
+        RunTool(dir, {"data.csv", "--law", "cross", "--shift", "wlf", "-o", "m.toml"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("No starting point converged within 200 iterations; the one "
+                                   "that came lowest did, after "));
+    EXPECT_THAT(run.out, HasSubstr("Line 20 (210 degC, 4641.59 1/s, 98.3856 Pa.s) lies 2.3 times "
+                                   "above the fitted curve"));
+    EXPECT_THAT(run.out, HasSubstr("RMS relative error 14.3 % over 30 points"));
+    EXPECT_THAT(run.out, ::testing::Not(HasSubstr("\nLine 1"))); // only the one named
+    // WLF tends to Arrhenius here (c1 and c2 without bound, their ratio kept): c1, fitted
+    // directly, and c2, fitted by its logarithm, move together; c1 used to be named alone.
+    EXPECT_THAT(run.out, HasSubstr("The data do not determine the coefficients independently (c1 "
+                                   "and c2 can move together without changing the fit)"));
+}
+
 TEST(FitTool, Status4WhenTheFitDoesNotConvergeAndNothingIsWritten) {
     TempDir dir;
-    WriteBytes(dir / "data.csv", testing::ToCsv(testing::Synthesize(CrossWlfPlan())));
+    WriteBytes(dir / "data.csv", kOneOutlier);
     const ToolResult run = RunTool(dir, {"data.csv", "--law", "cross", "--shift", "wlf", "-o",
                                          "m.toml", "--max-iterations", "1"});
     EXPECT_EQ(run.status, 4);
     EXPECT_EQ(run.err, "quorvane-fit: data.csv: the fit did not converge within 1 iteration "
-                       "from any of its 18 starting points\n");
+                       "from any of its 18 starting points, nor within 20 iterations more from "
+                       "the best of them\n");
     EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"data.csv"});
+}
+
+// A fit far from every point is printed but not written: it describes no material.
+TEST(FitTool, Status4ForAFitThatMissesTheDataAbsurdlyUnlessForced) {
+    std::string data = "temperature,shear_rate,viscosity\n";
+    for (int i = 1; i <= 8; ++i)
+        data += "200," + std::to_string(i) + (i % 2 == 0 ? ",10\n" : ",1000\n");
+    TempDir dir;
+    WriteBytes(dir / "data.csv", data);
+    const std::vector<std::string> args = {"data.csv", "--law", "power-law", "--shift",
+                                           "none",     "-o",    "m.toml"};
+    const ToolResult refused = RunTool(dir, args);
+    EXPECT_EQ(refused.status, 4);
+    EXPECT_THAT(refused.err, StartsWith("quorvane-fit: data.csv: the fitted curves miss the "
+                                        "measurements by "));
+    EXPECT_THAT(refused.err, HasSubstr(" % (RMS), more than 100 %: no material is written"));
+    EXPECT_THAT(refused.out, HasSubstr("RMS relative error "));
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"data.csv"});
+
+    std::vector<std::string> forced = args;
+    forced.push_back("--force");
+    const ToolResult written = RunTool(dir, forced);
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_NO_THROW(ReadMaterialFile(dir / "m.toml"));
+}
+
+// Output that does not reach stdout is a failed write (status 3), said on stderr; a closed pipe
+// used to end the tool by SIGPIPE (status 141) before the material was written.
+TEST(FitTool, Status3WhenStdoutCannotBeWrittenTheMaterialWrittenAsAsked) {
+    for (const Stdout to : {Stdout::Full, Stdout::ClosedPipe}) {
+        TempDir dir;
+        WriteBytes(dir / "data.csv", testing::ToCsv(testing::Synthesize(CrossWlfPlan())));
+        const ToolResult run =
+            RunTool(dir, {"data.csv", "--law", "cross", "--shift", "wlf", "-o", "m.toml"}, to);
+        EXPECT_EQ(run.status, 3) << static_cast<int>(to);
+        EXPECT_EQ(run.err, "quorvane-fit: the standard output could not be written\n")
+            << static_cast<int>(to);
+        EXPECT_NO_THROW(ReadMaterialFile(dir / "m.toml"));
+    }
+    TempDir dir;
+    EXPECT_EQ(RunTool(dir, {"--help"}, Stdout::ClosedPipe).status, 3);
+    EXPECT_EQ(RunTool(dir, {"--version"}, Stdout::Full).status, 3);
 }
 
 TEST(FitTool, AnswersHelpAndVersionWithoutDataAndWritesNothing) {

@@ -23,8 +23,10 @@ namespace quorvane {
 namespace {
 
 using testing::CarreauYasudaArrheniusMelt;
+using ::testing::Contains;
 using testing::CrossWlfMelt;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 using testing::Synthesize;
 using testing::SyntheticPlan;
 using testing::TrueViscosity;
@@ -453,16 +455,21 @@ TEST(MaterialFit, RefusesDataTheModelCannotBeFittedToNamingTheLine) {
     }
 }
 
-TEST(MaterialFit, ReportsAFitThatDoesNotConvergeWithinItsCap) {
+// No start converges within one iteration; the lowest of them, given twenty more, does: the fit
+// is kept and says so.
+TEST(MaterialFit, AFitNotConvergedWithinItsCapIsContinuedFromTheLowestStartAndSaysSo) {
     FitOptions options = Options(CrossWlfMelt());
     options.maxIterations = 1;
-    try {
-        FitMaterial(Synthesize(CrossWlfPlan(0.03)), options);
-        FAIL() << "converged";
-    } catch (const FitFailure& error) {
-        EXPECT_THAT(error.what(), HasSubstr("the fit did not converge within 1 iteration from "
-                                            "any of its 18 starting points"));
-    }
+    const FitResult result = FitMaterial(Synthesize(CrossWlfPlan(0.03)), options);
+    EXPECT_TRUE(result.beyondCap);
+    EXPECT_GT(result.iterations, 1);
+    EXPECT_LE(result.iterations, 21);
+    EXPECT_THAT(result.remarks, Contains(StartsWith("No starting point converged within 1 "
+                                                    "iterations; the one that came lowest did, "
+                                                    "after ")));
+    EXPECT_TRUE(result.outliers.empty());
+    options.maxIterations = 200;
+    EXPECT_FALSE(FitMaterial(Synthesize(CrossWlfPlan(0.03)), options).beyondCap);
 }
 
 // The options are checked before the data: each field that cannot be fitted is named.

@@ -119,6 +119,24 @@ TEST(Measurements, RefusesEachFaultNamingFileAndLine) {
          "data.csv:2: angular_frequency must be above 0, not 0.0"},
         {"below absolute zero", header + "-300,10,1000\n",
          "data.csv:2: temperature must be above -273.15 degC, not -300"},
+        // Typos beyond what can be measured used to fit with exit 0 (eta0 3.6e-18 Pa.s from
+        // one viscosity of 1e-308) or be taken as temperatures.
+        {"a viscosity far too low", header + "200,10,1000\n200,20,1e-308\n",
+         "data.csv:3: viscosity must be at least 1e-6 Pa.s, not 1e-308: far beyond what can be "
+         "measured on a melt (a typo?)"},
+        {"a viscosity far too high", header + "200,10,2e15\n",
+         "data.csv:2: viscosity must be at most 1e15 Pa.s, not 2e15: far beyond what can be "
+         "measured on a melt (a typo?)"},
+        {"a temperature far too high", header + "1e308,10,1000\n",
+         "data.csv:2: temperature must be at most 1000 degC, not 1e308: far beyond what can be "
+         "measured on a melt (a typo?)"},
+        {"a rate far too low", header + "200,1e-300,1000\n",
+         "data.csv:2: shear_rate must be at least 1e-9 1/s, not 1e-300: far beyond what can be "
+         "measured on a melt (a typo?)"},
+        {"a frequency far too high",
+         "temperature,angular_frequency,complex_viscosity\n200,1e10,1\n",
+         "data.csv:2: angular_frequency must be at most 1e9 rad/s, not 1e10: far beyond what can "
+         "be measured on a melt (a typo?)"},
         {"missing value", header + "200,,1000\n", "data.csv:2: the shear_rate is missing"},
         {"too few values", header + "200,10\n",
          "data.csv:2: the header has 3 columns but this line has 2 values"},
@@ -146,6 +164,16 @@ TEST(Measurements, RefusesEachFaultNamingFileAndLine) {
             EXPECT_EQ(std::string(error.what()), c.message) << c.name;
         }
     }
+}
+
+TEST(Measurements, TakesValuesAtTheEdgesOfWhatCanBeMeasured) {
+    const MeasurementSet set = ParseMeasurements("temperature,shear_rate,viscosity\n"
+                                                 "1000,1e-9,1e-6\n"
+                                                 "-273,1e9,1e15\n",
+                                                 "data.csv");
+    ASSERT_EQ(set.points.size(), 2u);
+    EXPECT_EQ(set.points[0].viscosity, 1e-6);
+    EXPECT_EQ(set.points[1].shearRate, 1e9);
 }
 
 TEST(Measurements, RefusesAFileThatIsNotThere) {

@@ -72,7 +72,7 @@ inline ToolResult RunTool(const TempDir& dir, const std::vector<std::string>& ar
 }
 
 // The tool started in `dir` without waiting for it, its output going to `outFile` and
-// `errFile`; SIGINT and SIGTERM take their default action in it whatever the test's own
+// `errFile`; SIGINT, SIGTERM and SIGHUP take their default action in it whatever the test's own
 // disposition. Wait for it with waitpid.
 inline pid_t StartTool(const TempDir& dir, const std::vector<std::string>& args,
                        const std::string& outFile, const std::string& errFile) {
@@ -96,6 +96,7 @@ inline pid_t StartTool(const TempDir& dir, const std::vector<std::string>& args,
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGINT);
     sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGHUP);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     // The C locale, as RunTool gives it.
