@@ -193,7 +193,8 @@ private slots:
         QCOMPARE(results.size(), int(quorvane::kDerivedQuantities.size()));
         QCOMPARE(results.at(0), QStringLiteral("Inlet pressure (pressure drop) (kgf/cm2)"));
         QCOMPARE(results.at(1), QStringLiteral("Inlet pressure (pressure drop) (MPa)"));
-        QCOMPARE(results.last(), QStringLiteral("Heat flow into the melt through wall 2 (W)"));
+        QCOMPARE(results.last(), QStringLiteral("Wall 2 slip velocity at the outlet (cm/s)"));
+        QVERIFY(results.contains(QStringLiteral("Heat flow into the melt through wall 2 (W)")));
         // Without the summary's indentation, a row that tells more of the one before names it.
         QVERIFY(results.contains(
             QStringLiteral("Highest melt temperature, at height below the inlet (cm)")));
