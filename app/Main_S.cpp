@@ -4,6 +4,7 @@
 #include "app/CaseFromResult.h"
 #include "app/FieldToolTip.h"
 #include "app/FormLook.h"
+#include "app/GeometryDialog.h"
 #include "app/HelpWindow.h"
 #include "app/LocationControls.h"
 #include "app/MaterialInForce.h"
@@ -63,7 +64,7 @@ constexpr RowPlace kRows[] = {
     {176, 173}, {202, 198}, {227, 224}, {253, 250}, {278, 275}, {304, 301},
     {330, 326}, {355, 352}, {381, 378}, {403, 403}, {429, 429},
 };
-static_assert(std::size(kRows) == quorvane::kFieldCount - 1);
+static_assert(std::size(kRows) == quorvane::kFormFieldCount - 1);
 
 QString Caption(Field field) {
     return QString::fromLatin1(quorvane::InputFieldOf(field).caption);
@@ -89,6 +90,7 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
     if (!separatorSource_)
         separatorSource_ = &quorvane::ReadDecimalSeparator;
     separator_ = separatorSource_();
+    geometryTexts_ = quorvane::DefaultFieldTexts(separator_);
 
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(
@@ -113,7 +115,7 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
     GroupBox1->setFont(ArialFont(16));
 
     const quorvane::FieldTexts defaults = quorvane::DefaultFieldTexts(separator_);
-    for (int i = 0; i < quorvane::kFieldCount - 1; ++i) {
+    for (int i = 0; i < quorvane::kFormFieldCount - 1; ++i) {
         const RowPlace& row = kRows[i];
         const quorvane::InputField& field = quorvane::kInputFields[static_cast<std::size_t>(i)];
         auto* label = new QLabel(Caption(field.field), GroupBox1);
@@ -202,7 +204,7 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
     // Tab order: the two buttons, the enabled input fields, the three location controls
     // from right to left, the file name, and round again.
     QList<QWidget*> order{BitBtn2, BitBtn1};
-    for (int i = 0; i < quorvane::kFieldCount - 1; ++i)
+    for (int i = 0; i < quorvane::kFormFieldCount - 1; ++i)
         order.append(edits_[i]);
     order.append({FileListBox1, DirectoryListBox1, DriveComboBox1, edit18});
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
@@ -323,6 +325,7 @@ void TForm1::buildMenus() {
     addCommand(tools, tr("&Solve for..."), "solveFor", QKeySequence(Qt::CTRL | Qt::Key_G),
                [this] { solveFor(); });
     addCommand(tools, tr("Check the &grid..."), "checkGrid", {}, [this] { checkGrid(); });
+    addCommand(tools, tr("G&eometry..."), "chooseGeometry", {}, [this] { chooseGeometry(); });
 
     QMenu* help = menuBar_->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("helpMenu"));
@@ -394,6 +397,8 @@ quorvane::CaseData TForm1::currentCase() const {
     current.decimalSeparator = separator_;
     for (std::size_t i = 0; i < edits_.size(); ++i)
         current.texts[i] = edits_[i]->text().toStdString();
+    for (std::size_t i = quorvane::kFormFieldCount; i < current.texts.size(); ++i)
+        current.texts[i] = geometryTexts_[i];
     material_->putUnusedLawTexts(current.texts);
     current.material = material_->runMaterial();
     return current;
@@ -411,9 +416,15 @@ void TForm1::applyCase(const quorvane::CaseData& opened) {
         if (opened.material && quorvane::IsBuiltInMaterialField(field.field))
             continue;
         const auto i = static_cast<std::size_t>(field.field);
+        // The geometry's own fields have no edits: the Geometry dialog shows them.
+        if (i >= edits_.size()) {
+            geometryTexts_[i] = texts[i];
+            continue;
+        }
         edits_[i]->setText(QString::fromStdString(texts[i]));
         edits_[i]->setCursorPosition(0);
     }
+    showGeometry();
     applyingCase_ = false;
 }
 
@@ -537,10 +548,12 @@ void TForm1::showRunSummary(const quorvane::RunOutcome& outcome) {
 
 quorvane::FieldTexts TForm1::fieldTexts() const {
     quorvane::FieldTexts texts;
-    for (int i = 0; i < quorvane::kFieldCount - 1; ++i)
+    for (int i = 0; i < quorvane::kFormFieldCount - 1; ++i)
         texts[i] = edits_[i]->text().toStdString();
     // The file name goes to the file system in its own encoding.
-    texts[quorvane::kFieldCount - 1] = QFile::encodeName(edits_.back()->text()).toStdString();
+    texts[quorvane::kFormFieldCount - 1] = QFile::encodeName(edits_.back()->text()).toStdString();
+    for (std::size_t i = quorvane::kFormFieldCount; i < texts.size(); ++i)
+        texts[i] = geometryTexts_[i];
     material_->putUnusedLawTexts(texts);
     return texts;
 }
@@ -653,6 +666,8 @@ void TForm1::separatorChanged() {
 
 QMenu* TForm1::inputGroupMenu() {
     QMenu* menu = material_->materialMenu(this);
+    QAction* geometry = menu->addAction(tr("&Geometry..."), this, &TForm1::chooseGeometry);
+    geometry->setObjectName(QStringLiteral("chooseGeometry"));
     menu->addSeparator();
     QAction* solve = menu->addAction(tr("&Solve for..."), this, &TForm1::solveFor);
     solve->setObjectName(QStringLiteral("solveFor"));
@@ -663,6 +678,25 @@ QMenu* TForm1::inputGroupMenu() {
                                      [this] { quorvane::AskAndOpenStudy(this, resultsWindows()); });
     study->setObjectName(QStringLiteral("openStudy"));
     return menu;
+}
+
+void TForm1::chooseGeometry() {
+    if (!quorvane::EditGeometry(this, geometryTexts_))
+        return;
+    showGeometry();
+    caseChanged();
+}
+
+void TForm1::showGeometry() {
+    const quorvane::GapShape shape = quorvane::ShapeOfTexts(geometryTexts_);
+    for (const Field field : {Field::SlitWidth, Field::SlitOpening, Field::SlitHeight}) {
+        QLabel* label = labels_[static_cast<std::size_t>(field)];
+        label->setText(quorvane::SlitFieldCaption(field, shape));
+        label->adjustSize();
+    }
+    Image1->setPixmap(QPixmap::fromImage(
+        shape == quorvane::GapShape::Slit ? DrawSlitPicture()
+                                          : quorvane::DrawGeometryPicture(shape, Image1->size())));
 }
 
 quorvane::SolveForDialog* TForm1::solveFor() {

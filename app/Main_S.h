@@ -115,6 +115,9 @@ public:
     QMenu* inputGroupMenu();
     // Shows the Solve For dialog (Ctrl+G), the one of this window, raised.
     quorvane::SolveForDialog* solveFor();
+    // The Geometry... command: chooses the channel of the runs (app/GeometryDialog.h); the
+    // slit fields' labels and the picture follow the geometry in force.
+    void chooseGeometry();
     // Checks the grid of the case the fields hold now, in a dialog of its own; a message
     // instead when the fields do not make a run.
     void checkGrid();
@@ -167,6 +170,7 @@ private:
     void reportUnreadable(const QByteArray& nativePath, const QString& error);
     quorvane::FieldTexts fieldTexts() const;
     void separatorChanged();
+    void showGeometry();
     void buildMenus();
     void fillRecentMenu();
     QAction* addCommand(QMenu* menu, const QString& text, const char* name,
@@ -180,9 +184,11 @@ private:
     Presenter& presenter_;
     SeparatorSource separatorSource_;
     char separator_ = '.';
+    // The geometry's field texts (entries kFormFieldCount on), which the form has no edits for.
+    quorvane::FieldTexts geometryTexts_;
     quorvane::CalculationInputs inputs_;
-    std::array<QLineEdit*, quorvane::kFieldCount> edits_{};
-    std::array<QLabel*, quorvane::kFieldCount> labels_{};
+    std::array<QLineEdit*, quorvane::kFormFieldCount> edits_{};
+    std::array<QLabel*, quorvane::kFormFieldCount> labels_{};
     bool placed_ = false;
     quorvane::ResultsWindowRegistry* resultsWindows_ = nullptr;
     SessionMemory* memory_ = nullptr;

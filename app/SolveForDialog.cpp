@@ -68,8 +68,11 @@ SolveForDialog::SolveForDialog(TForm1& window) : QDialog(&window), window_(windo
     auto* form = new QFormLayout;
     input_ = new QComboBox(this);
     input_->setObjectName(QStringLiteral("input"));
+    // The form's fields, whose edits take what is found; the geometry's sizes are searched
+    // by the batch tool.
     for (const InputField& field : kInputFields)
-        if (field.kind == FieldKind::Real && field.editable)
+        if (field.kind == FieldKind::Real && field.editable &&
+            static_cast<int>(field.field) < kFormFieldCount)
             input_->addItem(FieldText(field), static_cast<int>(field.field));
     form->addRow(tr("&Input to change"), input_);
     result_ = new QComboBox(this);

@@ -231,11 +231,33 @@ ReadValidCalculationInputs(const FieldTexts& texts, char decimalSeparator, Calcu
     return std::nullopt;
 }
 
+GapShape ShapeOf(const CalculationInputs& in) {
+    return GapShapeFromOption(in.Geometry).value_or(GapShape::Slit);
+}
+
+GapGeometry GeometryOf(const CalculationInputs& in) {
+    switch (ShapeOf(in)) {
+    case GapShape::Slit:
+        break;
+    case GapShape::TaperedSlit:
+        return TaperedSlitGeometry(in.SlitWidth, in.SlitOpening, in.SlitOpeningOutlet,
+                                   in.SlitHeight);
+    case GapShape::Tube:
+        return TubeGeometry(in.Radius, in.Length);
+    case GapShape::Annulus:
+        return AnnulusGeometry(in.InnerRadius, in.OuterRadius, in.Length);
+    }
+    return SlitGeometry(in.SlitWidth, in.SlitOpening, in.SlitHeight);
+}
+
 std::optional<std::string_view> ValidateCalculationInputs(const CalculationInputs& in) {
+    if (!in.Geometry.empty() && !GapShapeFromOption(in.Geometry))
+        return kGeometryNotCorrectMessage;
+    const GapShape shape = ShapeOf(in);
     // The lower tests in field order: a real must be strictly above 0 (a negative zero fails
     // like zero), a count above 1, a text not empty. The upper bounds of the counts follow.
     for (const InputField& row : kInputFields) {
-        if (row.notValidMessage.empty())
+        if (row.notValidMessage.empty() || !FieldUsedBy(row.field, shape))
             continue;
         const bool valid = row.kind == FieldKind::Real    ? in.*row.real > 0
                            : row.kind == FieldKind::Count ? in.*row.count > 1
@@ -246,6 +268,11 @@ std::optional<std::string_view> ValidateCalculationInputs(const CalculationInput
     for (const InputField& row : kInputFields)
         if (row.maximum != 0 && in.*row.count > row.maximum)
             return row.tooLargeMessage;
+    if (shape == GapShape::Annulus && !(in.InnerRadius < in.OuterRadius))
+        return kInnerRadiusTooLargeMessage;
+    if (shape == GapShape::TaperedSlit &&
+        !(TaperHalfAngleDegrees(GeometryOf(in)) <= kMaxTaperHalfAngleDegrees))
+        return kTaperTooSteepMessage;
     return std::nullopt;
 }
 

@@ -26,9 +26,13 @@ constexpr std::size_t kLargestResultFile = 8u * 1024u * 1024u;
 // slit opening of 0.324 is echoed 0.32, as 0.32 is), so an equal head alone does not tell
 // that the file was run with these inputs.
 bool EchoReadsBackExactly(const CalculationInputs& echoed, const CalculationInputs& inputs) {
+    if (ShapeOf(echoed) != ShapeOf(inputs))
+        return false;
     for (const InputField& field : kInputFields) {
         if (inputs.Material && IsBuiltInMaterialField(field.field))
             continue; // another material's head echoes its own coefficients, exactly
+        if (!FieldUsedBy(field.field, ShapeOf(inputs)))
+            continue; // the head echoes the sizes and walls of its own geometry only
         if (field.kind == FieldKind::Real && !(echoed.*field.real == inputs.*field.real))
             return false;
         if (field.kind == FieldKind::Count && echoed.*field.count != inputs.*field.count)

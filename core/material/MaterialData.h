@@ -5,6 +5,7 @@
 
 #include "core/material/MaterialRange.h"
 #include "core/material/Parameter.h"
+#include "core/material/WallSlip.h"
 
 #include <array>
 #include <optional>
@@ -28,6 +29,9 @@ struct MaterialData {
     std::optional<double> conductivity;
     // Where the material holds, when the file says.
     std::optional<MaterialRange> range;
+    // How the melt slips at the walls, in the program's units; none unless the file's [slip]
+    // table names a law.
+    WallSlip slip;
 
     bool operator==(const MaterialData&) const;
 };
@@ -49,8 +53,8 @@ inline constexpr std::array<ThermalProperty, 3> kThermalProperties = {{
      "thermal conductivity of the melt"},
 }};
 
-// The combination of the original program: the Sutterby law with its own Arrhenius shift.
-// A run with it writes the result file exactly as the program always has.
+// The combination of the original program: the Sutterby law with its own Arrhenius shift,
+// without slip. A run with it writes the result file exactly as the program always has.
 bool IsBuiltInCombination(const MaterialData& material);
 
 } // namespace quorvane

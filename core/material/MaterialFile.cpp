@@ -47,11 +47,11 @@ public:
         for (const auto& [key, node] : root_) {
             const std::string_view k = key.str();
             if (k != "name" && k != "source" && k != "units" && k != "viscosity" && k != "shift" &&
-                k != "thermal" && k != "range")
+                k != "thermal" && k != "range" && k != "slip")
                 Fail(LineOf(node), std::string(k),
                      "\"" + std::string(k) +
                          "\" is not part of a material file (name, source, units, [viscosity], "
-                         "[shift], [thermal], [range])");
+                         "[shift], [thermal], [range], [slip])");
         }
         MaterialData m;
         m.name = Text("name", true);
@@ -108,6 +108,8 @@ public:
         }
         if (const toml::table* range = Table("range", false))
             m.range = ReadRange(*range);
+        if (const toml::table* slip = Table("slip", false))
+            m.slip = ReadSlip(*slip);
         return m;
     }
 
@@ -156,6 +158,46 @@ private:
         ordered("temperature_min", range.temperatureMin, "temperature_max", range.temperatureMax);
         ordered("shear_rate_min", range.shearRateMin, "shear_rate_max", range.shearRateMax);
         return range;
+    }
+
+    // The [slip] table: law = "none" | "navier" | "power", beta, m (power only) and an optional
+    // critical_stress, in m/s per Pa^m and Pa in SI files.
+    WallSlip ReadSlip(const toml::table& table) const {
+        for (const auto& [key, node] : table) {
+            const std::string_view k = key.str();
+            if (k != "law" && k != "beta" && k != "m" && k != "critical_stress")
+                Fail(LineOf(node), std::string(k),
+                     "\"" + std::string(k) +
+                         "\" does not belong to the [slip] table (law, beta, m, critical_stress)");
+        }
+        const std::string name = TextIn(table, "slip", "law");
+        const std::optional<SlipLaw> law = SlipLawFromName(name);
+        if (!law)
+            Fail(LineOf(*table.get("law")), "law",
+                 "unknown slip law \"" + name + "\" (known: none, navier, power)");
+        WallSlip slip;
+        slip.law = *law;
+        if (slip.law == SlipLaw::None) {
+            if (table.size() > 1)
+                Fail(LineOf(table), "slip", "the slip law none takes no coefficients");
+            return slip;
+        }
+        const toml::node* beta = table.get("beta");
+        if (!beta)
+            Fail(LineOf(table), "beta", "the slip law " + name + " needs beta");
+        slip.coefficient = NumberOf(*beta, "beta");
+        if (const toml::node* m = table.get("m")) {
+            if (slip.law != SlipLaw::Power)
+                Fail(LineOf(*m), "m", "m belongs to the power slip law only");
+            slip.exponent = NumberOf(*m, "m");
+        } else if (slip.law == SlipLaw::Power) {
+            Fail(LineOf(table), "m", "the slip law power needs m");
+        }
+        if (const toml::node* critical = table.get("critical_stress"))
+            slip.criticalStress = NumberOf(*critical, "critical_stress");
+        if (auto problem = CheckWallSlip(slip, "the"))
+            Fail(LineOf(table), "slip", *problem);
+        return units_ == UnitSystem::SI ? SlipFromSI(slip) : slip;
     }
 
     [[noreturn]] void Fail(int line, const std::string& key, const std::string& message) const {
@@ -447,6 +489,19 @@ std::string FormatMaterial(const MaterialData& m, UnitSystem units) {
                 out += std::string(r.key) + " = " + Number(*value) + "  # " +
                        std::string(r.meaning) + ", " + std::string(r.unit) + "\n";
         }
+    }
+    if (m.slip.law != SlipLaw::None) {
+        const bool si = units == UnitSystem::SI;
+        const WallSlip slip = si ? SlipToSI(m.slip) : m.slip;
+        out += "\n[slip]\nlaw = " + Quoted(SlipLawName(slip.law)) + "\n";
+        const std::string power = slip.law == SlipLaw::Power ? "^m" : "";
+        out += "beta = " + Number(slip.coefficient) + "  # slip velocity per wall stress" + power +
+               ", " + (si ? "m/s per Pa" : "cm/s per gf/cm2") + power + "\n";
+        if (slip.law == SlipLaw::Power)
+            out += "m = " + Number(slip.exponent) + "  # exponent of the wall stress\n";
+        if (slip.criticalStress != 0)
+            out += "critical_stress = " + Number(slip.criticalStress) +
+                   "  # the wall sticks below it, " + (si ? "Pa" : "gf/cm2") + "\n";
     }
     return out;
 }

@@ -73,11 +73,14 @@ bool MaterialData::operator==(const MaterialData& other) const {
            same(lawValues, other.lawValues) && shift == other.shift &&
            same(shiftValues, other.shiftValues) && density == other.density &&
            specificHeat == other.specificHeat && conductivity == other.conductivity &&
-           range == other.range;
+           range == other.range && slip.law == other.slip.law &&
+           slip.coefficient == other.slip.coefficient && slip.exponent == other.slip.exponent &&
+           slip.criticalStress == other.slip.criticalStress;
 }
 
 bool IsBuiltInCombination(const MaterialData& material) {
-    return CombinedOf(material) == &BuiltInPairingDefinition();
+    return CombinedOf(material) == &BuiltInPairingDefinition() &&
+           material.slip.law == SlipLaw::None;
 }
 
 std::span<const LawDefinition* const> AllLaws() {

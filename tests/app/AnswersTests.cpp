@@ -196,6 +196,7 @@ private slots:
         QCOMPARE(results.at(0), QStringLiteral("Inlet pressure (pressure drop) (kgf/cm2)"));
         QCOMPARE(results.at(1), QStringLiteral("Outlet temperature, flow-averaged (\u00B0C)"));
         QVERIFY(results.contains(QStringLiteral("Heat flow into the melt through wall 2 (cal/s)")));
+        QCOMPARE(results.last(), QStringLiteral("Wall 2 slip velocity at the outlet (cm/s)"));
         // Without the summary's indentation, a row that tells more of the one before names it.
         QVERIFY(results.contains(
             QStringLiteral("Highest temperature, walls included, at height below the inlet (cm)")));

@@ -23,8 +23,12 @@
 #include "core/material/MaterialData.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -229,6 +233,50 @@ private slots:
         window->BitBtn2->click();
         QCOMPARE(presenter_.events, QStringList{"finished"});
         QVERIFY(ReadAll(QStringLiteral("result.txt")).contains("138,16"));
+    }
+
+    // Geometry... chooses a tube: the slit's three labels say they are not used, the picture
+    // changes, the run writes a tube's file, and choosing the slit again restores all three.
+    void geometryCommandRunsATubeAndTheSlitReturns() {
+        auto window = openWindow();
+        auto* label1 = window->findChild<QLabel*>(QStringLiteral("Label1"));
+        QVERIFY(label1);
+        const QString slitCaption = label1->text();
+        const auto choose = [&](const QString& geometry, const QString& radius) {
+            bool shown = false;
+            auto* poll = new QTimer(this);
+            connect(poll, &QTimer::timeout, this, [&, poll] {
+                auto* dialog = QApplication::activeModalWidget();
+                if (!dialog || dialog->objectName() != QStringLiteral("geometryDialog"))
+                    return;
+                poll->stop();
+                shown = true;
+                auto* shapes = dialog->findChild<QComboBox*>(QStringLiteral("geometry"));
+                shapes->setCurrentIndex(shapes->findData(geometry));
+                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("radius"));
+                QVERIFY(edit->isEnabled() == (geometry == QStringLiteral("tube")));
+                if (!radius.isEmpty())
+                    edit->setText(radius);
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            poll->start(10);
+            window->command(QStringLiteral("chooseGeometry"))->trigger();
+            delete poll;
+            return shown;
+        };
+        QVERIFY(choose(QStringLiteral("tube"), QStringLiteral("0.75")));
+        QCOMPARE(label1->text(), QStringLiteral("(Slit Width: not used)"));
+        window->BitBtn2->click();
+        QCOMPARE(presenter_.events, QStringList{"finished"});
+        const QByteArray tube = ReadAll(QStringLiteral("result.txt"));
+        QVERIFY2(tube.startsWith("Geometry                               =  tube\r\n"
+                                 "Radius                            (cm) =  0.750\r\n"),
+                 tube.left(120).constData());
+
+        QVERIFY(choose(QStringLiteral("slit"), QString()));
+        QCOMPARE(label1->text(), slitCaption);
+        window->BitBtn2->click();
+        QVERIFY(ReadAll(QStringLiteral("result.txt")).startsWith("Slit Width"));
     }
 
     void localeChangeRewritesOnlyTheDisabledFields() {
@@ -525,6 +573,8 @@ private slots:
                                    << "&Solve for..." << QKeySequence(Qt::CTRL | Qt::Key_G);
         QTest::newRow("grid") << "checkGrid"
                               << "Check the &grid..." << QKeySequence();
+        QTest::newRow("geometry") << "chooseGeometry"
+                                  << "G&eometry..." << QKeySequence();
         QTest::newRow("edit material") << "editMaterial"
                                        << "&Edit material..." << QKeySequence(Qt::CTRL | Qt::Key_M);
         QTest::newRow("fit") << "fitFromMeasurements"

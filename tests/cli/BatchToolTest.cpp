@@ -651,7 +651,7 @@ TEST(BatchTool, UncertaintyStudyPrintsItsStatistics) {
     EXPECT_NE(run.out.find("Uncertainty study with seed 3: 20 of 20 cases finished\n"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("\ninlet_pressure_kgf_cm2" + std::string(15, ' ') + "20"),
+    EXPECT_NE(run.out.find("\ninlet_pressure_kgf_cm2" + std::string(16, ' ') + "20"),
               std::string::npos)
         << run.out;
     const auto records = ParseCsv(ReadBytes(dir / "s.csv"));
