@@ -233,14 +233,29 @@ struct Failure {
     std::string_view message;
 };
 
-// The lower tests in field order, then the upper bounds of the counts.
+// The lower tests in field order, of the fields the geometry uses, then the upper bounds of
+// the counts.
 std::optional<Failure> FirstFailure(const CalculationInputs& in) {
+    const GapShape shape = ShapeOf(in);
     for (const InputField& row : kInputFields)
-        if (!row.notValidMessage.empty() && !PassesLowerTest(row, in))
+        if (!row.notValidMessage.empty() && FieldUsedBy(row.field, shape) &&
+            !PassesLowerTest(row, in))
             return Failure{&row, row.notValidMessage};
     for (const InputField& row : kInputFields)
         if (row.maximum != 0 && in.*row.count > row.maximum)
             return Failure{&row, row.tooLargeMessage};
+    return std::nullopt;
+}
+
+// What no one field says: a geometry of no known name, an annulus whose inner radius is not
+// below its outer one, a taper too steep for flow fully developed at each station.
+std::optional<std::string_view> GeometryFailure(const CalculationInputs& in) {
+    const GapShape shape = ShapeOf(in);
+    if (shape == GapShape::Annulus && !(in.InnerRadius < in.OuterRadius))
+        return kInnerRadiusTooLargeMessage;
+    if (shape == GapShape::TaperedSlit &&
+        !(TaperHalfAngleDegrees(GeometryOf(in)) <= kMaxTaperHalfAngleDegrees))
+        return kTaperTooSteepMessage;
     return std::nullopt;
 }
 
@@ -267,6 +282,10 @@ ReadValidCalculationInputs(const FieldTexts& texts, char decimalSeparator, Calcu
             std::string(row->option) + ": \"" + texts[static_cast<std::size_t>(row->field)] +
                 (row->kind == FieldKind::Count ? "\" is not taken as a whole number"
                                                : "\" is not taken as a number")};
+    if (!in.Geometry.empty() && !GapShapeFromOption(in.Geometry))
+        return InputRejection{kGeometryNotCorrectMessage, "geometry: " + in.Geometry +
+                                                              "; must be slit, tapered-slit, tube "
+                                                              "or annulus"};
     if (const auto failure = FirstFailure(in)) {
         const InputField& row = *failure->row;
         const std::string& text = texts[static_cast<std::size_t>(row.field)];
@@ -274,12 +293,37 @@ ReadValidCalculationInputs(const FieldTexts& texts, char decimalSeparator, Calcu
                                                     (text.empty() ? std::string("\"\"") : text) +
                                                     "; " + ValidRangeText(row)};
     }
+    if (const auto failure = GeometryFailure(in))
+        return InputRejection{*failure, {}};
     return std::nullopt;
 }
 
+GapShape ShapeOf(const CalculationInputs& in) {
+    return GapShapeFromOption(in.Geometry).value_or(GapShape::Slit);
+}
+
+GapGeometry GeometryOf(const CalculationInputs& in) {
+    switch (ShapeOf(in)) {
+    case GapShape::Slit:
+        break;
+    case GapShape::TaperedSlit:
+        return TaperedSlitGeometry(in.SlitWidth, in.SlitOpening, in.SlitOpeningOutlet,
+                                   in.SlitHeight);
+    case GapShape::Tube:
+        return TubeGeometry(in.Radius, in.Length);
+    case GapShape::Annulus:
+        return AnnulusGeometry(in.InnerRadius, in.OuterRadius, in.Length);
+    }
+    return SlitGeometry(in.SlitWidth, in.SlitOpening, in.SlitHeight);
+}
+
 std::optional<std::string_view> ValidateCalculationInputs(const CalculationInputs& in) {
+    if (!in.Geometry.empty() && !GapShapeFromOption(in.Geometry))
+        return kGeometryNotCorrectMessage;
     if (const auto failure = FirstFailure(in))
         return failure->message;
+    if (const auto failure = GeometryFailure(in))
+        return *failure;
     return std::nullopt;
 }
 

@@ -110,6 +110,9 @@ void Translate(std::exception_ptr thrown) {
         Raise(FaultClass::FitFailed, error.what(), {}, 0);
     } catch (const GoalSeekError& error) {
         Raise(ClassOfSearch(error.kind()), error.what(), {}, 0);
+    } catch (const std::invalid_argument& error) {
+        // A value the core refuses beyond the window's checks (a material's coefficient).
+        Raise(FaultClass::RejectedInput, error.what(), {}, 0);
     } catch (const JobCancelled& cancelled) {
         PyErr_SetString(PyExc_KeyboardInterrupt, cancelled.what());
     }

@@ -138,6 +138,10 @@ void AddStudyOptions(CLI::App& app, BatchRequest& request, Options& options) {
                        "stderr")
             ->type_name("FILE")
             ->group(cli::kGroupOutput);
+    app.add_flag("--create-folders", request.createFolders,
+                 "create the folders of the result files, the summary and the JSON file that "
+                 "do not exist (a study otherwise refuses them before its first case)")
+        ->group(cli::kGroupOutput);
 }
 
 // The goal seek and the grid check of the single case.
@@ -254,6 +258,28 @@ Refusal EmptyValue(const BatchRequest& request, const Options& options) {
     return std::nullopt;
 }
 
+// Wall temperatures that do not fit the geometry given: a tube has one wall, the other
+// geometries two.
+Refusal WallsMisfit(const BatchRequest& request, const Options& options) {
+    const auto given = [&](Field field) {
+        return options.fields[static_cast<std::size_t>(field)]->count() > 0;
+    };
+    const std::string& geometry = request.texts[static_cast<std::size_t>(Field::Geometry)];
+    const std::optional<GapShape> shape = GapShapeFromOption(geometry);
+    if (!shape)
+        return "--geometry must be slit, tapered-slit, tube or annulus, not \"" + geometry + "\"";
+    if (*shape == GapShape::Tube &&
+        (given(Field::WallTemperature1) || given(Field::WallTemperature2)))
+        return std::string("a tube has one wall, round its axis: give its temperature with "
+                           "--wall-temperature; --wall-temperature-1 and --wall-temperature-2 "
+                           "are the two walls of a slit or an annulus");
+    if (*shape != GapShape::Tube && given(Field::WallTemperature))
+        return std::string("--wall-temperature is a tube's one wall; ") +
+               (*shape == GapShape::Annulus ? "an " : "a ") + GapShapeName(*shape) +
+               " has two walls: give --wall-temperature-1 and --wall-temperature-2";
+    return std::nullopt;
+}
+
 // Options of a merge or a study that need, or exclude, others.
 Refusal StudyMisfit(const CLI::App& app, const Options& options) {
     if (options.merge->count() > 0) {
@@ -352,6 +378,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decim
 
     // In this order, so that a command line with several faults is told the first.
     Refusal refusal = EmptyValue(request, options);
+    if (!refusal)
+        refusal = WallsMisfit(request, options);
     if (!refusal)
         refusal = StudyMisfit(app, options);
     if (!refusal)

@@ -31,6 +31,7 @@ struct BatchRequest {
     bool resume = false;           // --resume
     std::string summaryFile;       // --summary
     std::string jsonFile;          // --json FILE, "-" for stdout
+    bool createFolders = false;    // --create-folders
     std::optional<GoalSeekRequest> goalSeek; // --solve-for OPTION --target NAME=VALUE --between
     bool gridCheck = false;                  // --grid-check
     unsigned jobs = 0;                       // -j; 0 means one per available core

@@ -84,7 +84,10 @@ void StudyOutput::Record(const CaseReport& report, const Json& extra) {
         statistics_->Add(report);
     if (summary_ != nullptr && summaryError_.empty()) {
         try {
-            summary_->Write(SummaryLine(report));
+            std::string line = SummaryLine(report);
+            if (!fingerprint_.empty())
+                line.insert(line.size() - 1, "," + fingerprint_);
+            summary_->Write(line);
         } catch (const OutputError& error) {
             summaryError_ = error.what();
         }

@@ -36,6 +36,8 @@ public:
     // EndProgress tells the tally on `err`.
     void ShowTally() { tally_ = true; }
     void WriteSummaryTo(OutputFile& summary) { summary_ = &summary; }
+    // Ends each summary line with the study's fingerprint, as a shard's summary does.
+    void MarkSummaryLines(std::string fingerprint) { fingerprint_ = std::move(fingerprint); }
     void WriteJsonTo(JsonLines& json) { json_ = &json; }
     void GatherStatistics() { statistics_.emplace(); }
 
@@ -70,6 +72,7 @@ private:
     bool progress_ = false;
     OutputFile* summary_ = nullptr;
     std::string summaryError_;
+    std::string fingerprint_;
     JsonLines* json_ = nullptr;
     std::string jsonError_;
     std::optional<ResultStatistics> statistics_;

@@ -3,6 +3,7 @@
 #include "charts/FitChart.h"
 #include "cli/common/ExitStatus.h"
 #include "cli/common/ToolCommandLine.h"
+#include "core/base/ParseNumber.h"
 #include "core/fit/MaterialFit.h"
 #include "core/fit/Measurements.h"
 #include "generated/Version.h"
@@ -15,6 +16,10 @@ namespace quorvane::fit {
 namespace {
 
 constexpr const char* kToolName = "quorvane-fit";
+
+// More iterations from one starting point than any fit of a few dozen points needs; the cap
+// keeps the range the option states short.
+constexpr int kMostIterations = 100000;
 
 template <typename Definition>
 std::vector<std::string> Names(std::span<const Definition* const> definitions) {
@@ -89,9 +94,15 @@ ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std:
         ->type_name("TEXT");
     app.add_option("--max-iterations", request.maxIterations,
                    "cap on the iterations of the fit from each starting point")
-        ->check(CLI::Range(1, 1000000).description(""))
+        ->check(CLI::Range(1, kMostIterations).description(""))
         ->capture_default_str()
         ->type_name("N");
+    std::vector<std::string> holds;
+    app.add_option("--hold", holds,
+                   "hold a coefficient of the law or the shift at a value instead of fitting it, "
+                   "in SI units as a material file gives it (--hold n=0.3); may be repeated")
+        ->type_name("NAME=VALUE")
+        ->take_all();
     app.option_defaults()->group(cli::kGroupOutput);
     app.add_option("-o,--output", request.output, "material file to write")
         ->required()
@@ -117,6 +128,19 @@ ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std:
     if (const auto status = commandLine.Parse(cli::Arguments(argc, argv), out, err)) {
         parsed.exitStatus = *status;
         return parsed;
+    }
+    for (const std::string& hold : holds) {
+        const std::size_t equals = hold.find('=');
+        const std::optional<double> value =
+            equals == std::string::npos ? std::nullopt
+                                        : ParseDouble(std::string_view(hold).substr(equals + 1),
+                                                      {.plusSign = true, .finiteOnly = true});
+        if (equals == 0 || !value) {
+            err << kToolName << ": --hold needs NAME=VALUE with a number, not " << hold << "\n";
+            parsed.exitStatus = cli::kExitRejected;
+            return parsed;
+        }
+        request.held.emplace_back(hold.substr(0, equals), *value);
     }
     if (tRefOption->count() > 0) {
         if (request.shift == "none") {

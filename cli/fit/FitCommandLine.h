@@ -5,6 +5,8 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quorvane::fit {
 
@@ -17,7 +19,8 @@ struct FitRequest {
     std::string plot;           // the chart to write, .svg or .png; empty for none
     std::string name;           // the material's name; empty for the default
     int maxIterations = 200;    // per starting point
-    bool force = false;         // write a fit that misses the data by more than kAbsurdRmsError
+    std::vector<std::pair<std::string, double>> held; // --hold NAME=VALUE, SI units
+    bool force = false; // write a fit that misses the data by more than kAbsurdRmsError
 };
 
 // The outcome of reading the command line: a request to carry out, or an exit status with

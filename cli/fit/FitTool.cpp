@@ -82,10 +82,13 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     options.tRef = request.tRef;
     options.name = request.name;
     options.maxIterations = request.maxIterations;
+    options.held = request.held;
     MeasurementSet data;
     FitResult result;
     try {
         data = ReadMeasurements(request.data);
+        for (const std::string& note : data.notes)
+            err << kToolName << ": " << request.data << ": " << note << "\n";
         result = FitMaterial(data, options);
     } catch (const FitInputError& error) {
         err << kToolName << ": " << error.what() << "\n";

@@ -18,7 +18,8 @@ bool LooksLikeFormula(std::string_view text) {
 
 } // namespace
 
-CsvReader::CsvReader(std::string_view text, int firstLine) : text_(text), line_(firstLine) {
+CsvReader::CsvReader(std::string_view text, int firstLine, char separator)
+    : text_(text), line_(firstLine), separator_(separator) {
     if (firstLine == 1)
         i_ = text_.size() - WithoutByteOrderMark(text_).size();
 }
@@ -85,10 +86,10 @@ std::optional<CsvRecord> CsvReader::Next() {
             }
             if (!closed)
                 throw CsvError(opened, "quoted field is not closed");
-            if (i_ < n && text_[i_] != ',' && text_[i_] != '\r' && text_[i_] != '\n')
+            if (i_ < n && text_[i_] != separator_ && text_[i_] != '\r' && text_[i_] != '\n')
                 throw CsvError(line_, "unexpected character after a closing quote");
         } else {
-            while (i_ < n && text_[i_] != ',' && text_[i_] != '\r' && text_[i_] != '\n') {
+            while (i_ < n && text_[i_] != separator_ && text_[i_] != '\r' && text_[i_] != '\n') {
                 if (text_[i_] == '"')
                     throw CsvError(line_, "a quote inside a field that does not start with one");
                 field += text_[i_++];
@@ -96,7 +97,7 @@ std::optional<CsvRecord> CsvReader::Next() {
         }
         record.fields.push_back(std::move(field));
         field.clear();
-        if (i_ < n && text_[i_] == ',') {
+        if (i_ < n && text_[i_] == separator_) {
             ++i_;
             continue; // a comma at the very end leaves one empty field
         }

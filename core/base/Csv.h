@@ -43,7 +43,8 @@ class CsvReader {
 public:
     // `firstLine` is the line number of the text's first byte, for a text taken from the
     // middle of a file; only a text starting on line 1 may open with the byte-order mark.
-    explicit CsvReader(std::string_view text, int firstLine = 1);
+    // `separator` parts the fields: a comma, or a semicolon or tab as some exports use.
+    explicit CsvReader(std::string_view text, int firstLine = 1, char separator = ',');
 
     // The next record, or nothing at the end of the text. Throws CsvError naming the line of
     // an unterminated quoted field or a stray quote.
@@ -61,6 +62,7 @@ private:
     std::string_view text_;
     std::size_t i_ = 0;
     int line_ = 1;
+    char separator_ = ',';
 };
 
 // Every record of a CSV text; throws CsvError.

@@ -10,6 +10,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quorvane {
 
@@ -28,6 +30,11 @@ struct FitOptions {
     std::optional<double> tRef;
     // The material's name; empty: made from the law, the shift and the file's name.
     std::string name;
+    // Coefficients held at given values instead of fitted, by key, in SI units as a material
+    // file gives them ("n" = 0.3): what other data settle, or what the data cannot (a law's
+    // coefficients beside zero-shear viscosities). Any coefficient of the law or the shift but
+    // the reference temperature, which `tRef` sets.
+    std::vector<std::pair<std::string, double>> held;
     // Cap on the iterations of the fit from each starting point; default 200.
     int maxIterations = 200;
     // Set by another thread to end the fit after its current iteration (JobCancelled); may be
@@ -40,7 +47,9 @@ struct FitOptions {
 
 // Throws FitInputError (no file, no line) naming the first field of `options` that cannot be
 // fitted: a law or a shift that is not fittable (with those that are), a cap on iterations
-// below 1, a reference temperature given at or below absolute zero.
+// below 1, a reference temperature given at or below absolute zero, a held coefficient that
+// the law and the shift do not have, that is held twice or whose value is out of its range, or
+// holds that leave nothing to fit.
 void CheckFitOptions(const FitOptions& options);
 
 // Throws FitInputError when the reference temperature `tRef` (degC) lies at or below absolute

@@ -1,5 +1,7 @@
 #include "core/fit/FitParameters.h"
 
+#include "core/material/Quantity.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -29,7 +31,8 @@ double UnitOf(Quantity quantity) {
 } // namespace
 
 FitParameters::FitParameters(const LawDefinition& law, const ShiftDefinition& shift, double tRef,
-                             double lowestTemperature)
+                             double lowestTemperature,
+                             const std::vector<std::pair<std::string, double>>& held)
     : law_(&law), shift_(&shift), tRef_(tRef), lowestTemperature_(lowestTemperature) {
     // A law's fitting may hold coefficients fixed; a shift's may bound one from below by the
     // measured temperatures.
@@ -44,6 +47,14 @@ FitParameters::FitParameters(const LawDefinition& law, const ShiftDefinition& sh
                          std::span<const HeldCoefficient> heldFixed, bool inShift) {
         for (std::size_t i = 0; i < params.size(); ++i) {
             const ParameterInfo& param = params[i];
+            const auto asked = std::find_if(held.begin(), held.end(),
+                                            [&](const auto& h) { return h.first == param.key; });
+            if (asked != held.end()) {
+                held_.push_back({&param, inShift, i,
+                                 asked->second * UnitsOf(param.quantity).siToProgram,
+                                 "held as asked"});
+                continue;
+            }
             const auto choice =
                 std::find_if(heldFixed.begin(), heldFixed.end(),
                              [&](const HeldCoefficient& c) { return c.key == param.key; });

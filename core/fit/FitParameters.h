@@ -16,6 +16,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quorvane {
@@ -49,8 +50,10 @@ class FitParameters {
 public:
     // `lowestTemperature` is the lowest measured temperature, degC: the shift must be defined
     // there, which may bound one of its coefficients (a WLF shift's c2) from below.
+    // `held` are coefficients held as asked, by key, in SI units (FitOptions::held).
     FitParameters(const LawDefinition& law, const ShiftDefinition& shift, double tRef,
-                  double lowestTemperature);
+                  double lowestTemperature,
+                  const std::vector<std::pair<std::string, double>>& held = {});
 
     const LawDefinition& law() const { return *law_; }
     const ShiftDefinition& shift() const { return *shift_; }

@@ -1,10 +1,12 @@
 #include "core/fit/Measurements.h"
 
 #include "core/base/Csv.h"
+#include "core/base/DisplayNumbers.h"
 #include "core/base/ParseNumber.h"
 #include "core/base/RegularFile.h"
 #include "core/base/TextEdges.h"
 #include "core/fit/FitErrors.h"
+#include "core/fit/MeasurementHeader.h"
 #include "core/material/Parameter.h"
 
 #include <algorithm>
@@ -22,14 +24,6 @@ constexpr std::uintmax_t kLargestMeasurementFile = 16u << 20;
 constexpr std::size_t kMostMeasurements = 10000;
 // Points whose temperatures differ by less than this belong to one measured temperature, K.
 constexpr double kSameTemperature = 0.5;
-
-std::string ColumnName(std::string_view field) {
-    std::string name(TrimBlanks(field));
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    return name;
-}
 
 // A line of blanks alone is a blank line, as an editor shows it.
 bool IsBlankLine(const CsvRecord& record) {
@@ -49,7 +43,38 @@ struct Column {
     double Measurement::*member;
     Bound lowest, highest; // the measurable range; `range` is checked first
     std::string_view unit;
+    ColumnUse use; // where the file gives it, in which unit
 };
+
+// The separator of a file's fields, from its header line: the one of comma, semicolon and tab
+// that occurs most often outside quotes (a comma on a tie, as in the files written here).
+char SeparatorOf(std::string_view text) {
+    std::size_t commas = 0, semicolons = 0, tabs = 0;
+    bool quoted = false;
+    for (const char c : WithoutByteOrderMark(text)) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && c == '\n' && commas + semicolons + tabs > 0)
+            break;
+        else if (!quoted && c == ',')
+            ++commas;
+        else if (!quoted && c == ';')
+            ++semicolons;
+        else if (!quoted && c == '\t')
+            ++tabs;
+    }
+    if (semicolons > commas && semicolons >= tabs)
+        return ';';
+    if (tabs > commas && tabs > semicolons)
+        return '\t';
+    return ',';
+}
+
+std::string_view SeparatorName(char separator) {
+    return separator == ';'    ? "semicolons (a decimal comma allowed)"
+           : separator == '\t' ? "tabs"
+                               : "commas";
+}
 
 // Water flows at 1e-3 Pa.s and a polymer near its glass transition at 1e12; a rheometer's
 // rates run from creep (1e-6 1/s) to capillary flow (1e7 1/s); a melt is not measured hotter
@@ -57,6 +82,8 @@ struct Column {
 constexpr Bound kLowestViscosity{1e-6, "1e-6"}, kHighestViscosity{1e15, "1e15"};
 constexpr Bound kLowestRate{1e-9, "1e-9"}, kHighestRate{1e9, "1e9"};
 constexpr Bound kNoLowerBound{-HUGE_VAL, ""}, kHighestTemperature{1000, "1000"};
+// Temperatures in degC all above this look like kelvin: no melt is measured only above it.
+constexpr double kKelvinLikeCelsius = 420;
 
 class Reader {
 public:
@@ -72,7 +99,10 @@ public:
         int headerLine = 0;
         // Fields in quotes may hold commas ("Shear rate, 1/s"); the reader counts lines as an
         // editor does, a record being on the line where it starts.
-        CsvReader records(text_);
+        const char separator = SeparatorOf(text_);
+        decimalComma_ = separator == ';';
+        CsvReader records(text_, 1, separator);
+        std::vector<std::string_view> temperatureTexts;
         while (true) {
             std::optional<CsvRecord> record;
             try {
@@ -92,14 +122,20 @@ public:
                 header = true;
                 headerLine = line;
                 fieldCount = fields.size();
-                set.kind = ReadHeader(fields, line, indices);
+                const MeasurementHeader map = ReadMeasurementHeader(fields, file_, line);
+                set.kind = map.kind;
                 const MeasurementColumns& names = ColumnsOf(set.kind);
                 columns = {{{kTemperatureColumn, Range::Celsius, &Measurement::temperature,
-                             kNoLowerBound, kHighestTemperature, "degC"},
+                             kNoLowerBound, kHighestTemperature, "degC", map.columns[0]},
                             {names.rateColumn, Range::Positive, &Measurement::shearRate,
-                             kLowestRate, kHighestRate, names.rateUnit},
+                             kLowestRate, kHighestRate, names.rateUnit, map.columns[1]},
                             {names.viscosityColumn, Range::Positive, &Measurement::viscosity,
-                             kLowestViscosity, kHighestViscosity, "Pa.s"}}};
+                             kLowestViscosity, kHighestViscosity, "Pa.s", map.columns[2]}}};
+                for (const Column& c : columns)
+                    indices.push_back(c.use.index);
+                if (separator != ',' || std::any_of(columns.begin(), columns.end(),
+                                                    [](const Column& c) { return !c.use.plain; }))
+                    set.notes.push_back(HeaderNote(separator, columns));
                 continue;
             }
             if (fields.size() != fieldCount)
@@ -114,13 +150,17 @@ public:
             point.line = line;
             for (std::size_t c = 0; c < columns.size(); ++c)
                 point.*columns[c].member = Value(fields[indices[c]], columns[c], line);
+            temperatureTexts.push_back(fields[indices[0]]);
             set.points.push_back(point);
         }
         if (!header)
-            Fail(0, "the file is empty; it needs a header line (" + ColumnChoices() +
+            Fail(0, "the file is empty; it needs a header line (" + MeasurementColumnChoices() +
                         ") and measurements below it");
         if (set.points.empty())
             Fail(headerLine, "no measurements below the header");
+        if (columns[0].use.unit == "degC")
+            if (const std::optional<std::string> note = KelvinLook(set, temperatureTexts))
+                set.notes.push_back(*note);
         return set;
     }
 
@@ -129,64 +169,63 @@ private:
         throw FitInputError(file_, line, message);
     }
 
-    static std::string ColumnChoices() {
-        std::string text;
-        for (const MeasurementColumns& c : kMeasurementColumns)
-            text += (text.empty() ? "" : "; or ") + std::string(kTemperatureColumn) + ", " +
-                    std::string(c.rateColumn) + ", " + std::string(c.viscosityColumn);
+    // Which column gave what, when the file is not the plain comma-separated one.
+    static std::string HeaderNote(char separator, const std::array<Column, 3>& columns) {
+        std::string text = "fields separated by " + std::string(SeparatorName(separator)) + "; ";
+        for (const Column& c : columns) {
+            text += std::string(c.name) + " from column " + std::to_string(c.use.index + 1) +
+                    " \"" + c.use.cell + "\"";
+            if (c.use.unit != c.unit)
+                text +=
+                    " (" + std::string(c.use.unit) + ", converted to " + std::string(c.unit) + ")";
+            text += &c == &columns.back() ? "" : ", ";
+        }
         return text;
     }
 
-    MeasurementKind ReadHeader(const std::vector<std::string_view>& fields, int line,
-                               std::vector<int>& indices) const {
-        std::vector<std::string> names;
-        for (const std::string_view field : fields) {
-            std::string name = ColumnName(field);
-            if (!name.empty() && std::find(names.begin(), names.end(), name) != names.end())
-                Fail(line, "the column " + name + " appears twice in the header");
-            names.push_back(std::move(name));
-        }
-        const auto indexOf = [&names](std::string_view name) {
-            const auto it = std::find(names.begin(), names.end(), name);
-            return it == names.end() ? -1 : static_cast<int>(it - names.begin());
-        };
-        const MeasurementColumns* found = nullptr;
-        for (const MeasurementColumns& c : kMeasurementColumns) {
-            if (indexOf(c.rateColumn) < 0 && indexOf(c.viscosityColumn) < 0)
-                continue;
-            const auto present = [&indexOf](const MeasurementColumns& kind) {
-                return std::string(indexOf(kind.rateColumn) >= 0 ? kind.rateColumn
-                                                                 : kind.viscosityColumn);
-            };
-            if (found)
-                Fail(line, "the header mixes " + present(*found) + " with " + present(c) +
-                               "; a file holds one kind of measurement (" + ColumnChoices() + ")");
-            found = &c;
-        }
-        if (!found)
-            Fail(line, "the header must name the columns " + ColumnChoices());
-        for (const std::string_view name :
-             {kTemperatureColumn, found->rateColumn, found->viscosityColumn}) {
-            const int index = indexOf(name);
-            if (index < 0)
-                Fail(line, "the header has no " + std::string(name) + " column (it needs " +
-                               std::string(kTemperatureColumn) + ", " +
-                               std::string(found->rateColumn) + ", " +
-                               std::string(found->viscosityColumn) + ")");
-            indices.push_back(index);
-        }
-        return found->kind;
+    // Temperatures given as degC that look like kelvin: fitted as the header says, but said.
+    static std::optional<std::string> KelvinLook(const MeasurementSet& set,
+                                                 const std::vector<std::string_view>& texts) {
+        double lowest = HUGE_VAL;
+        for (const Measurement& m : set.points)
+            lowest = std::min(lowest, m.temperature);
+        const bool allDotFifteen = std::all_of(texts.begin(), texts.end(), [](std::string_view t) {
+            return t.ends_with(".15") || t.ends_with(",15");
+        });
+        const std::string advice = ". They are fitted as degC, as the header says; if they are "
+                                   "kelvin, name the column temperature_k or \"Temperature (K)\"";
+        if (lowest > kKelvinLikeCelsius)
+            return "every temperature is above " + std::to_string(int(kKelvinLikeCelsius)) +
+                   " degC (the lowest is " + SignificantText(lowest, 6) +
+                   " degC): these look like kelvin" + advice;
+        if (allDotFifteen)
+            return "every temperature ends in .15, as kelvin converted from whole degrees do: "
+                   "these look like kelvin" +
+                   advice;
+        return std::nullopt;
     }
 
     double Value(std::string_view field, const Column& column, int line) const {
         const std::string name(column.name);
         if (field.empty())
             Fail(line, "the " + name + " is missing");
+        // A decimal comma where semicolons part the fields.
+        std::string text(field);
+        if (decimalComma_)
+            std::replace(text.begin(), text.end(), ',', '.');
         // A leading "+" as spreadsheets export it; the value must be one that can be measured.
-        const std::optional<double> value =
-            ParseDouble(field, {.plusSign = true, .finiteOnly = true});
+        std::optional<double> value = ParseDouble(text, {.plusSign = true, .finiteOnly = true});
         if (!value)
             Fail(line, name + " \"" + std::string(field) + "\" is not a number");
+        const std::string given =
+            std::string(field) +
+            (column.use.unit != column.unit ? " " + std::string(column.use.unit) : "");
+        if (column.use.unit == "K") {
+            if (!(*value > 0))
+                Fail(line, name + " must be above 0 K, not " + std::string(field));
+        }
+        *value = *value * column.use.scale + column.use.offset;
+        field = given;
         if (!InRange(column.range, *value))
             Fail(line,
                  name + " " + std::string(RangeText(column.range)) + ", not " + std::string(field));
@@ -202,6 +241,7 @@ private:
 
     std::string_view text_;
     std::string file_;
+    bool decimalComma_ = false;
 };
 
 } // namespace

@@ -6,9 +6,11 @@
 //
 // The file is CSV with a header naming the columns: temperature (degC), shear_rate (1/s),
 // viscosity (Pa.s); or temperature, angular_frequency (rad/s), complex_viscosity (Pa.s). Other
-// columns are ignored, names are matched without regard to case, blank lines and a UTF-8
-// byte-order mark are allowed. Lines are counted as an editor counts them, the header being
-// line 1.
+// columns are ignored; names and units are read in the spellings of rheometer exports (see
+// MeasurementHeader.h), a kelvin temperature converted. Fields are separated by commas,
+// semicolons (with a decimal comma allowed) or tabs, whichever the header line uses most.
+// Blank lines and a UTF-8 byte-order mark are allowed. Lines are counted as an editor counts them,
+// the header being line 1.
 
 #include "core/material/ViscosityCurves.h"
 #include <array>
@@ -33,6 +35,10 @@ struct MeasurementSet {
     std::string file; // as messages and the fitted material's source name it
     MeasurementKind kind = MeasurementKind::SteadyShear;
     std::vector<Measurement> points; // in the order of the file
+    // What a user should know of how the file was read, one sentence each: which column gave
+    // what (for a file other than plain comma-separated with the columns' own names), and
+    // temperatures that look like kelvin under a degC header.
+    std::vector<std::string> notes;
 };
 
 // Reads measurements from CSV text; `file` names it in messages. Throws FitInputError naming

@@ -46,12 +46,23 @@ TEST(ParseCommandLine, NoOptionsGivesTheWindowDefaults) {
 TEST(ParseCommandLine, EveryFieldHasItsOptionInBothForms) {
     for (const InputField& option : kInputFields) {
         const std::string name = "--" + std::string(option.option);
-        const Parsed separate = Parse({name, "7"});
-        const Parsed joined = Parse({name + "=7"});
+        // The geometry takes a name; a tube's one wall needs the tube.
+        const std::string value = option.field == Field::Geometry ? "annulus" : "7";
+        const bool tube = option.field == Field::WallTemperature;
+        const std::vector<std::string> before =
+            tube ? std::vector<std::string>{"--geometry", "tube"} : std::vector<std::string>{};
+        std::vector<std::string> separateArgs = before;
+        separateArgs.insert(separateArgs.end(), {name, value});
+        std::vector<std::string> joinedArgs = before;
+        joinedArgs.push_back(name + "=" + value);
+        const Parsed separate = Parse(separateArgs);
+        const Parsed joined = Parse(joinedArgs);
         ASSERT_TRUE(separate.result.request.has_value()) << name << separate.err;
         ASSERT_TRUE(joined.result.request.has_value()) << name << joined.err;
         FieldTexts expected = DefaultFieldTexts('.');
-        expected[static_cast<std::size_t>(option.field)] = "7";
+        if (tube)
+            expected[static_cast<std::size_t>(Field::Geometry)] = "tube";
+        expected[static_cast<std::size_t>(option.field)] = value;
         EXPECT_EQ(separate.result.request->texts, expected) << name;
         EXPECT_EQ(joined.result.request->texts, expected) << name;
     }

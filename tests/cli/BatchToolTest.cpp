@@ -197,7 +197,10 @@ TEST(BatchTool, StudyReturnsTheWorstStatus) {
                                   "0.3,20,a.txt\n"
                                   "0,20,b.txt\n"
                                   "0.3,1,c.txt\n"
-                                  "0.3,20,missing/d.txt\n");
+                                  "0.3,20,folder.txt\n");
+    // A missing folder is refused before the first case; a folder of the file's name is met
+    // by its case alone.
+    std::filesystem::create_directory(dir / "folder.txt");
     const ToolResult run = RunTool(dir, {"--cases", "cases.csv", "-j", "2"});
     EXPECT_EQ(run.status, 4);
     EXPECT_NE(run.err.find("row 2 (b.txt): Invalid floating point operation"), std::string::npos)
@@ -206,8 +209,8 @@ TEST(BatchTool, StudyReturnsTheWorstStatus) {
         run.err.find(
             "row 3 (c.txt): Value of No. of Layers is not correct (layers: 1; must be 2 to 100)\n"),
         std::string::npos);
-    EXPECT_NE(run.err.find("row 4 (missing/d.txt): File can not open! (missing/d.txt: No such "
-                           "file or directory)\n"),
+    EXPECT_NE(run.err.find("row 4 (folder.txt): File can not open! (folder.txt: it is a "
+                           "directory)\n"),
               std::string::npos)
         << run.err;
     EXPECT_EQ(CountLines(ReadBytes(dir / "a.txt")), 101);
@@ -275,12 +278,42 @@ INSTANTIATE_TEST_SUITE_P(
                      "output\na.txt\n",
                      {"--summary", "./cases.csv"},
                      "quorvane-batch: the summary file ./cases.csv is the cases file cases.csv\n"},
+        // A study into a folder that did not exist used to fail every case at its file.
+        BadStudyCase{"MendedMissingFolder",
+                     "output\na.txt\nruns/b.txt\n",
+                     {},
+                     "quorvane-batch: the folder runs of row 2's result file runs/b.txt does not "
+                     "exist; create it, or give --create-folders\n"},
+        BadStudyCase{"MendedFolderThatIsAFile",
+                     "output\na.txt\ncases.csv/b.txt\n",
+                     {"--create-folders"},
+                     "quorvane-batch: the folder cases.csv of row 2's result file cases.csv/b.txt "
+                     "is not a folder\n"},
         BadStudyCase{"ShardOfNoShape",
                      "output\na.txt\n",
                      {"--shard", "2/1"},
                      "quorvane-batch: --shard 2/1: K must be from 1 to N\nRun with --help for the "
                      "options.\n"}),
     testing::CaseName());
+
+TEST(BatchTool, CreateFoldersMakesTheFoldersAStudyWritesInto) {
+    TempDir dir;
+    const ToolResult run =
+        RunTool(dir, {"--sweep", "flow-rate=80:120:3", "--layers", "10", "-o", "runs/deep/r.txt",
+                      "--summary", "sums/s.csv", "--json", "json/c.json", "--create-folders"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "runs/deep"),
+                            std::filesystem::directory_iterator()),
+              3);
+    EXPECT_EQ(CountLines(ReadBytes(dir / "sums/s.csv")), 4);
+    EXPECT_EQ(CountLines(ReadBytes(dir / "json/c.json")), 3);
+    // A single case creates its folder only when asked; without, its run fails as before.
+    EXPECT_EQ(RunTool(dir, {"-o", "one/r.txt", "--create-folders"}).status, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "one/r.txt"));
+    const ToolResult single = RunTool(dir, {"-o", "two/r.txt"});
+    EXPECT_EQ(single.status, 3);
+    EXPECT_NE(single.err.find("File can not open!"), std::string::npos) << single.err;
+}
 
 TEST(BatchTool, MissingCasesFileIsAnError) {
     TempDir dir;
@@ -638,7 +671,7 @@ TEST(BatchTool, UncertaintyStudyPrintsItsStatistics) {
     EXPECT_NE(run.out.find("Uncertainty study with seed 3: 20 of 20 cases finished\n"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("\ninlet_pressure_kgf_cm2" + std::string(15, ' ') + "20"),
+    EXPECT_NE(run.out.find("\ninlet_pressure_kgf_cm2" + std::string(16, ' ') + "20"),
               std::string::npos)
         << run.out;
     const auto records = ParseCsv(ReadBytes(dir / "s.csv"));

@@ -172,6 +172,28 @@ TEST(FitTool, WritesAnSvgPlotOfAFrequencySweepReferredToTheTemperatureAsked) {
     EXPECT_THAT(ReadBytes(dir / "sweep.SVG"), HasSubstr("angular frequency (rad/s)"));
 }
 
+// A semicolon-separated export with units in its header, as rheometers write it: fitted, and
+// stderr says which column gave what.
+TEST(FitTool, FitsASemicolonExportAndSaysWhichColumnGaveWhat) {
+    std::string text = "Temperature (°C);Shear Rate (1/s);Viscosity [Pa·s]\n";
+    for (const Measurement& m : testing::Synthesize(CrossWlfPlan()).points) {
+        std::string row = std::to_string(m.temperature) + ";" + std::to_string(m.shearRate) + ";" +
+                          std::to_string(m.viscosity) + "\n";
+        std::replace(row.begin(), row.end(), '.', ',');
+        text += row;
+    }
+    TempDir dir;
+    WriteBytes(dir / "export.csv", text);
+    const ToolResult run =
+        RunTool(dir, {"export.csv", "--law", "cross", "--shift", "wlf", "-o", "m.toml"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "quorvane-fit: export.csv: fields separated by semicolons (a decimal comma "
+                       "allowed); temperature from column 1 \"Temperature (°C)\", shear_rate from "
+                       "column 2 \"Shear Rate (1/s)\", viscosity from column 3 \"Viscosity "
+                       "[Pa·s]\"\n");
+    EXPECT_THAT(run.out, HasSubstr("40 points at 180, 200, 220, 240 degC"));
+}
+
 TEST(FitTool, RefusesBadInputWithStatus2AndWritesNothing) {
     const std::string header = "temperature,shear_rate,viscosity\n";
     const std::string fine = testing::ToCsv(testing::Synthesize(CrossWlfPlan()));
@@ -215,6 +237,12 @@ TEST(FitTool, RefusesBadInputWithStatus2AndWritesNothing) {
          fine,
          {"data.csv", "--law", "cross", "--shift", "wlf", "-o", "m.toml", "--plot", "fit.jpg"},
          "quorvane-fit: the plot must be named .svg or .png: fit.jpg\n"},
+        // The range used to be stated up to the largest double, in 309 digits.
+        {"mended: no iterations",
+         fine,
+         {"data.csv", "--law", "cross", "--shift", "wlf", "-o", "m.toml", "--max-iterations", "0"},
+         "quorvane-fit: --max-iterations: Value 0 not in range 1 to 100000\nRun with --help for "
+         "the options.\n"},
         {"the material over the data",
          fine,
          {"data.csv", "--law", "cross", "--shift", "wlf", "-o", "./data.csv"},
@@ -256,6 +284,11 @@ TEST(FitTool, RefusesBadInputWithStatus2AndWritesNothing) {
          "quorvane-fit: --max-iterations needs a value\nRun with --help for the options.\n"},
         {"an empty data file name", fine, with({""}),
          "quorvane-fit: the measurement file needs a value\nRun with --help for the options.\n"},
+        {"a hold without a value", fine, with({"data.csv", "--hold", "n"}),
+         "quorvane-fit: --hold needs NAME=VALUE with a number, not n\n"},
+        {"a hold of a coefficient the model lacks", fine, with({"data.csv", "--hold", "a=0.5"}),
+         "quorvane-fit: cannot hold a: the law cross with the shift wlf has no coefficient a "
+         "(its coefficients: eta0, n, tau_star, c1, c2, t_ref)\n"},
         // Spelled otherwise, the plot used to be written over the material.
         {"mended: the plot over the material by another name",
          fine,

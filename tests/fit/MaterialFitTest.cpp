@@ -293,6 +293,17 @@ TEST(MaterialFit, WrittenMaterialReadsBackWithTheFittedViscosity) {
     EXPECT_EQ(read.shift, "wlf");
     EXPECT_EQ(ValueOf(WlfShiftDefinition().parameters, read.shiftValues, "t_ref"), 200);
     EXPECT_FALSE(read.density || read.specificHeat || read.conductivity);
+    // The range it was fitted on, so that a run beyond it is noted.
+    double tLow = data.points.front().temperature, tHigh = tLow;
+    double gLow = data.points.front().shearRate, gHigh = gLow;
+    for (const Measurement& point : data.points) {
+        tLow = std::min(tLow, point.temperature);
+        tHigh = std::max(tHigh, point.temperature);
+        gLow = std::min(gLow, point.shearRate);
+        gHigh = std::max(gHigh, point.shearRate);
+    }
+    ASSERT_TRUE(read.range);
+    EXPECT_EQ((MaterialRange{tLow, tHigh, gLow, gHigh, std::nullopt}), *read.range);
     const ViscosityModel written = BuildViscosityModel(read);
     for (const TemperatureCurves& t : result.curves.temperatures)
         for (const CurvePoint& p : t.fitted)
@@ -472,6 +483,29 @@ TEST(MaterialFit, AFitNotConvergedWithinItsCapIsContinuedFromTheLowestStartAndSa
     EXPECT_FALSE(FitMaterial(Synthesize(CrossWlfPlan(0.03)), options).beyondCap);
 }
 
+// A held coefficient keeps its value (given in SI units) and its row says so; the others fit
+// around it with one degree of freedom more.
+TEST(MaterialFit, HoldsAnyCoefficientAsAsked) {
+    const SyntheticPlan plan = CrossWlfPlan(0.02);
+    FitOptions options = Options(plan.material);
+    const FitResult free = FitMaterial(Synthesize(plan), options);
+    options.held = {{"n", 0.25}, {"c2", 150}};
+    const FitResult held = FitMaterial(Synthesize(plan), options);
+    EXPECT_EQ(held.material.lawValues[1], 0.25);
+    EXPECT_EQ(held.material.shiftValues[1], 150);
+    EXPECT_EQ(held.degreesOfFreedom, free.degreesOfFreedom + 2);
+    for (const FittedParameter& p : held.parameters)
+        if (p.param->key == "n" || p.param->key == "c2") {
+            EXPECT_FALSE(p.fitted) << p.param->key;
+            EXPECT_EQ(p.note, "held as asked") << p.param->key;
+        }
+    EXPECT_LT(held.rmsRelativeError, 0.03);
+    // eta0 is a viscosity: held in Pa.s, kept in the material in program units.
+    options.held = {{"eta0", 1500}};
+    const FitResult eta0 = FitMaterial(Synthesize(plan), options);
+    EXPECT_DOUBLE_EQ(eta0.material.lawValues[0], plan.material.lawValues[0]);
+}
+
 // The options are checked before the data: each field that cannot be fitted is named.
 TEST(FitOptions, CheckNamesTheFieldThatCannotBeFitted) {
     const auto options = [](std::string law, std::string shift, int maxIterations,
@@ -496,7 +530,36 @@ TEST(FitOptions, CheckNamesTheFieldThatCannotBeFitted) {
         {options("cross", "wlf", 200, -273.15),
          "the reference temperature must be above -273.15 degC, not -273.15"},
     };
+    const auto holding = [&options](std::vector<std::pair<std::string, double>> held) {
+        FitOptions o = options("cross", "wlf", 200, std::nullopt);
+        o.held = std::move(held);
+        return o;
+    };
+    EXPECT_NO_THROW(CheckFitOptions(holding({{"n", 0.3}, {"c2", 120}})));
+    const struct {
+        FitOptions options;
+        const char* message;
+    } holds[] = {
+        {holding({{"a", 1}}),
+         "cannot hold a: the law cross with the shift wlf has no coefficient a (its "
+         "coefficients: eta0, n, tau_star, c1, c2, t_ref)"},
+        {holding({{"t_ref", 200}}),
+         "cannot hold t_ref: it is the reference temperature, which --t-ref sets"},
+        {holding({{"n", 0.3}, {"n", 0.4}}), "n is held twice"},
+        {holding({{"n", 1.5}}), "the held n must lie in (0, 1], not 1.5"},
+
+        {holding({{"eta0", 1}, {"n", 0.3}, {"tau_star", 1}, {"c1", 1}, {"c2", 100}}),
+         "holding 5 coefficients leaves nothing of the law cross with the shift wlf to fit"},
+    };
     const MeasurementSet none;
+    for (const auto& c : holds) {
+        try {
+            CheckFitOptions(c.options);
+            ADD_FAILURE() << c.message << ": accepted";
+        } catch (const FitInputError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
     for (const auto& c : cases) {
         try {
             CheckFitOptions(c.options);

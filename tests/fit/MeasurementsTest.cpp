@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -86,9 +87,24 @@ TEST(Measurements, RefusesEachFaultNamingFileAndLine) {
          "angular_frequency, complex_viscosity) and measurements "
          "below it"},
         {"header only", header + "\n", "data.csv:1: no measurements below the header"},
-        {"no known columns", "T,rate,eta\n200,1,2\n",
+        {"no known columns", "time,torque,eta0\n200,1,2\n",
          "data.csv:1: the header must name the columns temperature, shear_rate, viscosity; or "
-         "temperature, angular_frequency, complex_viscosity"},
+         "temperature, angular_frequency, complex_viscosity; it could not place \"time\", "
+         "\"torque\", \"eta0\""},
+        {"a column missing, the cells not placed named",
+         "Temperature (°C);Shear rate (1/s);Viskosität [Pa·s]\n",
+         "data.csv:1: the header has no viscosity column (it needs temperature, shear_rate, "
+         "viscosity); it could not place \"Viskosität [Pa·s]\""},
+        {"a unit that is not read", "T [°F],Shear rate (1/s),Viscosity [Pa·s]\n200,1,2\n",
+         "data.csv:1: the unit of \"T [°F]\" is not one that is read for temperature (degC or "
+         "K)"},
+        {"one quantity in two spellings", "T [C],temperature,shear_rate,viscosity\n",
+         "data.csv:1: the columns \"T [C]\" and \"temperature\" both give the temperature"},
+        {"a kelvin temperature at absolute zero", "temperature_k,shear_rate,viscosity\n0,1,2\n",
+         "data.csv:2: temperature must be above 0 K, not 0"},
+        {"a kelvin temperature far too high", "Temperature (K),shear_rate,viscosity\n2000,1,2\n",
+         "data.csv:2: temperature must be at most 1000 degC, not 2000 K: far beyond what can be "
+         "measured on a melt (a typo?)"},
         {"no viscosity", "temperature,shear_rate\n200,1\n",
          "data.csv:1: the header has no viscosity column (it needs temperature, shear_rate, "
          "viscosity)"},
@@ -164,6 +180,99 @@ TEST(Measurements, RefusesEachFaultNamingFileAndLine) {
             EXPECT_EQ(std::string(error.what()), c.message) << c.name;
         }
     }
+}
+
+// Rheometer exports as they come: separators, decimal commas, names and units in their usual
+// spellings. Each row holds 200 degC (or 473.15 K), 10 1/s and 1000 Pa.s, and says which
+// column gave what when the file is not plain.
+TEST(Measurements, ReadsHeaderAndSeparatorSpellingsOfRheometerExports) {
+    const struct {
+        const char* name;
+        std::string text;
+        MeasurementKind kind;
+        const char* note; // "" for none
+    } cases[] = {
+        {"plain", "temperature,shear_rate,viscosity\n200,10,1000\n", MeasurementKind::SteadyShear,
+         ""},
+        {"plain in capitals", "TEMPERATURE,Shear_Rate,Viscosity\n200,10,1000\n",
+         MeasurementKind::SteadyShear, ""},
+        {"units in parentheses, degree sign",
+         "Temperature (°C),Shear Rate (1/s),Viscosity (Pa·s)\n200,10,1000\n",
+         MeasurementKind::SteadyShear,
+         "fields separated by commas; temperature from column 1 \"Temperature (°C)\", "
+         "shear_rate from column 2 \"Shear Rate (1/s)\", viscosity from column 3 \"Viscosity "
+         "(Pa·s)\""},
+        {"semicolons with a decimal comma",
+         "T [C];Shear rate [s^-1];Viscosity [Pa.s]\n200,0;10;1000,0\n",
+         MeasurementKind::SteadyShear,
+         "fields separated by semicolons (a decimal comma allowed); temperature from column 1 "
+         "\"T [C]\", shear_rate from column 2 \"Shear rate [s^-1]\", viscosity from column 3 "
+         "\"Viscosity [Pa.s]\""},
+        {"tabs, short names", "T\tshear rate\teta\n200\t10\t1000\n", MeasurementKind::SteadyShear,
+         "fields separated by tabs; temperature from column 1 \"T\", shear_rate from column 2 "
+         "\"shear rate\", viscosity from column 3 \"eta\""},
+        {"mPa.s converted", "temperature,shear_rate,Viscosity [mPa s]\n200,10,1e6\n",
+         MeasurementKind::SteadyShear,
+         "fields separated by commas; temperature from column 1 \"temperature\", shear_rate "
+         "from column 2 \"shear_rate\", viscosity from column 3 \"Viscosity [mPa s]\" (mPa.s, "
+         "converted to Pa.s)"},
+        {"kelvin named in the column's name",
+         "temperature_k,shear_rate,viscosity\n473.15,10,1000\n", MeasurementKind::SteadyShear,
+         "fields separated by commas; temperature from column 1 \"temperature_k\" (K, converted "
+         "to degC), shear_rate from column 2 \"shear_rate\", viscosity from column 3 "
+         "\"viscosity\""},
+        {"kelvin in parentheses",
+         "Temperature (K);Shear rate (1/s);Viscosity (Pa s)\n473,15;10;1000\n",
+         MeasurementKind::SteadyShear,
+         "fields separated by semicolons (a decimal comma allowed); temperature from column 1 "
+         "\"Temperature (K)\" (K, converted to degC), shear_rate from column 2 \"Shear rate "
+         "(1/s)\", viscosity from column 3 \"Viscosity (Pa s)\""},
+        {"a unit after a slash", "T / °C,omega / rad/s,|eta*| / Pa.s\n200,10,1000\n",
+         MeasurementKind::Oscillatory,
+         "fields separated by commas; temperature from column 1 \"T / °C\", angular_frequency "
+         "from column 2 \"omega / rad/s\", complex_viscosity from column 3 \"|eta*| / Pa.s\""},
+    };
+    for (const auto& c : cases) {
+        const MeasurementSet set = ParseMeasurements(c.text, "data.csv");
+        EXPECT_EQ(set.kind, c.kind) << c.name;
+        ASSERT_EQ(set.points.size(), 1u) << c.name;
+        EXPECT_NEAR(set.points[0].temperature, 200, 1e-9) << c.name;
+        EXPECT_EQ(set.points[0].shearRate, 10) << c.name;
+        EXPECT_NEAR(set.points[0].viscosity, 1000, 1e-9) << c.name;
+        EXPECT_EQ(set.notes, std::string(c.note).empty() ? std::vector<std::string>{}
+                                                         : std::vector<std::string>{c.note})
+            << c.name;
+    }
+}
+
+// Temperatures under a degC header that look like kelvin are fitted as asked, but said.
+TEST(Measurements, WarnsOfDegreesCelsiusThatLookLikeKelvin) {
+    const struct {
+        const char* name;
+        const char* rows;
+        const char* note; // "" for none
+    } cases[] = {
+        {"all above 420 degC", "453,10,1000\n493,10,800\n",
+         "every temperature is above 420 degC (the lowest is 453 degC): these look like kelvin. "
+         "They are fitted as degC, as the header says; if they are kelvin, name the column "
+         "temperature_k or \"Temperature (K)\""},
+        {"all ending in .15", "190.15,10,1000\n210.15,10,800\n",
+         "every temperature ends in .15, as kelvin converted from whole degrees do: these look "
+         "like kelvin. They are fitted as degC, as the header says; if they are kelvin, name the "
+         "column temperature_k or \"Temperature (K)\""},
+        {"one below 420 degC", "419,10,1000\n493,10,800\n", ""},
+        {"not all ending in .15", "190.15,10,1000\n210.2,10,800\n", ""},
+    };
+    for (const auto& c : cases) {
+        const MeasurementSet set =
+            ParseMeasurements(std::string("temperature,shear_rate,viscosity\n") + c.rows, "d.csv");
+        EXPECT_EQ(set.notes, std::string(c.note).empty() ? std::vector<std::string>{}
+                                                         : std::vector<std::string>{c.note})
+            << c.name;
+    }
+    // A kelvin column is not warned of.
+    EXPECT_TRUE(ParseMeasurements("temperature_k,shear_rate,viscosity\n473.15,10,1000\n", "d.csv")
+                    .notes.size() == 1);
 }
 
 TEST(Measurements, TakesValuesAtTheEdgesOfWhatCanBeMeasured) {
