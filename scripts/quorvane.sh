@@ -23,7 +23,7 @@ packages=(
     libtomlplusplus-dev libceres-dev libboost-math-dev nlohmann-json3-dev
     parallel help2man openbox desktop-file-utils shared-mime-info imagemagick ccache
     pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib
-    lintian poppler-utils appstream zsh
+    lintian poppler-utils appstream zsh man-db
     slurmctld slurmd slurm-client munge
 )
 

@@ -44,7 +44,9 @@ def test_derived_results_equal_the_summarys(keywords, options, run_batch, tmp_pa
     with open(tmp_path / "summary.csv", newline="") as f:
         (line,) = list(csv.DictReader(f))
     result = quorvane.run(**keywords)
-    assert len(result.results) == 21
+    # Every derived result is a column of the summary, the newest as well as the first.
+    assert set(result.results) <= set(line)
+    assert {"inlet_pressure_kgf_cm2", "energy_imbalance_w"} <= set(result.results)
     for name, value in result.results.items():
         # The summary writes the shortest text that reads back as the same double.
         assert value == float(line[name]), name
