@@ -54,7 +54,7 @@ public:
     double width() const { return width_; }
 
     void heading(const QString& text, double points) {
-        QFont font = painter_.font();
+        QFont font = bodyFont();
         font.setPointSizeF(points);
         font.setBold(true);
         room(QFontMetricsF(font, &writer_).height() * 1.6);
@@ -122,6 +122,8 @@ private:
         QFont font = painter_.font();
         font.setPointSizeF(10);
         font.setBold(false);
+        // No ligatures: "fl" set as one glyph would be found by no search for "flow".
+        font.setStyleStrategy(QFont::PreferNoShaping);
         return font;
     }
 

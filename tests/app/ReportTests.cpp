@@ -108,7 +108,9 @@ private slots:
                      qPrintable(QStringLiteral("input %1 missing").arg(typed)));
         }
         for (const char* words : {"Report of result.txt", "Outlet temperature across the gap",
-                                  "Pressure", "eta_ref", "The run made no notes."})
+                                  "Pressure", "eta_ref", "The run made no notes.",
+                                  // letters a font would join into one glyph stay letters
+                                  "Specific Heat", "flow-averaged", "Coefficients"})
             QVERIFY2(text.contains(QLatin1String(words)), words);
         const QString images = Poppler(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
         QVERIFY2(images.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() == 2,
