@@ -79,25 +79,53 @@ public:
     // Rows of cells, the first column as wide as its longest cell.
     void table(const std::vector<QStringList>& rows) {
         const QFont font = bodyFont();
+        painter_.setFont(font);
         const QFontMetricsF metrics(font, &writer_);
+        const double gap = metrics.horizontalAdvance(QStringLiteral("MM"));
         std::vector<double> widths;
-        for (const QStringList& row : rows)
+        for (const QStringList& row : rows) {
+            if (row.size() < 2)
+                continue; // a line of its own, as wide as the page
             for (qsizetype c = 0; c < row.size(); ++c) {
                 if (widths.size() <= std::size_t(c))
                     widths.resize(std::size_t(c) + 1, 0);
                 widths[std::size_t(c)] =
                     std::max(widths[std::size_t(c)], metrics.horizontalAdvance(row[c]));
             }
-        const double gap = metrics.horizontalAdvance(QStringLiteral("MM"));
+        }
+        // The first column keeps its width up to half the page; the others share what is
+        // left, their cells wrapping when it is not enough.
+        if (!widths.empty()) {
+            widths[0] = std::min(widths[0], width_ / 2);
+            double others = 0;
+            for (std::size_t c = 1; c < widths.size(); ++c)
+                others += widths[c];
+            const double left = width_ - widths[0] - gap * double(widths.size() - 1);
+            if (others > left && others > 0)
+                for (std::size_t c = 1; c < widths.size(); ++c)
+                    widths[c] *= left / others;
+        }
         for (const QStringList& row : rows) {
-            room(metrics.height());
+            if (row.size() < 2) {
+                paragraph(row.value(0));
+                continue;
+            }
+            double height = metrics.height();
+            for (qsizetype c = 0; c < row.size(); ++c)
+                height = std::max(height,
+                                  painter_
+                                      .boundingRect(QRectF(0, 0, widths[std::size_t(c)], height_),
+                                                    Qt::TextWordWrap, row[c])
+                                      .height());
+            room(height);
+            painter_.setFont(font);
             double x = 0;
             for (qsizetype c = 0; c < row.size(); ++c) {
-                painter_.setFont(font);
-                painter_.drawText(QPointF(x, y_ + metrics.ascent()), row[c]);
+                painter_.drawText(QRectF(x, y_, widths[std::size_t(c)], height), Qt::TextWordWrap,
+                                  row[c]);
                 x += widths[std::size_t(c)] + gap;
             }
-            y_ += metrics.height();
+            y_ += height;
         }
     }
 

@@ -3,6 +3,7 @@
 // charts are drawn as lines and text rather than pictures, and it has the pages it says.
 
 #include "app/Main_S.h"
+#include "app/viewer/GridCheckDialog.h"
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/ResultsWindowRegistry.h"
 #include "app/viewer/RunReport.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTest>
 
 #include <cmath>
@@ -116,6 +118,38 @@ private slots:
         QVERIFY2(images.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() == 2,
                  qPrintable(images)); // pdfimages heading and rule only: no image
         QVERIFY(PdfPages(pdf) >= 1);
+        QVERIFY(!text.contains(QStringLiteral("Grid check")));
+    }
+
+    // The grid check made of the case goes in the report, its grids and its table.
+    void reportHoldsTheGridCheckMade() {
+        auto window = std::make_unique<TForm1>(presenter_, [] { return '.'; });
+        window->show();
+        window->Edit(int(quorvane::Field::LayerCount) + 1)->setText(QStringLiteral("4"));
+        window->Edit(int(quorvane::Field::HeightDivisionCount) + 1)->setText(QStringLiteral("6"));
+        window->BitBtn2->click();
+        QCOMPARE(presenter_.events, QStringList{"finished"});
+        window->checkGrid();
+        auto* dialog = window->findChild<quorvane::GridCheckDialog*>();
+        QVERIFY(dialog != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->running(), 60000);
+
+        const QString pdf = temp_->filePath(QStringLiteral("checked.pdf"));
+        QVERIFY(window->exportReport(pdf));
+        const QString text = PdfText(pdf);
+        for (const char* words : {"Grid check", "Layers across the gap: 4 (given), 8, 16",
+                                  "Divisions along the height: 6 (given), 12, 24"})
+            QVERIFY2(text.contains(QLatin1String(words)), words);
+        // Its table is wider than the page: the cells wrap, none is cut off.
+        const QTableWidget* table = dialog->estimates();
+        QVERIFY(table->rowCount() > 0);
+        for (int r = 0; r < table->rowCount(); ++r) {
+            // A long name wraps in its column: each word is there.
+            for (const QString& word : table->item(r, 0)->text().split(QLatin1Char(' ')))
+                QVERIFY2(text.contains(word), qPrintable(word));
+        }
+        const QString last = table->horizontalHeaderItem(table->columnCount() - 1)->text();
+        QVERIFY2(text.contains(last.section(QLatin1Char(' '), 0, 0)), qPrintable(last));
     }
 
     // The pages the writer counts are the pages a reader finds; a long summary runs on.
