@@ -46,6 +46,9 @@ QString Coefficients(std::span<const ParameterInfo> parameters, const ParameterV
 // piece does not fit on the one in hand.
 class PageFlow {
 public:
+    // The size at which charts are laid out before they are scaled to the page's width.
+    static constexpr QSizeF kChartSize{900, 540};
+
     PageFlow(QPdfWriter& writer, QPainter& painter)
         : writer_(writer), painter_(painter), width_(painter.viewport().width()),
           height_(painter.viewport().height()) {}
@@ -53,11 +56,12 @@ public:
     int pages() const { return pages_; }
     double width() const { return width_; }
 
-    void heading(const QString& text, double points) {
+    // A heading, on the page of the `following` height that comes after it.
+    void heading(const QString& text, double points, double following = 0) {
         QFont font = bodyFont();
         font.setPointSizeF(points);
         font.setBold(true);
-        room(QFontMetricsF(font, &writer_).height() * 1.6);
+        room(QFontMetricsF(font, &writer_).height() * 1.6 + following);
         y_ += QFontMetricsF(font, &writer_).height() * 0.4;
         write(font, 0, text);
     }
@@ -77,37 +81,27 @@ public:
     }
 
     // Rows of cells, the first column as wide as its longest cell.
+    // Rows of cells in columns; a row of one cell is a line as wide as the page. A table too
+    // wide for the page wraps its cells between words, in a smaller type when even its longest
+    // words do not fit.
     void table(const std::vector<QStringList>& rows) {
-        const QFont font = bodyFont();
+        QFont font = bodyFont();
+        std::vector<double> widths;
+        for (double points = 10; points >= 6; points -= 1) {
+            font.setPointSizeF(points);
+            widths = columnWidths(rows, font);
+            if (!widths.empty() || points <= 6)
+                break;
+        }
+        if (widths.empty())
+            widths = columnWidths(rows, font, true);
         painter_.setFont(font);
         const QFontMetricsF metrics(font, &writer_);
-        const double gap = metrics.horizontalAdvance(QStringLiteral("MM"));
-        std::vector<double> widths;
-        for (const QStringList& row : rows) {
-            if (row.size() < 2)
-                continue; // a line of its own, as wide as the page
-            for (qsizetype c = 0; c < row.size(); ++c) {
-                if (widths.size() <= std::size_t(c))
-                    widths.resize(std::size_t(c) + 1, 0);
-                widths[std::size_t(c)] =
-                    std::max(widths[std::size_t(c)], metrics.horizontalAdvance(row[c]));
-            }
-        }
-        // The first column keeps its width up to half the page; the others share what is
-        // left, their cells wrapping when it is not enough.
-        if (!widths.empty()) {
-            widths[0] = std::min(widths[0], width_ / 2);
-            double others = 0;
-            for (std::size_t c = 1; c < widths.size(); ++c)
-                others += widths[c];
-            const double left = width_ - widths[0] - gap * double(widths.size() - 1);
-            if (others > left && others > 0)
-                for (std::size_t c = 1; c < widths.size(); ++c)
-                    widths[c] *= left / others;
-        }
+        const double gap = metrics.horizontalAdvance(QStringLiteral("M"));
         for (const QStringList& row : rows) {
             if (row.size() < 2) {
                 paragraph(row.value(0));
+                painter_.setFont(font);
                 continue;
             }
             double height = metrics.height();
@@ -118,7 +112,6 @@ public:
                                                     Qt::TextWordWrap, row[c])
                                       .height());
             room(height);
-            painter_.setFont(font);
             double x = 0;
             for (qsizetype c = 0; c < row.size(); ++c) {
                 painter_.drawText(QRectF(x, y_, widths[std::size_t(c)], height), Qt::TextWordWrap,
@@ -132,20 +125,61 @@ public:
     // A chart drawn through its scene, so as lines and text, as wide as the page.
     void chart(QChart* chart) {
         const QRectF was = chart->geometry();
-        const QSizeF drawn(900, 540);
-        chart->setGeometry(QRectF(QPointF(0, 0), drawn));
-        const double height = width_ * drawn.height() / drawn.width();
+        chart->setGeometry(QRectF(QPointF(0, 0), kChartSize));
+        const double height = chartHeight();
         room(height + 20);
         if (chart->scene() != nullptr)
             chart->scene()->render(&painter_, QRectF(0, y_, width_, height),
-                                   chart->mapRectToScene(QRectF(QPointF(0, 0), drawn)));
+                                   chart->mapRectToScene(QRectF(QPointF(0, 0), kChartSize)));
         y_ += height + 20;
         chart->setGeometry(was);
     }
 
-    void space() { y_ += QFontMetricsF(bodyFont(), &writer_).height() * 0.6; }
+    // The height of a chart on the page.
+    double chartHeight() const { return width_ * kChartSize.height() / kChartSize.width(); }
 
 private:
+    // The widths of the columns of `rows` in `font`: each cell whole when the page is wide
+    // enough, else each column's longest word and a share of the room left in proportion to
+    // what more its cells need. Empty when the longest words do not fit, unless `anyway`.
+    std::vector<double> columnWidths(const std::vector<QStringList>& rows, const QFont& font,
+                                     bool anyway = false) const {
+        const QFontMetricsF metrics(font, &writer_);
+        std::vector<double> whole;
+        std::vector<double> least;
+        for (const QStringList& row : rows) {
+            if (row.size() < 2)
+                continue;
+            for (qsizetype c = 0; c < row.size(); ++c) {
+                const auto column = std::size_t(c);
+                if (whole.size() <= column) {
+                    whole.resize(column + 1, 0);
+                    least.resize(column + 1, 0);
+                }
+                whole[column] = std::max(whole[column], metrics.horizontalAdvance(row[c]));
+                for (const QString& word : row[c].split(QLatin1Char(' ')))
+                    least[column] = std::max(least[column], metrics.horizontalAdvance(word));
+            }
+        }
+        const double gap = metrics.horizontalAdvance(QStringLiteral("M"));
+        const double room = width_ - gap * double(std::max<std::size_t>(whole.size(), 1) - 1);
+        double wholeSum = 0;
+        double leastSum = 0;
+        for (std::size_t c = 0; c < whole.size(); ++c) {
+            wholeSum += whole[c];
+            leastSum += least[c];
+        }
+        if (wholeSum <= room)
+            return whole;
+        if (leastSum > room)
+            return anyway ? least : std::vector<double>{};
+        std::vector<double> widths = least;
+        const double share = (room - leastSum) / (wholeSum - leastSum);
+        for (std::size_t c = 0; c < whole.size(); ++c)
+            widths[c] += (whole[c] - least[c]) * share;
+        return widths;
+    }
+
     QFont bodyFont() const {
         QFont font = painter_.font();
         font.setPointSizeF(10);
@@ -250,7 +284,7 @@ int WriteReport(const QString& path, const ReportContent& content, QString* erro
     }
 
     if (!content.charts.empty()) {
-        flow.heading(Tr("Charts"), 12);
+        flow.heading(Tr("Charts"), 12, flow.chartHeight());
         for (QChart* chart : content.charts)
             flow.chart(chart);
     }
