@@ -64,11 +64,15 @@ bool HoldsNumber(const std::vector<double>& numbers, double value) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(quorvane::DerivedUnits)
+
 class ReportTests : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TForm1> runDefaultCase() {
+    std::unique_ptr<TForm1>
+    runDefaultCase(quorvane::DerivedUnits units = quorvane::DerivedUnits{}) {
         auto window = std::make_unique<TForm1>(presenter_, [] { return '.'; });
+        window->resultsWindows().setUnitsMemory([units] { return units; }, {});
         window->show();
         window->BitBtn2->click();
         return window;
@@ -89,8 +93,19 @@ private slots:
     // The report of a default run: the inlet pressure as the results show it (and the status
     // bar says), every input the fields held, the material's formulas and the charts' titles,
     // all as text; no picture anywhere, so the charts are lines.
+    // The inlet pressure is given in the units chosen for the results, as the status bar gives
+    // it; the inputs keep the program's units, as the result file has them.
+    void reportOfADefaultRunHoldsItsResultsAndInputsAsText_data() {
+        QTest::addColumn<quorvane::DerivedUnits>("units");
+        QTest::addColumn<QString>("inletPressure");
+        QTest::newRow("program's units") << quorvane::DerivedUnits{} << "113.898";
+        QTest::newRow("SI") << quorvane::DerivedUnits{quorvane::DerivedUnits::System::SI}
+                            << "11.1696";
+    }
     void reportOfADefaultRunHoldsItsResultsAndInputsAsText() {
-        auto window = runDefaultCase();
+        QFETCH(quorvane::DerivedUnits, units);
+        QFETCH(QString, inletPressure);
+        auto window = runDefaultCase(units);
         QCOMPARE(presenter_.events, QStringList{"finished"});
         QAction* command = window->command(QStringLiteral("exportReport"));
         QVERIFY(command != nullptr);
@@ -100,7 +115,7 @@ private slots:
 
         const QString text = PdfText(pdf);
         QVERIFY2(!text.isEmpty(), "pdftotext read no text");
-        QVERIFY2(text.contains(QStringLiteral("113.898")), qPrintable(text));
+        QVERIFY2(text.contains(inletPressure), qPrintable(text));
         const std::vector<double> numbers = NumbersIn(text);
         for (const quorvane::InputField& field : quorvane::kInputFields) {
             if (field.field == quorvane::Field::SaveFileName)
