@@ -19,6 +19,7 @@
 #include "app/viewer/ResultFiles.h"
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/ResultsWindowRegistry.h"
+#include "app/viewer/RunReport.h"
 
 #include "core/DerivedResults.h"
 #include "core/InputFields.h"
@@ -31,6 +32,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -43,11 +46,13 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 using quorvane::Field;
 
@@ -301,6 +306,16 @@ void TForm1::buildMenus() {
     QAction* last = addCommand(file, tr("Results of the &last run"), "openLastResults",
                                QKeySequence(Qt::CTRL | Qt::Key_R), [this] { openLastResults(); });
     last->setEnabled(false);
+    QAction* report = addCommand(file, tr("Export &report..."), "exportReport", {}, [this] {
+        const QByteArray name = lastResult_.mid(lastResult_.lastIndexOf('/') + 1);
+        const QString start = QDir::current().filePath(
+            QFileInfo(quorvane::DisplayName(name)).completeBaseName() + QStringLiteral(".pdf"));
+        const QString chosen =
+            QFileDialog::getSaveFileName(this, tr("Export report"), start, tr("PDF files (*.pdf)"));
+        if (!chosen.isEmpty())
+            exportReport(chosen);
+    });
+    report->setEnabled(false);
     addCommand(file, tr("Open study s&ummary..."), "openStudy", {},
                [this] { quorvane::AskAndOpenStudy(this, resultsWindows()); });
     recentMenu_ = file->addMenu(tr("Open r&ecent"));
@@ -530,6 +545,7 @@ void TForm1::checkGrid() {
     auto* dialog =
         new quorvane::GridCheckDialog(*current.inputs, edits_.back()->text(), separator_, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    lastGridCheck_ = dialog;
     dialog->show();
 }
 
@@ -544,6 +560,42 @@ void TForm1::showRunSummary(const quorvane::RunOutcome& outcome) {
                        results, resultsWindows_->units(), int(outcome.notes.size()), separator_) +
         tr(" — Ctrl+R opens its results"));
     command(QStringLiteral("openLastResults"))->setEnabled(true);
+    command(QStringLiteral("exportReport"))->setEnabled(true);
+    lastNotes_ = RunNotesMessage(outcome.notes);
+}
+
+bool TForm1::exportReport(const QString& path) {
+    if (lastResult_.isEmpty())
+        return false;
+    QString error;
+    quorvane::ResultsWindow* window = resultsWindows_->find(lastResult_);
+    std::unique_ptr<quorvane::ResultsWindow> unshown;
+    if (window == nullptr) {
+        unshown.reset(quorvane::ResultsWindow::openNative(lastResult_, nullptr, &error));
+        window = unshown.get();
+    }
+    if (window == nullptr) {
+        reportUnreadable(lastResult_, error);
+        return false;
+    }
+    if (unshown)
+        window->setUnits(resultsWindows_->units());
+    // The derived results come from the run made again on a worker thread.
+    QElapsedTimer waited;
+    waited.start();
+    while (window->derivingResults() && waited.elapsed() < 120000) {
+        QEventLoop pause;
+        QTimer::singleShot(20, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    const QString grid = lastGridCheck_ != nullptr && !lastGridCheck_->running()
+                             ? lastGridCheck_->text()
+                             : QString();
+    if (quorvane::WriteReport(path, quorvane::ReportOf(*window, lastNotes_, grid), &error) == 0) {
+        presenter_.showMessage(tr("The report cannot be written. %1").arg(error));
+        return false;
+    }
+    return true;
 }
 
 quorvane::FieldTexts TForm1::fieldTexts() const {

@@ -8,7 +8,8 @@
 // A menu bar above the form and a status bar below it frame the form, whose controls keep their
 // places: File (result files and study summaries to open, recent files, Quit), Material (the
 // material of the runs, MaterialInForce, also Ctrl+M), Tools (Solve for... on Ctrl+G, a goal
-// seek over the fields as they stand; Check the grid... of the fields' case). The input group's
+// seek over the fields as they stand; Check the grid... of the fields' case). File > Export
+// report... writes the last run's report as a PDF. The input group's
 // context menu offers the material commands, Solve for... and Open study summary... as well.
 // Help: the manual (F1) and About. After a run the status bar shows its inlet pressure and outlet
 // temperature in the units chosen for the results windows, and Ctrl+R opens the results of the file
@@ -46,6 +47,7 @@ class QStatusBar;
 class SessionMemory;
 
 namespace quorvane {
+class GridCheckDialog;
 class MaterialInForce;
 class ResultsWindowRegistry;
 class HelpWindow;
@@ -132,6 +134,11 @@ public:
     // empty; Ctrl+R opens its results window.
     QByteArray lastResultFile() const { return lastResult_; }
     bool openLastResults();
+    // "Export report...": the report of the last run as a PDF at `path` (ReportWriter), with
+    // its notes, its derived results in the results windows' units and the grid check last made
+    // when its dialog is still open. False, after a message, when there is no run or the file
+    // cannot be written.
+    bool exportReport(const QString& path);
     // Asks for a result file (or a study summary) and opens its window.
     void askAndOpenResults();
 
@@ -201,6 +208,8 @@ private:
     QMenu* recentMenu_ = nullptr;
     QLabel* runSummary_ = nullptr;
     QByteArray lastResult_;
+    QString lastNotes_;
+    QPointer<quorvane::GridCheckDialog> lastGridCheck_;
     QString caseFile_;
     QPointer<quorvane::HelpWindow> help_;
     bool applyingCase_ = false;

@@ -235,6 +235,10 @@ void ResultsWindow::setUnits(DerivedUnits units) {
     showSummary();
 }
 
+GridCheckDialog* ResultsWindow::gridCheckMade() const {
+    return gridCheck_;
+}
+
 bool ResultsWindow::derivingResults() const {
     return std::any_of(files_.begin(), files_.end(),
                        [](const FollowedResult* file) { return file->reproducing(); });

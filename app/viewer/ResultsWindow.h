@@ -96,6 +96,8 @@ public:
     // "Check the grid...": the grid check of the window's own file, started now, or the one
     // already open raised.
     GridCheckDialog* checkGrid();
+    // The grid check of the window's file when one was started and is still open, else nullptr.
+    GridCheckDialog* gridCheckMade() const;
 
 signals:
     // A file was read again and the window now shows its new contents.

@@ -565,6 +565,8 @@ private slots:
         QTest::newRow("last results")
             << "openLastResults"
             << "Results of the &last run" << QKeySequence(Qt::CTRL | Qt::Key_R);
+        QTest::newRow("report") << "exportReport"
+                                << "Export &report..." << QKeySequence();
         QTest::newRow("study") << "openStudy"
                                << "Open study s&ummary..." << QKeySequence();
         QTest::newRow("quit") << "quit"
