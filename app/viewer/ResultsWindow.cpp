@@ -233,6 +233,9 @@ void ResultsWindow::setUnits(DerivedUnits units) {
     }
     siPressure_->setEnabled(si);
     showSummary();
+    // The pressure chart's values and axis follow the choice.
+    if (!charts_.empty())
+        buildCharts();
 }
 
 bool ResultsWindow::derivingResults() const {
@@ -407,7 +410,7 @@ void ResultsWindow::buildCharts() {
         charts_.push_back(chart);
     };
     if (files_.size() == 1) {
-        const ResultCharts builder(contents(), look);
+        const ResultCharts builder(contents(), look, units_);
         for (const ResultPlotRow& row : kResultPlots)
             add(builder.build(row.plot));
     } else {
@@ -416,7 +419,7 @@ void ResultsWindow::buildCharts() {
         for (std::size_t i = 0; i < files_.size(); ++i)
             runs.push_back({names[qsizetype(i)], &files_[i]->contents(),
                             SeriesColour(look, files_[i]->colourSlot())});
-        const OverlayCharts builder(std::move(runs), look);
+        const OverlayCharts builder(std::move(runs), look, units_);
         for (const ResultPlotRow& row : kResultPlots)
             add(builder.build(row.plot));
     }
