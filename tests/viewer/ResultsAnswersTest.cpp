@@ -581,6 +581,12 @@ private slots:
                  qPrintable(longest));
         // Beside the names, room for values at least.
         QVERIFY(table->viewport()->width() > names->width());
+        // And all of it in the window's side, not cut off by it.
+        QVERIFY2(table->parentWidget()->width() >= table->x() + table->width(),
+                 qPrintable(QStringLiteral("side %1, summary %2 at %3")
+                                .arg(table->parentWidget()->width())
+                                .arg(table->width())
+                                .arg(table->x())));
         if (files > 1) {
             // Narrower than the files' values: they scroll, the names stay where they are.
             QVERIFY(table->wholeWidth() > table->width());
