@@ -22,7 +22,7 @@ constexpr std::size_t kAveragesInLegend = 3;
 
 QChart* OverlayCharts::build(ResultPlot plot) const {
     const ResultPlotRow& row = ResultPlotOf(plot);
-    PlotFrame frame = NewPlotFrame(row, runs_.front().contents->decimalSeparator, look_);
+    PlotFrame frame = NewPlotFrame(row, runs_.front().contents->decimalSeparator, look_, units_);
     // The horizontal axis runs over the widest gap or the tallest slit of the runs.
     double length = 0;
     for (std::size_t i = 0; i < runs_.size(); ++i) {
@@ -33,7 +33,7 @@ QChart* OverlayCharts::build(ResultPlot plot) const {
             continue;
         }
         QLineSeries* line = NewLine(runs_[i].name, SeriesId(PlotSeriesId(row), i), runs_[i].colour);
-        AppendPlotPoints(line, c, row, 0, frame.span);
+        AppendPlotPoints(line, c, row, 0, units_, frame.span);
         Attach(frame.chart, line, frame.x, frame.y);
         if (plot == ResultPlot::OutletTemperature)
             addAverage(frame, i);
@@ -55,7 +55,7 @@ void OverlayCharts::addColumns(PlotFrame& frame, const ResultPlotRow& row, std::
         QLineSeries* series =
             NewLine(tr("%1 %2").arg(runs_[i].name, ProfileColumnName(c, row, col)),
                     SeriesId(PlotSeriesId(row, col), i), runs_[i].colour, kColumnStyles[col]);
-        AppendPlotPoints(series, c, row, col, frame.span);
+        AppendPlotPoints(series, c, row, col, units_, frame.span);
         Attach(frame.chart, series, frame.x, frame.y);
         HideFromLegend(frame.chart, series);
     }

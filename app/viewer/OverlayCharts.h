@@ -32,8 +32,8 @@ class OverlayCharts {
     Q_DECLARE_TR_FUNCTIONS(OverlayCharts)
 
 public:
-    OverlayCharts(std::vector<OverlayRun> runs, const ChartLook& look)
-        : runs_(std::move(runs)), look_(look) {}
+    OverlayCharts(std::vector<OverlayRun> runs, const ChartLook& look, DerivedUnits units)
+        : runs_(std::move(runs)), look_(look), units_(units) {}
 
     QChart* build(ResultPlot plot) const;
 
@@ -50,6 +50,7 @@ private:
 
     std::vector<OverlayRun> runs_;
     ChartLook look_;
+    DerivedUnits units_;
 };
 
 } // namespace quorvane

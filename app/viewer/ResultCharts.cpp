@@ -13,20 +13,20 @@ namespace quorvane {
 QChart* ResultCharts::build(ResultPlot plot) const {
     const ResultPlotRow& row = ResultPlotOf(plot);
     const ResultContents& c = contents_;
-    PlotFrame frame = NewPlotFrame(row, c.decimalSeparator, look_);
+    PlotFrame frame = NewPlotFrame(row, c.decimalSeparator, look_, units_);
     if (row.columns) {
         for (int col = 0; col < 5; ++col) {
             QLineSeries* series =
                 NewLine(ProfileColumnName(c, row, col), PlotSeriesId(row, col),
                         look_.columns[static_cast<std::size_t>(col)], kColumnStyles[col]);
-            AppendPlotPoints(series, c, row, col, frame.span);
+            AppendPlotPoints(series, c, row, col, units_, frame.span);
             Attach(frame.chart, series, frame.x, frame.y);
         }
     } else {
         QLineSeries* line =
             NewLine(PlotText(row.lineName), PlotSeriesId(row),
                     row.quantity == PlotQuantity::Pressure ? look_.pressure : look_.ink);
-        AppendPlotPoints(line, c, row, 0, frame.span);
+        AppendPlotPoints(line, c, row, 0, units_, frame.span);
         Attach(frame.chart, line, frame.x, frame.y);
     }
     if (plot == ResultPlot::OutletTemperature)

@@ -20,8 +20,8 @@ class ResultCharts {
     Q_DECLARE_TR_FUNCTIONS(ResultCharts)
 
 public:
-    ResultCharts(const ResultContents& contents, const ChartLook& look)
-        : contents_(contents), look_(look) {}
+    ResultCharts(const ResultContents& contents, const ChartLook& look, DerivedUnits units)
+        : contents_(contents), look_(look), units_(units) {}
 
     QChart* build(ResultPlot plot) const;
 
@@ -33,6 +33,7 @@ private:
 
     const ResultContents& contents_;
     ChartLook look_;
+    DerivedUnits units_;
 };
 
 } // namespace quorvane

@@ -27,7 +27,39 @@ std::size_t FirstHeading(const ResultPlotRow& row) {
                                                      : kFirstVelocityHeading;
 }
 
+// The derived quantity the file's pressures are in (kgf/cm2), whose conversion the pressure
+// chart takes.
+const DerivedQuantity& PressureInKgfCm2() {
+    for (const DerivedQuantity& quantity : kDerivedQuantities)
+        if (quantity.member == &DerivedResults::inletPressureKgfCm2)
+            return quantity;
+    return kDerivedQuantities.front();
+}
+
 } // namespace
+
+std::optional<DerivedKind> PlotValueKind(const ResultPlotRow& row) {
+    switch (row.quantity) {
+    case PlotQuantity::Temperature:
+        return DerivedKind::Temperature;
+    case PlotQuantity::Pressure:
+        return DerivedKind::Pressure;
+    case PlotQuantity::Velocity:
+        break;
+    }
+    return std::nullopt;
+}
+
+QString PlotValueTitle(const ResultPlotRow& row, DerivedUnits units) {
+    const QString title = PlotText(row.yTitle);
+    const std::optional<DerivedKind> kind = PlotValueKind(row);
+    return kind ? title.arg(QString::fromStdString(UnitText(*kind, units))) : title;
+}
+
+double PlotValue(const ResultPlotRow& row, double value, DerivedUnits units) {
+    return row.quantity == PlotQuantity::Pressure ? ConvertedValue(PressureInKgfCm2(), value, units)
+                                                  : value;
+}
 
 const ResultPlotRow& ResultPlotOf(ResultPlot plot) {
     return kResultPlots[static_cast<std::size_t>(plot)];
@@ -71,11 +103,12 @@ double PlotLength(const ResultContents& contents, PlotAlong along) {
     return along == PlotAlong::Gap ? contents.inputs.SlitOpening : contents.inputs.SlitHeight;
 }
 
-PlotFrame NewPlotFrame(const ResultPlotRow& row, char separator, const ChartLook& look) {
+PlotFrame NewPlotFrame(const ResultPlotRow& row, char separator, const ChartLook& look,
+                       DerivedUnits units) {
     PlotFrame frame;
     frame.chart = NewChart(PlotText(row.title), separator, look);
     frame.x = NewAxis(frame.chart, Qt::AlignBottom, PlotText(row.xTitle));
-    frame.y = NewAxis(frame.chart, Qt::AlignLeft, PlotText(row.yTitle));
+    frame.y = NewAxis(frame.chart, Qt::AlignLeft, PlotValueTitle(row, units));
     // Velocities and pressures above the outlet cannot be negative: their axes start at 0.
     if (row.quantity != PlotQuantity::Temperature)
         frame.span.add(0);
@@ -83,8 +116,9 @@ PlotFrame NewPlotFrame(const ResultPlotRow& row, char separator, const ChartLook
 }
 
 void AppendPlotPoints(QLineSeries* line, const ResultContents& contents, const ResultPlotRow& row,
-                      int column, Span& span) {
-    const auto add = [&](double x, double value) {
+                      int column, DerivedUnits units, Span& span) {
+    const auto add = [&](double x, double fileValue) {
+        const double value = PlotValue(row, fileValue, units);
         line->append(x, value);
         span.add(value);
     };

@@ -5,6 +5,7 @@
 // outlet, the temperatures, velocities and pressure down the height.
 
 #include "charts/ChartElements.h"
+#include "core/DerivedUnits.h"
 #include "core/ResultLayout.h"
 #include "core/ResultReader.h"
 
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 
 class QChart;
 class QLineSeries;
@@ -36,7 +38,8 @@ enum class PlotAlong { Gap, Height };
 // What its lines show.
 enum class PlotQuantity { Temperature, Velocity, Pressure };
 
-// One plot. Texts are translated in the context "ResultCharts" (PlotText).
+// One plot. Texts are translated in the context "ResultCharts" (PlotText). A vertical axis's
+// title with "%1" takes the unit its values are shown in (PlotValueTitle).
 struct ResultPlotRow {
     ResultPlot plot;
     const char* title;
@@ -59,7 +62,7 @@ inline constexpr std::array<ResultPlotRow, kResultPlotCount> kResultPlots = {{
     {ResultPlot::OutletTemperature,
      QT_TRANSLATE_NOOP("ResultCharts", "Outlet temperature across the gap"),
      QT_TRANSLATE_NOOP("ResultCharts", "Position across the gap y (cm)"),
-     QT_TRANSLATE_NOOP("ResultCharts", "Temperature (\u00B0C)"), PlotAlong::Gap,
+     QT_TRANSLATE_NOOP("ResultCharts", "Temperature (%1)"), PlotAlong::Gap,
      PlotQuantity::Temperature, false, "outletTemperature",
      QT_TRANSLATE_NOOP("ResultCharts", "Outlet"), true},
     {ResultPlot::OutletVelocity,
@@ -70,7 +73,7 @@ inline constexpr std::array<ResultPlotRow, kResultPlotCount> kResultPlots = {{
     {ResultPlot::HeightTemperature,
      QT_TRANSLATE_NOOP("ResultCharts", "Temperature down the height"),
      QT_TRANSLATE_NOOP("ResultCharts", "Height below the inlet Z (cm)"),
-     QT_TRANSLATE_NOOP("ResultCharts", "Temperature (\u00B0C)"), PlotAlong::Height,
+     QT_TRANSLATE_NOOP("ResultCharts", "Temperature (%1)"), PlotAlong::Height,
      PlotQuantity::Temperature, true, "heightTemperature%1", nullptr, true},
     {ResultPlot::HeightVelocity, QT_TRANSLATE_NOOP("ResultCharts", "Velocity down the height"),
      QT_TRANSLATE_NOOP("ResultCharts", "Height below the inlet Z (cm)"),
@@ -79,9 +82,8 @@ inline constexpr std::array<ResultPlotRow, kResultPlotCount> kResultPlots = {{
     {ResultPlot::HeightPressure,
      QT_TRANSLATE_NOOP("ResultCharts", "Pressure down the height (above the outlet)"),
      QT_TRANSLATE_NOOP("ResultCharts", "Height below the inlet Z (cm)"),
-     QT_TRANSLATE_NOOP("ResultCharts", "Pressure (kgf/cm2)"), PlotAlong::Height,
-     PlotQuantity::Pressure, false, "heightPressure", QT_TRANSLATE_NOOP("ResultCharts", "Pressure"),
-     false},
+     QT_TRANSLATE_NOOP("ResultCharts", "Pressure (%1)"), PlotAlong::Height, PlotQuantity::Pressure,
+     false, "heightPressure", QT_TRANSLATE_NOOP("ResultCharts", "Pressure"), false},
 }};
 
 // The row of `plot`.
@@ -89,6 +91,16 @@ const ResultPlotRow& ResultPlotOf(ResultPlot plot);
 
 // A text of the table, translated.
 QString PlotText(const char* text);
+
+// The kind of the values the plot's lines show, where the Units choice can change their unit:
+// pressures (kgf/cm2 in the file) and temperatures; velocities stay in cm/s as lengths stay in cm.
+std::optional<DerivedKind> PlotValueKind(const ResultPlotRow& row);
+
+// The title of the plot's vertical axis, with the unit of `units`.
+QString PlotValueTitle(const ResultPlotRow& row, DerivedUnits units);
+
+// A value of the plot's lines, as the file gives it, in `units`.
+double PlotValue(const ResultPlotRow& row, double value, DerivedUnits units);
 
 // The object name of the plot's line, or of its column `column` (0 to 4).
 QString PlotSeriesId(const ResultPlotRow& row, int column = 0);
@@ -123,12 +135,13 @@ struct PlotFrame {
     QValueAxis* y = nullptr;
     Span span;
 };
-PlotFrame NewPlotFrame(const ResultPlotRow& row, char separator, const ChartLook& look);
+PlotFrame NewPlotFrame(const ResultPlotRow& row, char separator, const ChartLook& look,
+                       DerivedUnits units);
 
-// Adds to `line` the plot's values of one file (of `column` for the five columns), and to
-// `span` the values added.
+// Adds to `line` the plot's values of one file (of `column` for the five columns) in `units`,
+// and to `span` the values added.
 void AppendPlotPoints(QLineSeries* line, const ResultContents& contents, const ResultPlotRow& row,
-                      int column, Span& span);
+                      int column, DerivedUnits units, Span& span);
 
 // Sets the ranges of the frame's axes: the horizontal one over `length` in round fractions
 // (with room at the outlet, where a marker may sit, down the height), the vertical one over

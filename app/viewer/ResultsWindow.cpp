@@ -132,9 +132,18 @@ void ResultsWindow::fitSummary() {
     // The summary as wide as its longest line, up to two fifths of the window; the charts
     // take the rest.
     const int whole = width();
+    keepSummaryNamesWhole();
     QWidget* side = splitter_->widget(0);
-    const int sideWidth = std::clamp(summary_->wholeWidth(), side->minimumWidth(), whole * 2 / 5);
+    const int least = side->minimumWidth();
+    const int sideWidth = std::clamp(summary_->wholeWidth(), least, std::max(least, whole * 2 / 5));
     splitter_->setSizes({sideWidth, whole - sideWidth});
+}
+
+void ResultsWindow::keepSummaryNamesWhole() {
+    // The side never narrower than the summary's names and a file's values beside them: a
+    // narrower one would cut the names off, where the values are to scroll instead.
+    splitter_->widget(0)->setMinimumWidth(
+        std::max(fontMetrics().averageCharWidth() * 30, summary_->minimumWidth()));
 }
 
 void ResultsWindow::buildMenus() {
@@ -233,6 +242,9 @@ void ResultsWindow::setUnits(DerivedUnits units) {
     }
     siPressure_->setEnabled(si);
     showSummary();
+    // The pressure chart's values and axis follow the choice.
+    if (!charts_.empty())
+        buildCharts();
 }
 
 GridCheckDialog* ResultsWindow::gridCheckMade() const {
@@ -385,6 +397,7 @@ void ResultsWindow::showSummary() {
     else
         summary_->setSideBySide(names, SideBySide(rows));
     summary_->verticalScrollBar()->setValue(scrolled);
+    keepSummaryNamesWhole();
     derivedNote_->setText(notes.join(QLatin1Char('\n')));
     derivedNote_->setVisible(!notes.isEmpty());
 }
@@ -411,7 +424,7 @@ void ResultsWindow::buildCharts() {
         charts_.push_back(chart);
     };
     if (files_.size() == 1) {
-        const ResultCharts builder(contents(), look);
+        const ResultCharts builder(contents(), look, units_);
         for (const ResultPlotRow& row : kResultPlots)
             add(builder.build(row.plot));
     } else {
@@ -420,7 +433,7 @@ void ResultsWindow::buildCharts() {
         for (std::size_t i = 0; i < files_.size(); ++i)
             runs.push_back({names[qsizetype(i)], &files_[i]->contents(),
                             SeriesColour(look, files_[i]->colourSlot())});
-        const OverlayCharts builder(std::move(runs), look);
+        const OverlayCharts builder(std::move(runs), look, units_);
         for (const ResultPlotRow& row : kResultPlots)
             add(builder.build(row.plot));
     }

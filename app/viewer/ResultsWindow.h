@@ -124,6 +124,8 @@ private:
     void showFileList();
     // Gives the summary the width its columns need, up to two fifths of the window.
     void fitSummary();
+    // The side as wide as the summary's names and one file's values at least.
+    void keepSummaryNamesWhole();
     void showNotes();
     // Reads `file` again; true when it now shows new contents.
     bool reloadFile(FollowedResult* file);

@@ -3,10 +3,13 @@
 // values per file shown, that can be selected and copied (Ctrl+C, or its context menu) as
 // tab-separated lines, which a spreadsheet takes as rows and columns. With several files a
 // quantity whose values differ is set in bold. Rows can be added by anyone who has more to say.
+// The quantities' names are a fixed column as wide as the longest, never cut: at a narrow
+// window, or with many files, the values scroll beside them.
 
 #include "app/viewer/ResultSummary.h"
 
 #include <QStringList>
+#include <QTableView>
 #include <QTableWidget>
 
 #include <vector>
@@ -34,14 +37,26 @@ public:
     // Puts text() on the clipboard.
     void copy(bool all = false);
 
+    // The fixed column of the names, drawn over the table's first column.
+    QTableView* names() const { return names_; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // Empties the table and heads its value columns with `names`.
     void setValueColumns(const QStringList& names);
     void appendRow(const QString& quantity, const std::vector<QString>& values);
+    // The names' column as wide as its longest name, the fixed column over it.
+    void fitNames();
+    // The width that shows every text of the column whole.
+    int wholeColumnWidth(int column) const;
+    void placeNames();
+
+    QTableView* names_ = nullptr;
 };
 
 } // namespace quorvane

@@ -14,17 +14,26 @@
 #include "core/GridCheck.h"
 #include "core/RunReproduction.h"
 
+#include <QAbstractAxis>
 #include <QAction>
 #include <QApplication>
+#include <QChart>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QValueAxis>
+#include <QXYSeries>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -95,6 +104,17 @@ std::optional<quorvane::RunReproduction> MadeAgain(const QString& path) {
     const QByteArray bytes = quorvane::testing::ReadBytes(path);
     const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
     return quorvane::ReproduceRun(quorvane::ParseResultFile(view), view);
+}
+
+// The points of every line of the window's charts, by the chart's plot and the line's name.
+using ChartPoints = std::map<std::pair<int, QString>, QList<QPointF>>;
+ChartPoints PointsOf(const ResultsWindow& window) {
+    ChartPoints points;
+    for (const quorvane::ResultPlotRow& row : quorvane::kResultPlots)
+        for (QAbstractSeries* s : window.chart(row.plot)->series())
+            if (auto* line = qobject_cast<QXYSeries*>(s))
+                points[{int(row.plot), s->objectName()}] = line->points();
+    return points;
 }
 
 } // namespace
@@ -414,6 +434,182 @@ private slots:
         }
         QVERIFY(window->summary()->text(true).contains(
             QStringLiteral("\nWall 1 shear rate at the inlet (1/s)\t")));
+    }
+
+    // The charts follow the units switch: the pressure down the height in the pressure unit
+    // chosen, axis and values, of one file or of several compared; the rest as the file has it.
+    void theChartsFollowTheUnitsSwitch_data() {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<int>("pressure");
+        QTest::addColumn<double>("perKgfCm2");
+        QTest::addColumn<QString>("pressureUnit");
+        QTest::newRow("one file, MPa") << 1 << 0 << 0.0980665 << "MPa";
+        QTest::newRow("one file, bar") << 1 << 1 << 0.980665 << "bar";
+        QTest::newRow("two files, MPa") << 2 << 0 << 0.0980665 << "MPa";
+        QTest::newRow("three files, bar") << 3 << 1 << 0.980665 << "bar";
+    }
+    void theChartsFollowTheUnitsSwitch() {
+        QFETCH(int, files);
+        QFETCH(int, pressure);
+        QFETCH(double, perKgfCm2);
+        QFETCH(QString, pressureUnit);
+        using Plot = quorvane::ResultPlot;
+        WindowPtr window = open(write(QStringLiteral("chart-units-0.txt")));
+        QVERIFY(window);
+        for (int i = 1; i < files; ++i) {
+            const QString more = write(QStringLiteral("chart-units-%1.txt").arg(i), '.',
+                                       {{Field::FlowRate, i == 1 ? "120" : "60"}});
+            QString error;
+            QVERIFY2(window->addFile(QFile::encodeName(more), &error), qPrintable(error));
+        }
+        QTRY_VERIFY(!window->derivingResults());
+        const ChartPoints before = PointsOf(*window);
+        const auto yTitle = [&](Plot plot) {
+            return window->chart(plot)->axes(Qt::Vertical).value(0)->titleText();
+        };
+        QCOMPARE(yTitle(Plot::HeightPressure), QStringLiteral("Pressure (kgf/cm2)"));
+
+        window->findChild<QComboBox*>(QStringLiteral("units"))->setCurrentIndex(1);
+        window->findChild<QComboBox*>(QStringLiteral("siPressure"))->setCurrentIndex(pressure);
+
+        QCOMPARE(yTitle(Plot::HeightPressure), QStringLiteral("Pressure (%1)").arg(pressureUnit));
+        QCOMPARE(yTitle(Plot::HeightTemperature), QStringLiteral("Temperature (\u00B0C)"));
+        for (const quorvane::ResultPlotRow& row : quorvane::kResultPlots) {
+            QChart* chart = window->chart(row.plot);
+            for (QAbstractAxis* axis : chart->axes()) {
+                QVERIFY2(!axis->titleText().contains(QStringLiteral("kgf")),
+                         qPrintable(axis->titleText()));
+                if (auto* values = qobject_cast<QValueAxis*>(axis))
+                    QVERIFY2(!values->labelFormat().contains(QStringLiteral("kgf")),
+                             qPrintable(values->labelFormat()));
+            }
+            for (QAbstractSeries* s : chart->series())
+                QVERIFY2(!s->name().contains(QStringLiteral("kgf")), qPrintable(s->name()));
+        }
+        // The pressures are the file's times the factor, heights and every other line as
+        // they were; the axis still holds every value.
+        const ChartPoints after = PointsOf(*window);
+        QCOMPARE(after.size(), before.size());
+        int pressureLines = 0;
+        for (const auto& [key, points] : before) {
+            const QList<QPointF>& now = after.at(key);
+            QCOMPARE(now.size(), points.size());
+            const bool isPressure = key.first == int(Plot::HeightPressure);
+            pressureLines += isPressure ? 1 : 0;
+            for (qsizetype k = 0; k < points.size(); ++k) {
+                QCOMPARE(now[k].x(), points[k].x());
+                const double expected = isPressure ? points[k].y() * perKgfCm2 : points[k].y();
+                QVERIFY2(std::fabs(now[k].y() - expected) <= 1e-12 * std::fabs(expected),
+                         qPrintable(QStringLiteral("%1 %2: %3, not %4")
+                                        .arg(key.second)
+                                        .arg(k)
+                                        .arg(now[k].y())
+                                        .arg(expected)));
+            }
+        }
+        QCOMPARE(pressureLines, files);
+        auto* pressureAxis =
+            qobject_cast<QValueAxis*>(window->chart(Plot::HeightPressure)->axes(Qt::Vertical)[0]);
+        QVERIFY(pressureAxis);
+        double highest = 0;
+        for (const auto& [key, points] : after)
+            if (key.first == int(Plot::HeightPressure))
+                for (const QPointF& p : points) {
+                    highest = std::max(highest, p.y());
+                    QVERIFY(p.y() >= pressureAxis->min() && p.y() <= pressureAxis->max());
+                }
+        // The range was made for the converted values, not for the file's.
+        QVERIFY2(pressureAxis->max() < 2 * highest,
+                 qPrintable(QStringLiteral("%1 for %2").arg(pressureAxis->max()).arg(highest)));
+
+        window->findChild<QComboBox*>(QStringLiteral("units"))->setCurrentIndex(0);
+        QCOMPARE(yTitle(Plot::HeightPressure), QStringLiteral("Pressure (kgf/cm2)"));
+        QVERIFY(PointsOf(*window) == before);
+    }
+
+    // The quantities' names are a fixed column, each name whole at a narrow window; with
+    // several files the values scroll beside them and the names stay in view.
+    void theSummaryKeepsItsNamesWhole_data() {
+        QTest::addColumn<int>("files");
+        QTest::newRow("one file") << 1;
+        QTest::newRow("four files") << 4;
+    }
+    void theSummaryKeepsItsNamesWhole() {
+        QFETCH(int, files);
+        WindowPtr window = open(write(QStringLiteral("names-0.txt")));
+        QVERIFY(window);
+        for (int i = 1; i < files; ++i) {
+            QString error;
+            QVERIFY2(
+                window->addFile(QFile::encodeName(write(QStringLiteral("names-%1.txt").arg(i), '.',
+                                                        {{Field::FlowRate, i % 2 ? "120" : "60"}})),
+                                &error),
+                qPrintable(error));
+        }
+        QTRY_VERIFY(!window->derivingResults());
+        window->resize(640, 480);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // SI, chosen in the shown window: the summary is made again with rows out of view,
+        // and the longest names carry the longest units.
+        window->findChild<QComboBox*>(QStringLiteral("units"))->setCurrentIndex(1);
+        quorvane::SummaryTable* table = window->summary();
+        QTableView* names = table->names();
+        QVERIFY(names && names->isVisible());
+        QVERIFY(table->rowCount() > 10);
+        const QStyle* style = names->style();
+        const int margins =
+            2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, names) + 1);
+        QString longest;
+        for (int r = 0; r < table->rowCount(); ++r) {
+            const QTableWidgetItem* item = table->item(r, 0);
+            const QVariant font = item->data(Qt::FontRole);
+            const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : names->font());
+            const int needed = metrics.horizontalAdvance(item->text()) + margins;
+            if (item->text().size() > longest.size())
+                longest = item->text();
+            QVERIFY2(names->columnWidth(0) >= needed && names->width() >= needed,
+                     qPrintable(QStringLiteral("%1: %2 px for %3")
+                                    .arg(item->text())
+                                    .arg(names->columnWidth(0))
+                                    .arg(needed)));
+            QCOMPARE(names->model()->index(r, 0).data().toString(), item->text());
+        }
+        // The window is narrow indeed: the longest name is wider than the two fifths of it
+        // that the summary is given when it does not need more.
+        QVERIFY2(QFontMetrics(names->font()).horizontalAdvance(longest) > window->width() * 2 / 5,
+                 qPrintable(longest));
+        // Beside the names, room for values at least.
+        QVERIFY(table->viewport()->width() > names->width());
+        // And all of it in the window's side, not cut off by it.
+        QVERIFY2(table->parentWidget()->width() >= table->x() + table->width(),
+                 qPrintable(QStringLiteral("side %1, summary %2 at %3")
+                                .arg(table->parentWidget()->width())
+                                .arg(table->width())
+                                .arg(table->x())));
+        if (files > 1) {
+            // Narrower than the files' values: they scroll, the names stay where they are.
+            QVERIFY(table->wholeWidth() > table->width());
+            QScrollBar* across = table->horizontalScrollBar();
+            QVERIFY(across->maximum() > 0);
+            across->setValue(across->maximum());
+            QCOMPARE(names->x(), table->frameWidth());
+            QVERIFY(names->isVisible());
+            // The last file's values are in view beside the names.
+            const int last = table->columnCount() - 1;
+            QVERIFY2(
+                table->columnViewportPosition(last) >= names->width(),
+                qPrintable(QStringLiteral("%1 under names %2 wide; viewport %3, table %4 (at least "
+                                          "%5), last column %6, scrolled %7 of %8")
+                               .arg(table->columnViewportPosition(last))
+                               .arg(names->width())
+                               .arg(table->viewport()->width())
+                               .arg(table->width())
+                               .arg(table->minimumWidth())
+                               .arg(table->columnWidth(last))
+                               .arg(across->value())
+                               .arg(across->maximum())));
+        }
     }
 
     // "Check the grid..." on a small case shows what CheckGrid gives for the file's inputs.
