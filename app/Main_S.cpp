@@ -2,7 +2,9 @@
 
 #include "app/BevelPanel.h"
 #include "app/CaseFromResult.h"
+#include "app/FieldToolTip.h"
 #include "app/FormLook.h"
+#include "app/GeometryDialog.h"
 #include "app/HelpWindow.h"
 #include "app/LocationControls.h"
 #include "app/MaterialInForce.h"
@@ -36,10 +38,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
+#include <algorithm>
 #include <exception>
 
 using quorvane::Field;
@@ -57,7 +64,7 @@ constexpr RowPlace kRows[] = {
     {176, 173}, {202, 198}, {227, 224}, {253, 250}, {278, 275}, {304, 301},
     {330, 326}, {355, 352}, {381, 378}, {403, 403}, {429, 429},
 };
-static_assert(std::size(kRows) == quorvane::kFieldCount - 1);
+static_assert(std::size(kRows) == quorvane::kFormFieldCount - 1);
 
 QString Caption(Field field) {
     return QString::fromLatin1(quorvane::InputFieldOf(field).caption);
@@ -83,6 +90,7 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
     if (!separatorSource_)
         separatorSource_ = &quorvane::ReadDecimalSeparator;
     separator_ = separatorSource_();
+    geometryTexts_ = quorvane::DefaultFieldTexts(separator_);
 
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(
@@ -107,7 +115,7 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
     GroupBox1->setFont(ArialFont(16));
 
     const quorvane::FieldTexts defaults = quorvane::DefaultFieldTexts(separator_);
-    for (int i = 0; i < quorvane::kFieldCount - 1; ++i) {
+    for (int i = 0; i < quorvane::kFormFieldCount - 1; ++i) {
         const RowPlace& row = kRows[i];
         const quorvane::InputField& field = quorvane::kInputFields[static_cast<std::size_t>(i)];
         auto* label = new QLabel(Caption(field.field), GroupBox1);
@@ -125,6 +133,13 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
         edit->setEnabled(field.editable);
         edit->setCursorPosition(0);
         edits_[i] = edit;
+        if (field.editable) {
+            const auto tip = [this, edit, which = field.field] {
+                edit->setToolTip(FieldToolTip(which, edit->text(), separator_));
+            };
+            connect(edit, &QLineEdit::textChanged, this, tip);
+            tip();
+        }
     }
 
     Panel2 = new BevelPanel(BevelPanel::Bevel::Lowered, BevelPanel::Bevel::Raised, 2, Panel1);
@@ -189,7 +204,7 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
     // Tab order: the two buttons, the enabled input fields, the three location controls
     // from right to left, the file name, and round again.
     QList<QWidget*> order{BitBtn2, BitBtn1};
-    for (int i = 0; i < quorvane::kFieldCount - 1; ++i)
+    for (int i = 0; i < quorvane::kFormFieldCount - 1; ++i)
         order.append(edits_[i]);
     order.append({FileListBox1, DirectoryListBox1, DriveComboBox1, edit18});
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
@@ -225,14 +240,43 @@ TForm1::TForm1(Presenter& presenter, SeparatorSource separatorSource, QWidget* p
     statusBar_->addWidget(runSummary_, 1);
     buildMenus();
 
+    // The form scrolls only where the screen is lower than the form and its bars (a laptop
+    // at 150 %); everywhere else the window is the form's designed size and nothing scrolls.
+    formScroll_ = new QScrollArea(this);
+    formScroll_->setObjectName(QStringLiteral("formScroll"));
+    formScroll_->setFrameShape(QFrame::NoFrame);
+    formScroll_->setFocusPolicy(Qt::NoFocus); // the tab order goes round the form alone
+    formScroll_->setWidget(formArea);
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(0);
     frame->setMenuBar(menuBar_);
-    frame->addWidget(formArea);
+    frame->addWidget(formScroll_, 1);
     frame->addWidget(statusBar_);
-    frame->setSizeConstraint(QLayout::SetFixedSize);
-    frame->activate();
+    fitToScreen();
+}
+
+QSize FormWindowSize(QSize whole, QSize available, int scrollBarExtent) {
+    // Room left for the title bar and the window frame the desktop adds.
+    constexpr int kFrameRoom = 40;
+    const QSize room(available.width(), available.height() - kFrameRoom);
+    if (whole.width() <= room.width() && whole.height() <= room.height())
+        return whole;
+    QSize fitted = whole;
+    if (whole.height() > room.height())
+        fitted = QSize(whole.width() + scrollBarExtent, room.height());
+    if (fitted.width() > room.width())
+        fitted = QSize(room.width(), std::min(fitted.height() + scrollBarExtent, room.height()));
+    return fitted;
+}
+
+void TForm1::fitToScreen() {
+    const QSize whole(686, menuBar_->sizeHint().height() + 487 + statusBar_->sizeHint().height());
+    QSize available = whole;
+    if (const QScreen* shownOn = screen())
+        available = shownOn->availableGeometry().size();
+    setFixedSize(FormWindowSize(whole, available,
+                                style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)));
 }
 
 QAction* TForm1::addCommand(QMenu* menu, const QString& text, const char* name,
@@ -281,6 +325,7 @@ void TForm1::buildMenus() {
     addCommand(tools, tr("&Solve for..."), "solveFor", QKeySequence(Qt::CTRL | Qt::Key_G),
                [this] { solveFor(); });
     addCommand(tools, tr("Check the &grid..."), "checkGrid", {}, [this] { checkGrid(); });
+    addCommand(tools, tr("G&eometry..."), "chooseGeometry", {}, [this] { chooseGeometry(); });
 
     QMenu* help = menuBar_->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("helpMenu"));
@@ -352,6 +397,8 @@ quorvane::CaseData TForm1::currentCase() const {
     current.decimalSeparator = separator_;
     for (std::size_t i = 0; i < edits_.size(); ++i)
         current.texts[i] = edits_[i]->text().toStdString();
+    for (std::size_t i = quorvane::kFormFieldCount; i < current.texts.size(); ++i)
+        current.texts[i] = geometryTexts_[i];
     material_->putUnusedLawTexts(current.texts);
     current.material = material_->runMaterial();
     return current;
@@ -369,9 +416,15 @@ void TForm1::applyCase(const quorvane::CaseData& opened) {
         if (opened.material && quorvane::IsBuiltInMaterialField(field.field))
             continue;
         const auto i = static_cast<std::size_t>(field.field);
+        // The geometry's own fields have no edits: the Geometry dialog shows them.
+        if (i >= edits_.size()) {
+            geometryTexts_[i] = texts[i];
+            continue;
+        }
         edits_[i]->setText(QString::fromStdString(texts[i]));
         edits_[i]->setCursorPosition(0);
     }
+    showGeometry();
     applyingCase_ = false;
 }
 
@@ -495,10 +548,12 @@ void TForm1::showRunSummary(const quorvane::RunOutcome& outcome) {
 
 quorvane::FieldTexts TForm1::fieldTexts() const {
     quorvane::FieldTexts texts;
-    for (int i = 0; i < quorvane::kFieldCount - 1; ++i)
+    for (int i = 0; i < quorvane::kFormFieldCount - 1; ++i)
         texts[i] = edits_[i]->text().toStdString();
     // The file name goes to the file system in its own encoding.
-    texts[quorvane::kFieldCount - 1] = QFile::encodeName(edits_.back()->text()).toStdString();
+    texts[quorvane::kFormFieldCount - 1] = QFile::encodeName(edits_.back()->text()).toStdString();
+    for (std::size_t i = quorvane::kFormFieldCount; i < texts.size(); ++i)
+        texts[i] = geometryTexts_[i];
     material_->putUnusedLawTexts(texts);
     return texts;
 }
@@ -611,6 +666,8 @@ void TForm1::separatorChanged() {
 
 QMenu* TForm1::inputGroupMenu() {
     QMenu* menu = material_->materialMenu(this);
+    QAction* geometry = menu->addAction(tr("&Geometry..."), this, &TForm1::chooseGeometry);
+    geometry->setObjectName(QStringLiteral("chooseGeometry"));
     menu->addSeparator();
     QAction* solve = menu->addAction(tr("&Solve for..."), this, &TForm1::solveFor);
     solve->setObjectName(QStringLiteral("solveFor"));
@@ -621,6 +678,25 @@ QMenu* TForm1::inputGroupMenu() {
                                      [this] { quorvane::AskAndOpenStudy(this, resultsWindows()); });
     study->setObjectName(QStringLiteral("openStudy"));
     return menu;
+}
+
+void TForm1::chooseGeometry() {
+    if (!quorvane::EditGeometry(this, geometryTexts_))
+        return;
+    showGeometry();
+    caseChanged();
+}
+
+void TForm1::showGeometry() {
+    const quorvane::GapShape shape = quorvane::ShapeOfTexts(geometryTexts_);
+    for (const Field field : {Field::SlitWidth, Field::SlitOpening, Field::SlitHeight}) {
+        QLabel* label = labels_[static_cast<std::size_t>(field)];
+        label->setText(quorvane::SlitFieldCaption(field, shape));
+        label->adjustSize();
+    }
+    Image1->setPixmap(QPixmap::fromImage(
+        shape == quorvane::GapShape::Slit ? DrawSlitPicture()
+                                          : quorvane::DrawGeometryPicture(shape, Image1->size())));
 }
 
 quorvane::SolveForDialog* TForm1::solveFor() {
@@ -652,6 +728,9 @@ void TForm1::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!placed_) {
         placed_ = true;
+        fitToScreen();
+        if (QWindow* handle = windowHandle())
+            connect(handle, &QWindow::screenChanged, this, &TForm1::fitToScreen);
         CentreOnScreen(this);
         BitBtn2->setFocus();
     }

@@ -40,6 +40,7 @@ class Presenter;
 class QAction;
 class QMenu;
 class QMenuBar;
+class QScrollArea;
 class QMessageBox;
 class QStatusBar;
 class SessionMemory;
@@ -50,6 +51,11 @@ class ResultsWindowRegistry;
 class HelpWindow;
 class SolveForDialog;
 } // namespace quorvane
+
+// The size of the main window whose form and bars take `whole`, on a screen with `available`
+// room: `whole` where it fits below a title bar, else as much as fits with the form scrolling
+// (room made for the scroll bar's `scrollBarExtent`).
+QSize FormWindowSize(QSize whole, QSize available, int scrollBarExtent);
 
 class TForm1 : public QDialog {
     Q_OBJECT
@@ -109,6 +115,9 @@ public:
     QMenu* inputGroupMenu();
     // Shows the Solve For dialog (Ctrl+G), the one of this window, raised.
     quorvane::SolveForDialog* solveFor();
+    // The Geometry... command: chooses the channel of the runs (app/GeometryDialog.h); the
+    // slit fields' labels and the picture follow the geometry in force.
+    void chooseGeometry();
     // Checks the grid of the case the fields hold now, in a dialog of its own; a message
     // instead when the fields do not make a run.
     void checkGrid();
@@ -161,6 +170,7 @@ private:
     void reportUnreadable(const QByteArray& nativePath, const QString& error);
     quorvane::FieldTexts fieldTexts() const;
     void separatorChanged();
+    void showGeometry();
     void buildMenus();
     void fillRecentMenu();
     QAction* addCommand(QMenu* menu, const QString& text, const char* name,
@@ -169,19 +179,23 @@ private:
     void buildCaseCommands(QMenu* file);
     void caseChanged();
     void updateTitle();
+    void fitToScreen();
 
     Presenter& presenter_;
     SeparatorSource separatorSource_;
     char separator_ = '.';
+    // The geometry's field texts (entries kFormFieldCount on), which the form has no edits for.
+    quorvane::FieldTexts geometryTexts_;
     quorvane::CalculationInputs inputs_;
-    std::array<QLineEdit*, quorvane::kFieldCount> edits_{};
-    std::array<QLabel*, quorvane::kFieldCount> labels_{};
+    std::array<QLineEdit*, quorvane::kFormFieldCount> edits_{};
+    std::array<QLabel*, quorvane::kFormFieldCount> labels_{};
     bool placed_ = false;
     quorvane::ResultsWindowRegistry* resultsWindows_ = nullptr;
     SessionMemory* memory_ = nullptr;
     quorvane::MaterialInForce* material_ = nullptr;
     QPointer<quorvane::SolveForDialog> solveFor_;
     QMenuBar* menuBar_ = nullptr;
+    QScrollArea* formScroll_ = nullptr;
     QStatusBar* statusBar_ = nullptr;
     QMenu* materialMenu_ = nullptr;
     QMenu* recentMenu_ = nullptr;

@@ -130,8 +130,9 @@ void MaterialInForce::setSessionMemory(SessionMemory* memory) {
 
 void MaterialInForce::useMaterial(const MaterialData& material) {
     material_ = material;
+    // The form's fields; the material changes none of the geometry's.
     FieldTexts texts;
-    for (std::size_t i = 0; i < texts.size(); ++i)
+    for (std::size_t i = 0; i < edits_.size(); ++i)
         texts[i] = edits_[i]->text().toStdString();
     ShowChosenMaterial(material_, texts, separator_());
     for (const Field field : kThermalFields) {

@@ -36,8 +36,8 @@ class MaterialInForce : public QObject {
 
 public:
     // The window's input fields and their labels, indexed by Field.
-    using Edits = std::array<QLineEdit*, kFieldCount>;
-    using Labels = std::array<QLabel*, kFieldCount>;
+    using Edits = std::array<QLineEdit*, kFormFieldCount>;
+    using Labels = std::array<QLabel*, kFormFieldCount>;
 
     // `window` is the parent of the dialogs and `group` the input group whose tooltip names the
     // material; `separator` gives the decimal separator in force; messages go to `presenter`.

@@ -1,6 +1,7 @@
 #include "app/SolveForDialog.h"
 
 #include "app/Main_S.h"
+#include "app/viewer/ResultsWindowRegistry.h"
 #include "core/DerivedUnits.h"
 #include "core/base/DisplayNumbers.h"
 #include "widgets/ScreenSize.h"
@@ -27,6 +28,13 @@
 namespace quorvane {
 
 namespace {
+
+const DerivedQuantity& FirstWithCaption(const DerivedQuantity& quantity) {
+    for (const DerivedQuantity& q : kDerivedQuantities)
+        if (q.caption == quantity.caption)
+            return q;
+    return quantity;
+}
 
 // How a search ended: the value found, or the core's words why there is none.
 using GoalSeekOutcome = std::variant<GoalSeekResult, QString>;
@@ -60,27 +68,27 @@ SolveForDialog::SolveForDialog(TForm1& window) : QDialog(&window), window_(windo
     auto* form = new QFormLayout;
     input_ = new QComboBox(this);
     input_->setObjectName(QStringLiteral("input"));
+    // The form's fields, whose edits take what is found; the geometry's sizes are searched
+    // by the batch tool.
     for (const InputField& field : kInputFields)
-        if (field.kind == FieldKind::Real && field.editable)
+        if (field.kind == FieldKind::Real && field.editable &&
+            static_cast<int>(field.field) < kFormFieldCount)
             input_->addItem(FieldText(field), static_cast<int>(field.field));
     form->addRow(tr("&Input to change"), input_);
     result_ = new QComboBox(this);
     result_->setObjectName(QStringLiteral("result"));
-    QString heading; // of the rows that tell more of the one before ("  at height ...")
     for (std::size_t k = 0; k < kDerivedQuantities.size(); ++k) {
         const DerivedQuantity& q = kDerivedQuantities[k];
-        const QString text = QString::fromStdString(DerivedQuantityText(q, CoreUnitText(q)));
-        if (!text.startsWith(QLatin1Char(' ')))
-            heading = QString::fromLatin1(q.caption.data(), qsizetype(q.caption.size()));
-        // A list has no indentation to say whose height it is: the heading says it.
-        result_->addItem(text.startsWith(QLatin1Char(' '))
-                             ? heading + QStringLiteral(", ") + text.trimmed()
-                             : text,
-                         int(k));
+        // A quantity the core gives twice (the inlet pressure in kgf/cm2 and in MPa) is
+        // offered once, in the unit chosen.
+        if (&FirstWithCaption(q) != &q)
+            continue;
+        result_->addItem(QString(), int(k));
         result_->setItemData(result_->count() - 1,
                              QString::fromLatin1(q.name.data(), qsizetype(q.name.size())),
                              Qt::ToolTipRole);
     }
+    showUnits();
     form->addRow(tr("&Result"), result_);
     target_ = new QLineEdit(this);
     target_->setObjectName(QStringLiteral("target"));
@@ -155,7 +163,8 @@ bool SolveForDialog::choose(Field input, std::string_view result) {
     if (i < 0 || q == nullptr)
         return false;
     input_->setCurrentIndex(i);
-    result_->setCurrentIndex(result_->findData(int(q - kDerivedQuantities.data())));
+    result_->setCurrentIndex(
+        result_->findData(int(&FirstWithCaption(*q) - kDerivedQuantities.data())));
     return true;
 }
 
@@ -196,7 +205,8 @@ bool SolveForDialog::solve() {
         status_->setText(tr("The target value is not a number."));
         return false;
     }
-    request.targetValue = *target;
+    // Typed in the unit shown; the search takes the core's.
+    request.targetValue = *target / ConvertedValue(*request.target, 1.0, units_);
     if (rangeGiven_->isChecked()) {
         const auto from = ParseReal(from_->text().toStdString(), separator);
         const auto to = ParseReal(to_->text().toStdString(), separator);
@@ -254,7 +264,7 @@ void SolveForDialog::stepped(const JobProgress& step) {
     };
     runs_->setItem(row, 0, cell(QString::number(runs)));
     runs_->setItem(row, 1, cell(number(input)));
-    runs_->setItem(row, 2, cell(number(result)));
+    runs_->setItem(row, 2, cell(number(shownResult(result))));
     runs_->scrollToBottom();
     status_->setText(runs == 1 ? tr("Searching: 1 run made...")
                                : tr("Searching: %1 runs made...").arg(runs));
@@ -267,7 +277,7 @@ void SolveForDialog::found(const GoalSeekResult& found) {
     ended(tr("Found: %1 = %2\nResult reached: %3 = %4\nRuns: %5")
               .arg(input_->itemText(field),
                    QString::fromStdString(FormatShortest(found.value, separator)),
-                   result_->currentText(), number(found.reached))
+                   result_->currentText(), number(shownResult(found.reached)))
               .arg(found.runs));
 }
 
@@ -283,6 +293,34 @@ void SolveForDialog::copyIntoField() {
     QLineEdit* edit = window_.Edit(static_cast<int>(searchedField_) + 1);
     edit->setText(QString::fromStdString(FormatShortest(*found_, window_.decimalSeparator())));
     edit->setCursorPosition(0);
+}
+
+void SolveForDialog::showUnits() {
+    units_ = window_.resultsWindows().units();
+    QString heading; // of the rows that tell more of the one before ("  at height ...")
+    for (int i = 0; i < result_->count(); ++i) {
+        const DerivedQuantity& q = kDerivedQuantities[std::size_t(result_->itemData(i).toInt())];
+        const QString text =
+            QString::fromStdString(DerivedQuantityText(q, UnitText(q.kind, units_)));
+        if (!text.startsWith(QLatin1Char(' ')))
+            heading = QString::fromLatin1(q.caption.data(), qsizetype(q.caption.size()));
+        // A list has no indentation to say whose height it is: the heading says it.
+        result_->setItemText(i, text.startsWith(QLatin1Char(' '))
+                                    ? heading + QStringLiteral(", ") + text.trimmed()
+                                    : text);
+    }
+}
+
+double SolveForDialog::shownResult(double coreValue) const {
+    return ConvertedValue(kDerivedQuantities[std::size_t(result_->currentData().toInt())],
+                          coreValue, units_);
+}
+
+void SolveForDialog::showEvent(QShowEvent* event) {
+    // The units chosen in a results window since the dialog was last shown.
+    if (!searching())
+        showUnits();
+    QDialog::showEvent(event);
 }
 
 void SolveForDialog::hideEvent(QHideEvent* event) {

@@ -4,9 +4,11 @@
 // group's context menu and Ctrl+G, so that the window keeps its fixed layout. The search runs
 // on a worker thread (BackgroundTask): the dialog shows each run as it comes and can cancel,
 // and the value found can be copied into its field. The inputs offered are the real fields the
-// user can edit; the results, every derived quantity in the unit the core gives it in.
+// user can edit; the results, every derived quantity in the units chosen for the results
+// windows (the program's or SI), in which the target is typed and the runs are shown.
 
 #include "core/CalculationInputs.h"
+#include "core/DerivedUnits.h"
 #include "core/GoalSeek.h"
 #include "widgets/BackgroundTask.h"
 
@@ -63,6 +65,7 @@ signals:
     void searchEnded();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -71,12 +74,17 @@ private:
     void ended(const QString& status);
     void setSearching(bool searching);
     QString number(double value) const;
+    // Names the results in the units chosen now.
+    void showUnits();
+    // A value of the result chosen, from the core's unit into the one shown.
+    double shownResult(double coreValue) const;
 
     TForm1& window_;
     BackgroundTask search_;
     int runsMade_ = 0; // by the search running, or the last one
     Field searchedField_ = Field::FlowRate;
     std::optional<double> found_;
+    DerivedUnits units_;
     QComboBox* input_ = nullptr;
     QComboBox* result_ = nullptr;
     QLineEdit* target_ = nullptr;

@@ -9,6 +9,9 @@
 // run's wall shear rate (tube) or mean velocity (annulus): beside BM_DefaultRun they show what
 // a round channel costs against the slit's march.
 //
+// BM_TubeRunWithFile and BM_AnnulusRunWithFile are BM_DefaultRunWithFile with the geometry's
+// default sizes (a tube of 1 cm radius, an annulus from 1 to 1.5 cm, 50 cm long).
+//
 // BM_ViscosityFloor makes as many ViscosityAt calls as the largest grid's march makes
 // evaluations, at temperatures and shear rates like the march's: no march can take less time
 // than that, so BM_LargestGrid / BM_ViscosityFloor, both from the same run of this program,
@@ -91,6 +94,28 @@ void BM_DefaultRunWithFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DefaultRunWithFile)->Unit(benchmark::kMillisecond);
+
+// The same whole run with --geometry tube or annulus and that geometry's default sizes, as
+// the batch tool performs it: beside BM_DefaultRunWithFile, what the geometry costs a user.
+void RunGeometryWithFile(benchmark::State& state, const char* geometry) {
+    const quorvane::testing::TempDir dir;
+    quorvane::CalculationInputs in = Inputs("20", "50");
+    in.Geometry = geometry;
+    in.SaveFileName = dir / "result.txt";
+    for (auto _ : state) {
+        const quorvane::RunOutcome outcome = quorvane::RunValidated(in, '.');
+        if (outcome.status != quorvane::RunStatus::Finished)
+            state.SkipWithError(outcome.message.c_str());
+    }
+}
+void BM_TubeRunWithFile(benchmark::State& state) {
+    RunGeometryWithFile(state, "tube");
+}
+BENCHMARK(BM_TubeRunWithFile)->Unit(benchmark::kMillisecond);
+void BM_AnnulusRunWithFile(benchmark::State& state) {
+    RunGeometryWithFile(state, "annulus");
+}
+BENCHMARK(BM_AnnulusRunWithFile)->Unit(benchmark::kMillisecond);
 
 // The default case with a Cross-WLF melt of about the built-in viscosity at 285 degC (a data
 // sheet's polystyrene-like set: n 0.25, tau* 30.8 kPa, D1 3.4e11 Pa.s at D2 373.15 K, A1 25.7,

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QImage>
@@ -168,12 +169,19 @@ std::optional<PlotFormat> PlotFormatOf(const std::string& path) {
     return std::nullopt;
 }
 
-QByteArray RenderFitPlot(const ViscosityCurves& curves, const QString& title, PlotFormat format,
+QByteArray RenderFitPlot(const ViscosityCurves& curves, const QString& fullTitle, PlotFormat format,
                          QSize size) {
     QGraphicsScene scene;
     // Drawn off screen, with no desktop to follow: the light look, on white.
     const ChartLook look = LightChartLook();
+    // A title is laid out at a cost that grows with the square of its length (60,000
+    // characters took gigabytes); no more than fits the width is ever shown.
+    QString title = fullTitle.left(kLongestPlotTitle);
     QChart* top = NewFitChart(curves, title, look);
+    title = QFontMetricsF(top->titleFont())
+                .elidedText(fullTitle.size() > title.size() ? title + QChar(0x2026) : title,
+                            Qt::ElideRight, size.width() * 0.9);
+    top->setTitle(title);
     QChart* bottom = NewResidualChart(curves, look);
     scene.addItem(top); // the scene owns the charts from here
     scene.addItem(bottom);

@@ -44,8 +44,12 @@ std::optional<PlotFormat> PlotFormatOf(const std::string& path);
 // The size of a drawn plot, in pixels: the viscosity chart over two thirds of it.
 inline constexpr QSize kPlotSize{900, 960};
 
+// The most characters of a plot's title laid out: more never fit its width.
+inline constexpr int kLongestPlotTitle = 400;
+
 // Both charts, the residuals below, drawn in the light look into the bytes of an SVG or PNG
-// file. Needs a QApplication; the offscreen platform will do.
+// file; a title wider than the plot is cut short with an ellipsis. Needs a QApplication; the
+// offscreen platform will do.
 QByteArray RenderFitPlot(const ViscosityCurves& curves, const QString& title, PlotFormat format,
                          QSize size = kPlotSize);
 

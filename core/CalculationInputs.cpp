@@ -218,6 +218,62 @@ bool ReadCalculationInputs(const FieldTexts& texts, char decimalSeparator, Calcu
     return ReadFields(texts, decimalSeparator, in) == nullptr;
 }
 
+namespace {
+
+// Whether a field passes its lower test: a real strictly above 0 (a negative zero fails like
+// zero), a count above 1, a text not empty.
+bool PassesLowerTest(const InputField& row, const CalculationInputs& in) {
+    return row.kind == FieldKind::Real    ? in.*row.real > 0
+           : row.kind == FieldKind::Count ? in.*row.count > 1
+                                          : !(in.*row.text).empty();
+}
+
+struct Failure {
+    const InputField* row;
+    std::string_view message;
+};
+
+// The lower tests in field order, of the fields the geometry uses, then the upper bounds of
+// the counts.
+std::optional<Failure> FirstFailure(const CalculationInputs& in) {
+    const GapShape shape = ShapeOf(in);
+    for (const InputField& row : kInputFields)
+        if (!row.notValidMessage.empty() && FieldUsedBy(row.field, shape) &&
+            !PassesLowerTest(row, in))
+            return Failure{&row, row.notValidMessage};
+    for (const InputField& row : kInputFields)
+        if (row.maximum != 0 && in.*row.count > row.maximum)
+            return Failure{&row, row.tooLargeMessage};
+    return std::nullopt;
+}
+
+// What no one field says: a geometry of no known name, an annulus whose inner radius is not
+// below its outer one, a taper too steep for flow fully developed at each station.
+std::optional<std::string_view> GeometryFailure(const CalculationInputs& in) {
+    const GapShape shape = ShapeOf(in);
+    if (shape == GapShape::Annulus && !(in.InnerRadius < in.OuterRadius))
+        return kInnerRadiusTooLargeMessage;
+    if (shape == GapShape::TaperedSlit &&
+        !(TaperHalfAngleDegrees(GeometryOf(in)) <= kMaxTaperHalfAngleDegrees))
+        return kTaperTooSteepMessage;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string ValidRangeText(const InputField& row) {
+    switch (row.kind) {
+    case FieldKind::Real:
+        return "must be > 0";
+    case FieldKind::Count:
+        return row.maximum != 0 ? "must be 2 to " + std::to_string(row.maximum)
+                                : "must be 2 or more";
+    case FieldKind::Text:
+        break;
+    }
+    return "must not be empty";
+}
+
 std::optional<InputRejection>
 ReadValidCalculationInputs(const FieldTexts& texts, char decimalSeparator, CalculationInputs& in) {
     if (const InputField* row = ReadFields(texts, decimalSeparator, in))
@@ -226,26 +282,48 @@ ReadValidCalculationInputs(const FieldTexts& texts, char decimalSeparator, Calcu
             std::string(row->option) + ": \"" + texts[static_cast<std::size_t>(row->field)] +
                 (row->kind == FieldKind::Count ? "\" is not taken as a whole number"
                                                : "\" is not taken as a number")};
-    if (const auto message = ValidateCalculationInputs(in))
-        return InputRejection{*message, {}};
+    if (!in.Geometry.empty() && !GapShapeFromOption(in.Geometry))
+        return InputRejection{kGeometryNotCorrectMessage, "geometry: " + in.Geometry +
+                                                              "; must be slit, tapered-slit, tube "
+                                                              "or annulus"};
+    if (const auto failure = FirstFailure(in)) {
+        const InputField& row = *failure->row;
+        const std::string& text = texts[static_cast<std::size_t>(row.field)];
+        return InputRejection{failure->message, std::string(row.option) + ": " +
+                                                    (text.empty() ? std::string("\"\"") : text) +
+                                                    "; " + ValidRangeText(row)};
+    }
+    if (const auto failure = GeometryFailure(in))
+        return InputRejection{*failure, {}};
     return std::nullopt;
 }
 
-std::optional<std::string_view> ValidateCalculationInputs(const CalculationInputs& in) {
-    // The lower tests in field order: a real must be strictly above 0 (a negative zero fails
-    // like zero), a count above 1, a text not empty. The upper bounds of the counts follow.
-    for (const InputField& row : kInputFields) {
-        if (row.notValidMessage.empty())
-            continue;
-        const bool valid = row.kind == FieldKind::Real    ? in.*row.real > 0
-                           : row.kind == FieldKind::Count ? in.*row.count > 1
-                                                          : !(in.*row.text).empty();
-        if (!valid)
-            return row.notValidMessage;
+GapShape ShapeOf(const CalculationInputs& in) {
+    return GapShapeFromOption(in.Geometry).value_or(GapShape::Slit);
+}
+
+GapGeometry GeometryOf(const CalculationInputs& in) {
+    switch (ShapeOf(in)) {
+    case GapShape::Slit:
+        break;
+    case GapShape::TaperedSlit:
+        return TaperedSlitGeometry(in.SlitWidth, in.SlitOpening, in.SlitOpeningOutlet,
+                                   in.SlitHeight);
+    case GapShape::Tube:
+        return TubeGeometry(in.Radius, in.Length);
+    case GapShape::Annulus:
+        return AnnulusGeometry(in.InnerRadius, in.OuterRadius, in.Length);
     }
-    for (const InputField& row : kInputFields)
-        if (row.maximum != 0 && in.*row.count > row.maximum)
-            return row.tooLargeMessage;
+    return SlitGeometry(in.SlitWidth, in.SlitOpening, in.SlitHeight);
+}
+
+std::optional<std::string_view> ValidateCalculationInputs(const CalculationInputs& in) {
+    if (!in.Geometry.empty() && !GapShapeFromOption(in.Geometry))
+        return kGeometryNotCorrectMessage;
+    if (const auto failure = FirstFailure(in))
+        return failure->message;
+    if (const auto failure = GeometryFailure(in))
+        return *failure;
     return std::nullopt;
 }
 

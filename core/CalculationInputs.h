@@ -2,6 +2,7 @@
 // The run inputs: the one record a run reads, the conversions of the eighteen field texts
 // into it, and the ordered validity tests a run must pass before anything is written.
 
+#include "core/GapGeometry.h"
 #include "core/material/MaterialData.h"
 
 #include <array>
@@ -33,13 +34,22 @@ struct CalculationInputs {
     std::int32_t LayerCount = 0;          // layers across the opening: nodes 1..LayerCount+1
     std::int32_t HeightDivisionCount = 0; // divisions along the height
     std::string SaveFileName;             // result file path, exactly as typed
+    // The channel: "slit" (or empty), "tapered-slit", "tube" or "annulus". The slit fields
+    // above describe a slit and a tapered slit; a tube and an annulus have their own sizes.
+    std::string Geometry;
+    double SlitOpeningOutlet = 0; // cm, a tapered slit's opening at the outlet
+    double Radius = 0;            // cm, a tube's
+    double InnerRadius = 0;       // cm, an annulus's inner wall (wall 1)
+    double OuterRadius = 0;       // cm, an annulus's outer wall (wall 2)
+    double Length = 0;            // cm, a tube's or an annulus's length along the flow
+    double WallTemperature = 0;   // degC, a tube's one wall
     // The material, when it is not the built-in one; the five Sutterby and shift fields above
     // are then not used. Not one of the eighteen fields: a front end sets it.
     std::optional<MaterialData> Material;
 };
 
-// The eighteen input fields in the order they are read; kInputFields describes each. Field k is
-// fed by the window's Edit(k+1).
+// The input fields in the order they are read; kInputFields describes each. The eighteen of
+// the window's form come first, field k fed by its Edit(k+1); the geometry's follow.
 enum class Field : int {
     SlitWidth,
     SlitOpening,
@@ -59,8 +69,17 @@ enum class Field : int {
     WallTemperature2,
     InitialTemperature,
     SaveFileName,
+    Geometry,
+    SlitOpeningOutlet,
+    Radius,
+    InnerRadius,
+    OuterRadius,
+    Length,
+    WallTemperature,
 };
-inline constexpr int kFieldCount = 18;
+inline constexpr int kFieldCount = 25;
+// The fields of the window's form: Field::SlitWidth to Field::SaveFileName.
+inline constexpr int kFormFieldCount = 18;
 
 using FieldTexts = std::array<std::string, kFieldCount>;
 
@@ -80,7 +99,7 @@ std::optional<double> ParseReal(std::string_view text, char decimalSeparator);
 // number after "$", "x", "X", "0x" or "0X". Empty optional when the text is rejected.
 std::optional<std::int32_t> ParseCount(std::string_view text);
 
-// Converts the eighteen texts into the record in field order, storing each field as soon as
+// Converts the texts into the record in field order, storing each field as soon as
 // it is converted. On the first rejected text it stops and returns false: the fields before
 // it hold the new values, it and those after keep what they held.
 bool ReadCalculationInputs(const FieldTexts& texts, char decimalSeparator,
@@ -89,16 +108,28 @@ bool ReadCalculationInputs(const FieldTexts& texts, char decimalSeparator,
 // The message shown when a text cannot be converted.
 inline constexpr std::string_view kInputNotCorrectMessage = "Input value is not correct!";
 
-// The fifteen validity tests in order; the message of the first that fails, or nothing.
+// The validity tests in order: the geometry's name, then the fields the geometry uses (those of
+// the others are converted but not tested), then an annulus's radii and a taper's angle; the
+// message of the first that fails, or nothing. A slit's tests are the fifteen of the form.
 std::optional<std::string_view> ValidateCalculationInputs(const CalculationInputs& inputs);
 
-// Why a record of texts cannot run: the message the window shows and, for a text that does
-// not convert, which option's text it is ("layers: "1.5" is not taken as a whole number"),
-// for a front end that can say more than the window does.
+struct InputField; // core/InputFields.h
+
+// What a field's validity test accepts, as a tool's messages say it: "must be > 0",
+// "must be 2 to 100", "must not be empty".
+std::string ValidRangeText(const InputField& field);
+
+// Why a record of texts cannot run: the message the window shows and, for a front end that
+// can say more than the window does, which option's text it is and why: "layers: "1.5" is
+// not taken as a whole number", "flow-rate: -5; must be > 0".
 struct InputRejection {
     std::string_view message;
     std::string detail;
 };
+
+// The geometry of the record: its shape (a slit when the name is empty or unknown) and sizes.
+GapShape ShapeOf(const CalculationInputs& inputs);
+GapGeometry GeometryOf(const CalculationInputs& inputs);
 
 // ReadCalculationInputs, then ValidateCalculationInputs: why the record cannot run, or
 // nothing when it can.

@@ -1,14 +1,17 @@
 #include "core/DerivedResults.h"
 
-#include "core/FlowSolver.h"
+#include "core/GeometryRun.h"
 #include "core/ResultFile.h"
 #include "core/base/Precision.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace quorvane {
 
 namespace {
+
+constexpr Ext kPi = std::numbers::pi_v<long double>;
 
 // What needs only the inputs, the pressure drop and the outlet average.
 void FillFromEnds(DerivedResults& d, const CalculationInputs& in, double inletPressure,
@@ -17,12 +20,33 @@ void FillFromEnds(DerivedResults& d, const CalculationInputs& in, double inletPr
     d.inletPressureMPa = Store(Ext(inletPressure) * kMegapascalPerKgfCm2);
     d.outletAverageTemperature = averageTemperature;
     d.temperatureRise = Store(Ext(averageTemperature) - in.InitialTemperature);
-    const Ext q = in.FlowRate;        // cm3/s
-    const Ext w = in.SlitWidth;       // cm
-    const Ext h = in.SlitOpening;     // cm
-    const Ext length = in.SlitHeight; // cm
-    d.apparentWallShearRate = Store(6 * q / (w * h * h));
-    d.residenceTime = Store(w * h * length / q);
+    const Ext q = in.FlowRate; // cm3/s
+    const GapGeometry g = GeometryOf(in);
+    const Ext length = g.length; // cm
+    switch (g.shape) {
+    case GapShape::Slit:
+    case GapShape::TaperedSlit: {
+        const Ext w = g.width;
+        const Ext inlet = g.opening;
+        const Ext outlet = g.shape == GapShape::Slit ? inlet : Ext(g.outletOpening);
+        d.apparentWallShearRate = Store(6 * q / (w * outlet * outlet));
+        d.residenceTime = Store(w * (inlet + outlet) / 2 * length / q);
+        break;
+    }
+    case GapShape::Tube: {
+        const Ext r = g.radius;
+        d.apparentWallShearRate = Store(4 * q / (kPi * r * r * r));
+        d.residenceTime = Store(kPi * r * r * length / q);
+        break;
+    }
+    case GapShape::Annulus: {
+        const Ext ri = g.innerRadius;
+        const Ext ro = g.outerRadius;
+        d.apparentWallShearRate = Store(6 * q / (kPi * (ro + ri) * (ro - ri) * (ro - ri)));
+        d.residenceTime = Store(kPi * (ro * ro - ri * ri) * length / q);
+        break;
+    }
+    }
     // Pressure drop in Pa times the flow in m3/s.
     const Ext pressurePa =
         Ext(inletPressure) * kGramForcePerKilogramForce * kPascalPerGramForcePerCm2;
@@ -36,16 +60,27 @@ void FillFromEnds(DerivedResults& d, const CalculationInputs& in, double inletPr
 
 // Heat into the melt through one wall over its whole area, in W: the conduction -k dT/dn with n
 // the distance from the wall into the melt (one-sided difference, second order in the node
-// spacing), integrated down the height by the trapezoid rule and across the width.
-double WallHeatFlow(const CalculationInputs& in, const StationTable& t, bool firstWall) {
+// spacing), times the wall's perimeter, integrated down the channel by the trapezoid rule.
+// Nothing for a tube's wall 1, its axis.
+std::optional<double> WallHeatFlow(const CalculationInputs& in, const StationTable& t,
+                                   bool firstWall) {
+    const GapGeometry g = GeometryOf(in);
+    Ext perimeter = g.width;
+    if (g.shape == GapShape::Tube) {
+        if (firstWall)
+            return std::nullopt;
+        perimeter = 2 * kPi * g.radius;
+    } else if (g.shape == GapShape::Annulus) {
+        perimeter = 2 * kPi * (firstWall ? g.innerRadius : g.outerRadius);
+    }
     const int n = t.nodeCount();
-    const Ext dy = Ext(in.SlitOpening) / (n - 1);
     const int wall = firstWall ? 1 : n;
     const int next = firstWall ? 2 : n - 1;
     const int third = firstWall ? 3 : n - 2;
     Ext integral = 0;
     Ext previous = 0;
     for (int s = 1; s <= t.stationCount(); ++s) {
+        const Ext dy = Ext(GapSize(g, t.z(s))) / (n - 1);
         // d T / d(distance into the melt) at the wall; the flux into the melt is -k times it.
         const Ext gradient =
             n >= 3 ? (-3 * Ext(t.temperature(wall, s)) + 4 * Ext(t.temperature(next, s)) -
@@ -57,7 +92,7 @@ double WallHeatFlow(const CalculationInputs& in, const StationTable& t, bool fir
             integral += (previous + flux) / 2 * (Ext(t.z(s)) - t.z(s - 1));
         previous = flux;
     }
-    return Store(integral * in.SlitWidth * kJoulePerCalorie);
+    return Store(integral * perimeter * kJoulePerCalorie);
 }
 
 } // namespace
@@ -75,17 +110,27 @@ DerivedResults ComputeDerivedResults(const CalculationInputs& in, const StationT
     DerivedResults d;
     FillFromEnds(d, in, t.pressure(1), averageTemperature);
 
-    int hotNode = 1;
-    int hotStation = 1;
-    for (int s = 1; s <= t.stationCount(); ++s)
-        for (int i = 1; i <= t.nodeCount(); ++i)
-            if (t.temperature(i, s) > t.temperature(hotNode, hotStation)) {
-                hotNode = i;
-                hotStation = s;
-            }
-    d.maximumTemperature = t.temperature(hotNode, hotStation);
-    d.maximumTemperatureHeight = t.z(hotStation);
-    d.maximumTemperaturePosition = Store(Ext(in.SlitOpening) * (hotNode - 1) / (t.nodeCount() - 1));
+    const auto hottest = [&](int first, int last, std::optional<double>& temperature,
+                             std::optional<double>& height, std::optional<double>& position) {
+        if (first > last)
+            return;
+        int hotNode = first;
+        int hotStation = 1;
+        for (int s = 1; s <= t.stationCount(); ++s)
+            for (int i = first; i <= last; ++i)
+                if (t.temperature(i, s) > t.temperature(hotNode, hotStation)) {
+                    hotNode = i;
+                    hotStation = s;
+                }
+        temperature = t.temperature(hotNode, hotStation);
+        height = t.z(hotStation);
+        position = Store(Ext(GapSize(GeometryOf(in), t.z(hotStation))) * (hotNode - 1) /
+                         (t.nodeCount() - 1));
+    };
+    hottest(1, t.nodeCount(), d.maximumTemperature, d.maximumTemperatureHeight,
+            d.maximumTemperaturePosition);
+    hottest(2, t.nodeCount() - 1, d.interiorMaximumTemperature, d.interiorMaximumTemperatureHeight,
+            d.interiorMaximumTemperaturePosition);
 
     if (!flow.empty()) {
         const StationFlow& inlet = flow.front();
@@ -101,15 +146,30 @@ DerivedResults ComputeDerivedResults(const CalculationInputs& in, const StationT
         d.wallShearStress2Inlet = pascal(inlet.wallShearStress2);
         d.wallShearStress1Outlet = pascal(outlet.wallShearStress1);
         d.wallShearStress2Outlet = pascal(outlet.wallShearStress2);
+        d.slipVelocity1Inlet = inlet.slipVelocity1;
+        d.slipVelocity2Inlet = inlet.slipVelocity2;
+        d.slipVelocity1Outlet = outlet.slipVelocity1;
+        d.slipVelocity2Outlet = outlet.slipVelocity2;
+        if (ShapeOf(in) == GapShape::Tube)
+            for (const DerivedMember member :
+                 {&DerivedResults::wallShearRate1Inlet, &DerivedResults::wallShearRate1Outlet,
+                  &DerivedResults::wallShearStress1Inlet, &DerivedResults::wallShearStress1Outlet,
+                  &DerivedResults::slipVelocity1Inlet, &DerivedResults::slipVelocity1Outlet})
+                d.*member = std::nullopt;
     }
     d.wallHeatFlow1 = WallHeatFlow(in, t, true);
     d.wallHeatFlow2 = WallHeatFlow(in, t, false);
+    // rho cp Q in W/K: g/cm3 x cal/(g.K) x cm3/s = cal/(s.K).
+    const Ext enthalpyGain = Ext(in.Density) * in.SpecificHeat * in.FlowRate * kJoulePerCalorie *
+                             (Ext(averageTemperature) - in.InitialTemperature);
+    d.energyImbalance =
+        Store(Ext(*d.wallHeatFlow1) + *d.wallHeatFlow2 + *d.viscousDissipation - enthalpyGain);
     return d;
 }
 
 DerivedResults RunAndDerive(const CalculationInputs& inputs, const SolverSettings& settings) {
-    const MarchResult run = SolveSlitFlow(inputs, settings);
-    return ComputeDerivedResults(inputs, *run.table, run.flow, FlowAveragedTemperature(*run.table));
+    const MarchResult run = SolveRunFlow(inputs, settings);
+    return ComputeDerivedResults(inputs, *run.table, run.flow, OutletAverageTemperature(run));
 }
 
 DerivedResults DerivedResultsOfFile(const ResultContents& file) {

@@ -3,8 +3,10 @@
 // in kgf/cm2 and MPa, the outlet temperature and its rise, the hottest point, the shear rate and
 // stress at both walls at the inlet and the outlet, the apparent wall shear rate, the residence
 // time, the viscous dissipation with its adiabatic temperature rise, and the heat flow through
-// each wall. The batch tool's summary, its JSON and the windows iterate kDerivedQuantities.
-// The result file does not change.
+// each wall, and the melt's slip velocity on each wall at the inlet and the outlet. Each
+// geometry has its own apparent wall shear rate and volume; a tube's one wall is wall 2 (node 1
+// lies on its axis), and its wall-1 quantities are empty. The batch tool's summary, its JSON and
+// the windows iterate kDerivedQuantities. The result file does not change.
 //
 // Names are snake case with the unit last. Stresses, powers and pressures are in SI (with the
 // pressure also in the program's kgf/cm2); temperatures in degC, lengths in cm as the inputs.
@@ -40,12 +42,27 @@ struct DerivedResults {
     std::optional<double> wallShearStress2Inlet;
     std::optional<double> wallShearStress1Outlet;
     std::optional<double> wallShearStress2Outlet;
-    std::optional<double> apparentWallShearRate;    // 6 Q / (W H^2), 1/s
-    std::optional<double> residenceTime;            // W H L / Q, s
+    // 1/s: slit 6 Q / (W H^2), tapered slit the same at the outlet's opening, tube
+    // 4 Q / (pi R^3), annulus the slit's with W = pi (Ro + Ri) and H = Ro - Ri.
+    std::optional<double> apparentWallShearRate;
+    std::optional<double> residenceTime;            // the channel's volume over the flow rate, s
     std::optional<double> viscousDissipation;       // pressure drop x flow rate, W
     std::optional<double> adiabaticTemperatureRise; // pressure drop / (rho cp), K
     std::optional<double> wallHeatFlow1; // into the melt through wall 1 over the whole wall, W
     std::optional<double> wallHeatFlow2; // the same through wall 2, W
+    // The hottest node inside the melt, the walls' nodes left out (maximumTemperature may be a
+    // wall's own temperature): degC, cm below the inlet, cm from wall 1.
+    std::optional<double> interiorMaximumTemperature;
+    std::optional<double> interiorMaximumTemperatureHeight;
+    std::optional<double> interiorMaximumTemperaturePosition;
+    // Heat in through both walls plus the viscous dissipation, less the enthalpy the flow
+    // gains (rho cp Q times the rise of the flow-averaged temperature), W: what the march's
+    // energy balance leaves open.
+    std::optional<double> energyImbalance;
+    std::optional<double> slipVelocity1Inlet; // the melt's velocity on wall 1, cm/s
+    std::optional<double> slipVelocity2Inlet;
+    std::optional<double> slipVelocity1Outlet;
+    std::optional<double> slipVelocity2Outlet;
 };
 
 // The kind of quantity, for a window that shows values in the program's units or in SI.
@@ -58,6 +75,7 @@ enum class DerivedKind {
     Stress,                // Pa (program: gf/cm2)
     Time,                  // s
     Power,                 // W (program: cal/s)
+    Velocity,              // cm/s (SI: m/s)
 };
 
 struct DerivedQuantity {
@@ -67,7 +85,7 @@ struct DerivedQuantity {
     std::optional<double> DerivedResults::*member;
 };
 
-inline constexpr std::array<DerivedQuantity, 21> kDerivedQuantities = {{
+inline constexpr std::array<DerivedQuantity, 25> kDerivedQuantities = {{
     {"inlet_pressure_kgf_cm2", "Inlet pressure (pressure drop)", DerivedKind::Pressure,
      &DerivedResults::inletPressureKgfCm2},
     {"inlet_pressure_mpa", "Inlet pressure (pressure drop)", DerivedKind::Pressure,
@@ -76,7 +94,7 @@ inline constexpr std::array<DerivedQuantity, 21> kDerivedQuantities = {{
      &DerivedResults::outletAverageTemperature},
     {"temperature_rise_c", "Temperature rise over the inlet", DerivedKind::TemperatureDifference,
      &DerivedResults::temperatureRise},
-    {"maximum_temperature_c", "Highest melt temperature", DerivedKind::Temperature,
+    {"maximum_temperature_c", "Highest temperature, walls included", DerivedKind::Temperature,
      &DerivedResults::maximumTemperature},
     {"maximum_temperature_height_cm", "  at height below the inlet", DerivedKind::Length,
      &DerivedResults::maximumTemperatureHeight},
@@ -98,7 +116,7 @@ inline constexpr std::array<DerivedQuantity, 21> kDerivedQuantities = {{
      &DerivedResults::wallShearStress1Outlet},
     {"wall_2_shear_stress_outlet_pa", "Wall 2 shear stress at the outlet", DerivedKind::Stress,
      &DerivedResults::wallShearStress2Outlet},
-    {"apparent_wall_shear_rate_1_s", "Apparent wall shear rate 6Q/(W H^2)", DerivedKind::ShearRate,
+    {"apparent_wall_shear_rate_1_s", "Apparent wall shear rate", DerivedKind::ShearRate,
      &DerivedResults::apparentWallShearRate},
     {"residence_time_s", "Mean residence time", DerivedKind::Time, &DerivedResults::residenceTime},
     {"viscous_dissipation_w", "Viscous dissipation (pressure drop x flow rate)", DerivedKind::Power,
@@ -109,6 +127,22 @@ inline constexpr std::array<DerivedQuantity, 21> kDerivedQuantities = {{
      &DerivedResults::wallHeatFlow1},
     {"wall_2_heat_flow_w", "Heat flow into the melt through wall 2", DerivedKind::Power,
      &DerivedResults::wallHeatFlow2},
+    {"interior_peak_temperature_c", "Hottest point inside the melt, walls left out",
+     DerivedKind::Temperature, &DerivedResults::interiorMaximumTemperature},
+    {"interior_peak_height_cm", "  its height below the inlet", DerivedKind::Length,
+     &DerivedResults::interiorMaximumTemperatureHeight},
+    {"interior_peak_position_cm", "  its distance from wall 1", DerivedKind::Length,
+     &DerivedResults::interiorMaximumTemperaturePosition},
+    {"energy_imbalance_w", "Energy imbalance: heat in + dissipation - enthalpy gained",
+     DerivedKind::Power, &DerivedResults::energyImbalance},
+    {"wall_1_slip_velocity_inlet_cm_s", "Wall 1 slip velocity at the inlet", DerivedKind::Velocity,
+     &DerivedResults::slipVelocity1Inlet},
+    {"wall_2_slip_velocity_inlet_cm_s", "Wall 2 slip velocity at the inlet", DerivedKind::Velocity,
+     &DerivedResults::slipVelocity2Inlet},
+    {"wall_1_slip_velocity_outlet_cm_s", "Wall 1 slip velocity at the outlet",
+     DerivedKind::Velocity, &DerivedResults::slipVelocity1Outlet},
+    {"wall_2_slip_velocity_outlet_cm_s", "Wall 2 slip velocity at the outlet",
+     DerivedKind::Velocity, &DerivedResults::slipVelocity2Outlet},
 }};
 
 // The quantity called `name`, if any.

@@ -22,7 +22,7 @@ struct KindUnits {
     double siPerCore;
 };
 
-constexpr std::array<KindUnits, 8> kKindUnits = {{
+constexpr std::array<KindUnits, 9> kKindUnits = {{
     {DerivedKind::Pressure, "kgf/cm2", "kgf/cm2", 1.0, "MPa", kMegapascalPerKgfCm2},
     {DerivedKind::Temperature, "degC", "degC", 1.0, "degC", 1.0},
     {DerivedKind::TemperatureDifference, "K", "K", 1.0, "K", 1.0},
@@ -31,6 +31,7 @@ constexpr std::array<KindUnits, 8> kKindUnits = {{
     {DerivedKind::Stress, "Pa", "gf/cm2", 1.0 / kPascalPerGramForcePerCm2, "Pa", 1.0},
     {DerivedKind::Time, "s", "s", 1.0, "s", 1.0},
     {DerivedKind::Power, "W", "cal/s", 1.0 / kJoulePerCalorie, "W", 1.0},
+    {DerivedKind::Velocity, "cm/s", "cm/s", 1.0, "m/s", 1.0 / kCentimetresPerMetre},
 }};
 
 constexpr bool KindRowsInOrder() {

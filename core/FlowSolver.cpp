@@ -480,7 +480,8 @@ MarchResult March(const CalculationInputs& inputs, const SolverSettings& setting
         tab.pressure(station) = Store(Ext(tab.pressure(station)) - outlet);
     ThrowIfArithmeticFault(c.StationCount);
 
-    return MarchResult{std::move(table), s.ViscosityEvaluations, MarchNotes(s), std::move(flow)};
+    return MarchResult{
+        std::move(table), s.ViscosityEvaluations, MarchNotes(s), std::move(flow), {}};
 }
 
 } // namespace

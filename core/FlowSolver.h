@@ -162,6 +162,9 @@ struct MarchResult {
     std::int64_t viscosityEvaluations = 0;
     RunNotes notes;                // what the user should know about the result
     std::vector<StationFlow> flow; // one per station, the inlet first
+    // The flow-averaged outlet temperature of the gap solver, which weighs each cell by its
+    // area; the slit's march leaves it empty and FlowAveragedTemperature gives it.
+    std::optional<double> mixingCupTemperature;
 };
 
 // The whole march for validated inputs, with the record's material (or the built-in law). A

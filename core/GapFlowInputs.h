@@ -3,8 +3,8 @@
 // grid, in the program's units (cm, s, gf, cal, degC).
 
 #include "core/GapGeometry.h"
-#include "core/WallSlip.h"
 #include "core/material/MaterialData.h"
+#include "core/material/WallSlip.h"
 
 #include <array>
 #include <optional>

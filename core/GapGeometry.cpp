@@ -78,6 +78,28 @@ const char* GapShapeName(GapShape shape) {
     return "gap";
 }
 
+const char* GapShapeOption(GapShape shape) {
+    switch (shape) {
+    case GapShape::Slit:
+        return "slit";
+    case GapShape::TaperedSlit:
+        return "tapered-slit";
+    case GapShape::Tube:
+        return "tube";
+    case GapShape::Annulus:
+        return "annulus";
+    }
+    return "slit";
+}
+
+std::optional<GapShape> GapShapeFromOption(std::string_view option) {
+    for (const GapShape shape :
+         {GapShape::Slit, GapShape::TaperedSlit, GapShape::Tube, GapShape::Annulus})
+        if (option == GapShapeOption(shape))
+            return shape;
+    return std::nullopt;
+}
+
 bool IsRound(GapShape shape) {
     return shape == GapShape::Tube || shape == GapShape::Annulus;
 }

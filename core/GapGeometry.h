@@ -13,6 +13,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvane {
@@ -52,6 +53,11 @@ std::optional<std::string> CheckGapGeometry(const GapGeometry& geometry);
 
 // The shape's name as messages write it: "slit", "tapered slit", "tube", "annulus".
 const char* GapShapeName(GapShape shape);
+
+// The shape's name as inputs and options give it: "slit", "tapered-slit", "tube", "annulus";
+// and the shape of such a name, if any.
+const char* GapShapeOption(GapShape shape);
+std::optional<GapShape> GapShapeFromOption(std::string_view option);
 
 // True for the tube and the annulus, whose energy balance carries the radius.
 bool IsRound(GapShape shape);

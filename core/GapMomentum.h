@@ -20,8 +20,8 @@
 #include "core/GapLevel.h"
 #include "core/GapShearRate.h"
 #include "core/GapSolverSettings.h"
-#include "core/WallSlip.h"
 #include "core/material/Models.h"
+#include "core/material/WallSlip.h"
 
 #include <array>
 #include <cstdint>

@@ -3,11 +3,17 @@
 #include "core/InputFields.h"
 #include "core/base/Errors.h"
 #include "core/base/NumberText.h"
+#include "core/material/Laws.h"
+#include "core/material/Shifts.h"
 
 #include <boost/math/tools/toms748_solve.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <span>
+#include <string_view>
 
 namespace quorvane {
 
@@ -17,8 +23,43 @@ namespace {
 // a factor of about a million either way.
 constexpr int kMaxExpansions = 20;
 
+// Near a target of 0 the tolerance relative to the target vanishes: it is then relative to
+// this fraction of the largest result the search has seen (a wall's heat flow of 1000 W sought
+// to 0 is found within a thousandth of a watt at the default 1e-6).
+constexpr double kZeroTargetScale = 1e-3;
+// Once the result is seen to move in steps (two runs at different inputs give exactly the same
+// result), a bracket this narrow, relative to the input, names the step.
+constexpr double kStepBracket = 1e-9;
+
 std::string Text(double value) {
     return FormatShortest(value, '.');
+}
+
+// The range the built-in melt's law or shift keeps a coefficient in (the Sutterby exponent a
+// in [0, 1), eta0 and b above 0); any other input has the field's own test.
+Range RangeOf(Field field) {
+    const auto of = [](std::span<const ParameterInfo> params, std::string_view key) {
+        for (const ParameterInfo& p : params)
+            if (p.key == key)
+                return p.range;
+        return Range::Finite;
+    };
+    const std::span<const ParameterInfo> law = SutterbyLawDefinition().parameters;
+    const std::span<const ParameterInfo> shift = ArrheniusAABBShiftDefinition().parameters;
+    switch (field) {
+    case Field::SutterbyEta0:
+        return of(law, "eta0");
+    case Field::SutterbyA:
+        return of(law, "a");
+    case Field::SutterbyB:
+        return of(law, "b");
+    case Field::ShiftAA:
+        return of(shift, "aa");
+    case Field::ShiftBB:
+        return of(shift, "bb");
+    default:
+        return Range::Finite;
+    }
 }
 
 class Search {
@@ -26,7 +67,7 @@ public:
     Search(const CalculationInputs& base, const GoalSeekRequest& request, const CancelToken* cancel,
            const ProgressReport& progress)
         : inputs_(base), request_(request), cancel_(cancel), progress_(progress),
-          field_(InputFieldOf(request.input)) {}
+          field_(InputFieldOf(request.input)), range_(RangeOf(request.input)) {}
 
     GoalSeekResult Run() {
         CheckGoalSeekRequest(request_);
@@ -44,9 +85,10 @@ public:
             return Finish(b);
         boost::uintmax_t iterations = static_cast<boost::uintmax_t>(
             std::max(1, request_.maxRuns - static_cast<int>(steps_.size())));
-        const auto tight = [](double x, double y) {
-            return std::fabs(x - y) <= 4 * std::numeric_limits<double>::epsilon() *
-                                           std::max(std::fabs(x), std::fabs(y));
+        const auto tight = [this](double x, double y) {
+            const double width =
+                stepsSeen_ ? kStepBracket : 4 * std::numeric_limits<double>::epsilon();
+            return std::fabs(x - y) <= width * std::max(std::fabs(x), std::fabs(y));
         };
         const auto root = boost::math::tools::toms748_solve(f, a, b, fa, fb, tight, iterations);
         // The last evaluation met the tolerance, or the bracket closed on a point.
@@ -71,7 +113,20 @@ private:
     }
 
     bool Close(double residual) const {
-        return std::fabs(residual) <= request_.relativeTolerance * std::fabs(request_.targetValue);
+        return std::fabs(residual) <=
+               request_.relativeTolerance *
+                   std::max(std::fabs(request_.targetValue), kZeroTargetScale * largest_);
+    }
+
+    // The input's value x may be run: the field's own test and the law's range.
+    std::optional<std::string> Refused(double x) const {
+        CalculationInputs in = inputs_;
+        in.*field_.real = x;
+        if (const auto rejected = ValidateCalculationInputs(in))
+            return std::string(*rejected);
+        if (!InRange(range_, x))
+            return "the law's " + Name() + " " + std::string(RangeText(range_));
+        return std::nullopt;
     }
 
     std::string Name() const { return std::string(field_.option); }
@@ -84,9 +139,9 @@ private:
                  "the search reached its limit of " + std::to_string(request_.maxRuns) + " runs");
         CalculationInputs in = inputs_;
         in.*field_.real = x;
-        if (const auto rejected = ValidateCalculationInputs(in))
+        if (const auto rejected = Refused(x))
             Fail(GoalSeekError::Kind::RunFault,
-                 Name() + " = " + Text(x) + " is not a valid input: " + std::string(*rejected));
+                 Name() + " = " + Text(x) + " is not a valid input: " + *rejected);
         double result = 0;
         try {
             lastResults_ = RunAndDerive(in, request_.settings);
@@ -101,6 +156,11 @@ private:
             Fail(GoalSeekError::Kind::RunFault,
                  "the run at " + Name() + " = " + Text(x) + " failed: " + error.what());
         }
+        // A result that a different input gives exactly again moves in steps.
+        for (const GoalSeekStep& step : steps_)
+            if (step.result == result && step.input != x)
+                stepsSeen_ = true;
+        largest_ = std::max(largest_, std::fabs(result));
         steps_.push_back({x, result});
         if (progress_) {
             const int runs = static_cast<int>(steps_.size());
@@ -120,14 +180,11 @@ private:
         const double lo = std::min(range.first, range.second);
         const double hi = std::max(range.first, range.second);
         // A range the input may not take is a mistake in the request, not a fault of a run.
-        for (const double end : {lo, hi}) {
-            CalculationInputs in = inputs_;
-            in.*field_.real = end;
-            if (const auto rejected = ValidateCalculationInputs(in))
+        for (const double end : {lo, hi})
+            if (const auto rejected = Refused(end))
                 Fail(GoalSeekError::Kind::BadRequest,
                      "the range to search ends at " + Name() + " = " + Text(end) +
-                         ", which is not a valid input: " + std::string(*rejected));
-        }
+                         ", which is not a valid input: " + *rejected);
         const Point a{lo, Evaluate(lo)};
         const Point b{hi, Evaluate(hi)};
         if ((a.second - request_.targetValue) * (b.second - request_.targetValue) > 0)
@@ -144,8 +201,10 @@ private:
         };
         Fail(GoalSeekError::Kind::NotReached,
              Target() + " = " + Text(request_.targetValue) + " is not reached for " + Name() +
-                 ": the result jumps from " + resultAt(a) + " to " + resultAt(b) + " between " +
-                 Name() + " = " + Text(a) + " and " + Text(b));
+                 ": the result " +
+                 (stepsSeen_ ? "moves in steps, and jumps" : std::string("jumps")) + " from " +
+                 resultAt(a) + " to " + resultAt(b) + " between " + Name() + " = " + Text(a) +
+                 " and " + Text(b));
     }
 
     [[noreturn]] void NotReached(const Point& a, const Point& b) const {
@@ -159,7 +218,12 @@ private:
     // others move by a growing step; each side goes on until the result crosses the target.
     std::pair<Point, Point> Bracket() {
         const double start = inputs_.*field_.real;
-        const bool positive = !field_.notValidMessage.empty();
+        const bool positive = !field_.notValidMessage.empty() || range_ == Range::Positive;
+        // A law's range with ends of its own: [0, 1) for the Sutterby exponent, [0, inf) for a
+        // coefficient that may be 0. A step that would leave it goes halfway to its end
+        // instead (to 0 itself where 0 is allowed).
+        const bool fromZero = range_ == Range::NonNegative || range_ == Range::BelowOne;
+        const bool belowOne = range_ == Range::BelowOne;
         const Point origin{start, Evaluate(start)};
         if (Close(origin.second - request_.targetValue))
             return {origin, origin};
@@ -172,9 +236,19 @@ private:
                 if (!open)
                     continue;
                 Point& from = upward ? up : down;
-                const double x =
-                    positive ? (upward ? from.first * 2 : from.first / 2)
-                             : from.first + (upward ? 1 : -1) * step * std::ldexp(1.0, k - 1);
+                double x = positive
+                               ? (upward ? from.first * 2 : from.first / 2)
+                               : from.first + (upward ? 1 : -1) * step * std::ldexp(1.0, k - 1);
+                if (fromZero && x < 0)
+                    x = std::max(from.first, 0.0);
+                if (belowOne && x >= 1)
+                    x = (from.first + 1) / 2;
+                if (x == from.first) { // at the end of the law's range
+                    lastFault_ =
+                        Name() + " " + std::string(RangeText(range_)) + " (the range of its law)";
+                    open = false;
+                    continue;
+                }
                 Point next;
                 try {
                     next = {x, Evaluate(x)};
@@ -220,7 +294,10 @@ private:
     const CancelToken* cancel_;
     const ProgressReport& progress_;
     const InputField& field_;
+    const Range range_;
     std::vector<GoalSeekStep> steps_;
+    bool stepsSeen_ = false; // two inputs gave exactly the same result
+    double largest_ = 0;     // the largest |result| seen
     std::optional<double> lastInput_;
     DerivedResults lastResults_;
     std::string lastFault_;

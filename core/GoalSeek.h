@@ -3,6 +3,9 @@
 // e.g. the flow rate that a pump pressure of 80 kgf/cm2 carries, or the wall temperature that
 // brings the melt out at 230 degC. The root is bracketed (from the current value outward, or in
 // a range given) and then found by TOMS 748 (Boost.Math) to a relative tolerance in the target.
+// The input stays within its field's test and, for the built-in melt's coefficients, within
+// the range its law keeps them in. A result that moves in steps (the hottest point's height)
+// is named as such once two runs give exactly the same result.
 // Every evaluation is a whole run with PreciseSolverSettings, so that the result is a smooth
 // function of the input; a run that faults ends the search with the fault named.
 
@@ -24,8 +27,10 @@ struct GoalSeekRequest {
     const DerivedQuantity* target = nullptr;
     double targetValue = 0;                           // in the target's unit
     std::optional<std::pair<double, double>> between; // search range; unset: from the value
-    double relativeTolerance = 1e-6;                  // |result - target| <= this * |target|
-    int maxRuns = 100;                                // runs in all, bracketing included
+    // |result - target| <= this * |target|; near a target of 0, this * a thousandth of the
+    // largest |result| the search has seen.
+    double relativeTolerance = 1e-6;
+    int maxRuns = 100; // runs in all, bracketing included
     SolverSettings settings = PreciseSolverSettings();
 };
 

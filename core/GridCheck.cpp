@@ -1,11 +1,13 @@
 #include "core/GridCheck.h"
 
 #include "core/InputFields.h"
+#include "core/base/DisplayNumbers.h"
 #include "core/base/NumberText.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace quorvane {
@@ -22,6 +24,8 @@ constexpr double kHighestOrder = 4.0;
 // A warning when the estimated error exceeds this fraction of the pressure drop or of the
 // temperature rise.
 constexpr double kWarningFraction = 0.01;
+// A warning when the default run lies further than this fraction from the extrapolated value.
+constexpr double kDefaultRunFraction = 0.02;
 
 // Three grids by a ratio of two from `count`: finer where the limit allows, else coarser.
 std::vector<int> Grids(int count, int limit) {
@@ -34,11 +38,6 @@ std::vector<int> Grids(int count, int limit) {
     return {count};
 }
 
-// The quantities estimated, in the order of the estimates: the inlet pressure in both units,
-// the outlet temperature and its rise.
-constexpr std::array<DerivedMember, 4> kEstimated = {
-    &DerivedResults::inletPressureKgfCm2, &DerivedResults::inletPressureMPa,
-    &DerivedResults::outletAverageTemperature, &DerivedResults::temperatureRise};
 // Those whose orders are told when they cannot be observed: the pressure drop and the outlet
 // temperature, in the program's units.
 constexpr std::array<DerivedMember, 2> kOrdersTold = {&DerivedResults::inletPressureKgfCm2,
@@ -46,6 +45,44 @@ constexpr std::array<DerivedMember, 2> kOrdersTold = {&DerivedResults::inletPres
 
 std::string Text(double value) {
     return FormatFixed(value, 6, 3, '.');
+}
+
+// Below this change over the inlet temperature, in K, a temperature's distance is measured
+// against this: a run that stays at its inlet temperature has nothing to be 2 % of.
+constexpr double kLeastTemperatureChange = 0.1;
+
+// A wall's heat flow may pass through zero: below this fraction of the dissipation its
+// distance is measured against that.
+constexpr double kLeastPowerFraction = 0.1;
+
+// What the default run's distance to the extrapolated value is measured against: a
+// temperature's change over the inlet temperature, a heat flow itself (at least a tenth of the
+// dissipation), the energy imbalance the dissipation, any other value itself.
+// Heights and positions move from node to node and have none.
+std::optional<double> DistanceScale(const DerivedQuantity& q, const GridCheckResult& result,
+                                    double inletTemperature) {
+    const auto extrapolated = [&](DerivedMember member) {
+        const std::string_view name = DerivedQuantityOf(member).name;
+        for (const GridEstimate& e : result.estimates)
+            if (e.name == name)
+                return e.extrapolated;
+        return 0.0;
+    };
+    const double own = extrapolated(q.member);
+    switch (q.kind) {
+    case DerivedKind::Length:
+        return std::nullopt;
+    case DerivedKind::Temperature:
+        return std::max(std::fabs(own - inletTemperature), kLeastTemperatureChange);
+    case DerivedKind::Power: {
+        const double dissipation = std::fabs(extrapolated(&DerivedResults::viscousDissipation));
+        if (q.member == &DerivedResults::energyImbalance)
+            return dissipation;
+        return std::max(std::fabs(own), kLeastPowerFraction * dissipation);
+    }
+    default:
+        return std::fabs(own);
+    }
 }
 
 const GridEstimate& EstimateOf(const GridCheckResult& result, DerivedMember member) {
@@ -101,6 +138,7 @@ GridCheckResult CheckGrid(const CalculationInputs& inputs, const CancelToken* ca
         ThrowIfCancelled(cancel, "the grid check was cancelled");
         return derived;
     };
+    const DerivedResults byDefault = RunAndDerive(inputs, SolverSettings{});
     const DerivedResults given = run(inputs.LayerCount, inputs.HeightDivisionCount);
     std::vector<DerivedResults> across = {given}, along = {given};
     for (std::size_t k = 1; k < result.across.counts.size(); ++k)
@@ -130,7 +168,15 @@ GridCheckResult CheckGrid(const CalculationInputs& inputs, const CancelToken* ca
     };
 
     // Each quantity with the orders its own values show.
-    for (const DerivedMember member : kEstimated) {
+    for (const DerivedQuantity& q : kDerivedQuantities) {
+        const DerivedMember member = q.member;
+        const auto known = [member](const std::vector<DerivedResults>& runs) {
+            return std::all_of(runs.begin(), runs.end(), [member](const DerivedResults& r) {
+                return (r.*member).has_value();
+            });
+        };
+        if (!known(across) || !known(along) || !(byDefault.*member))
+            continue;
         const RichardsonEstimate a = estimate(result.across, across, member, 2.0);
         const RichardsonEstimate z = estimate(result.along, along, member, 1.0);
         GridEstimate e;
@@ -144,6 +190,8 @@ GridCheckResult CheckGrid(const CalculationInputs& inputs, const CancelToken* ca
         e.errorAlong = z.error;
         e.error = a.error + z.error;
         e.extrapolated = e.value - e.error;
+        e.defaultValue = *(byDefault.*member);
+        e.defaultDistance = e.defaultValue - e.extrapolated;
         result.estimates.push_back(e);
     }
 
@@ -157,6 +205,24 @@ GridCheckResult CheckGrid(const CalculationInputs& inputs, const CancelToken* ca
         result.warnings.push_back("The grid may be too coarse: the temperature rise's estimated "
                                   "discretisation error, " +
                                   Text(rise.error) + " K, is more than 1 % of the rise.");
+    // The run a user makes, with the default settings, against the extrapolated value: one
+    // warning naming each result that lies too far.
+    std::string far;
+    if (result.across.estimated() || result.along.estimated())
+        for (const GridEstimate& e : result.estimates) {
+            const std::optional<double> scale =
+                DistanceScale(*FindDerivedQuantity(e.name), result, inputs.InitialTemperature);
+            if (!scale || !(std::fabs(e.defaultDistance) > kDefaultRunFraction * *scale))
+                continue;
+            far += (far.empty() ? "" : ", ") + std::string(e.name) + " " +
+                   SignificantText(e.defaultValue, 6) + " against " +
+                   SignificantText(e.extrapolated, 6) + " (" +
+                   SignificantText(100 * std::fabs(e.defaultDistance) / *scale, 2) + " %)";
+        }
+    if (!far.empty())
+        result.warnings.push_back(
+            "A default run at this grid lies more than 2 % from the extrapolated values: " + far +
+            ". More layers or divisions bring it closer.");
     // An order that cannot be observed matters only where the grids give different values.
     for (const DerivedMember member : kOrdersTold) {
         const GridEstimate& e = EstimateOf(result, member);

@@ -2,11 +2,12 @@
 // How far to trust the grid: the case is run again on finer (or, at the grid limits, coarser)
 // grids across the gap and along the height, three grids in each direction with a ratio of
 // two, and Richardson extrapolation with the order each direction shows estimates the
-// discretisation error of the inlet pressure and the outlet average temperature at the grid
-// given. The scheme is second order across the gap and first order along the height; the
-// orders are measured, not assumed, and where a direction converges too irregularly to show
-// one, its nominal order is used and said so. All runs use PreciseSolverSettings, so that the
-// iterations' tolerances do not hide the discretisation.
+// discretisation error of every derived result at the grid given. The scheme is second order across
+// the gap and first order along the height; the orders are measured, not assumed, and where a
+// direction converges too irregularly to show one, its nominal order is used and said so. All runs
+// use PreciseSolverSettings, so that the iterations' tolerances do not hide the discretisation. A
+// run with the default settings at the grid given tells how far the run a user makes lies from the
+// extrapolated value: its looser tolerances add to the discretisation error.
 
 #include "core/CalculationInputs.h"
 #include "core/DerivedResults.h"
@@ -39,15 +40,16 @@ struct GridEstimate {
     double orderAlong = 0;  // observed, or the nominal 1 when not observed
     bool orderAcrossObserved = false;
     bool orderAlongObserved = false;
+    double defaultValue = 0;    // of the run with the default settings at the grid given
+    double defaultDistance = 0; // defaultValue - extrapolated
 };
 
 struct GridCheckResult {
     GridDirection across;                // layers
     GridDirection along;                 // height divisions
-    std::vector<GridEstimate> estimates; // inlet pressure (kgf/cm2 and MPa), outlet temperature
-                                         // and its rise
+    std::vector<GridEstimate> estimates; // every derived result, in kDerivedQuantities' order
     std::vector<std::string> warnings;   // plain words when the error is large
-    int runs = 0;
+    int runs = 0;                        // with the precise settings; the default run apart
 };
 
 // Grid check of `inputs` (which must pass ValidateCalculationInputs). After each run `progress`

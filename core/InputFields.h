@@ -1,5 +1,5 @@
 #pragma once
-// The eighteen input fields, once: what each holds, where it goes in the record, its unit and
+// The input fields, once: what each holds, where it goes in the record, its unit and
 // default, the batch tool's option, the window's caption and the validity test it must pass.
 // Conversion, validation, the defaults, the batch tool's options and help, the window's
 // captions and the result file's echo and reader all iterate this table.
@@ -98,6 +98,27 @@ inline constexpr std::array<InputField, kFieldCount> kInputFields = {{
     {Field::SaveFileName, FieldKind::Text, nullptr, nullptr, &CalculationInputs::SaveFileName, "",
      "result.txt", "output", " Save File Name ", "result file, created or replaced", true,
      "Save File Name is not correct", 0, ""},
+    // The geometry's fields. Only those the geometry uses are tested (FieldUsedBy).
+    {Field::Geometry, FieldKind::Text, nullptr, nullptr, &CalculationInputs::Geometry, "", "slit",
+     "geometry", "Geometry", "slit, tapered-slit, tube or annulus", true, "", 0, ""},
+    {Field::SlitOpeningOutlet, FieldKind::Real, &CalculationInputs::SlitOpeningOutlet, nullptr,
+     nullptr, "cm", "0.32", "slit-opening-outlet", "Slit Opening at Outlet (cm)",
+     "a tapered slit's opening at the outlet (slit-opening at the inlet)", true,
+     "Value of Slit Opening at Outlet is not correct", 0, ""},
+    {Field::Radius, FieldKind::Real, &CalculationInputs::Radius, nullptr, nullptr, "cm", "1.0",
+     "radius", "Radius (cm)", "a tube's radius", true, "Value of Radius is not correct", 0, ""},
+    {Field::InnerRadius, FieldKind::Real, &CalculationInputs::InnerRadius, nullptr, nullptr, "cm",
+     "1.0", "inner-radius", "Inner Radius (cm)", "an annulus's inner radius (wall 1)", true,
+     "Value of Inner Radius is not correct", 0, ""},
+    {Field::OuterRadius, FieldKind::Real, &CalculationInputs::OuterRadius, nullptr, nullptr, "cm",
+     "1.5", "outer-radius", "Outer Radius (cm)", "an annulus's outer radius (wall 2)", true,
+     "Value of Outer Radius is not correct", 0, ""},
+    {Field::Length, FieldKind::Real, &CalculationInputs::Length, nullptr, nullptr, "cm", "50.0",
+     "length", "Length (cm)", "a tube's or an annulus's length along the flow", true,
+     "Value of Length is not correct", 0, ""},
+    {Field::WallTemperature, FieldKind::Real, &CalculationInputs::WallTemperature, nullptr, nullptr,
+     "degC", "290.0", "wall-temperature", "Wall Temperature (degC)",
+     "temperature of a tube's one wall", true, "Value of Wall Temp. is not correct", 0, ""},
 }};
 
 namespace detail {
@@ -136,6 +157,43 @@ inline std::string_view OptionName(Field field) {
 // another material does not use.
 constexpr bool IsBuiltInMaterialField(Field field) {
     return field >= Field::SutterbyEta0 && field <= Field::ShiftBB;
+}
+
+// The messages of the geometry's own tests.
+inline constexpr std::string_view kGeometryNotCorrectMessage =
+    "Geometry is not correct (slit, tapered-slit, tube or annulus)";
+inline constexpr std::string_view kInnerRadiusTooLargeMessage =
+    "Inner Radius must be below Outer Radius";
+inline constexpr std::string_view kTaperTooSteepMessage =
+    "Taper is too steep: its half-angle is above 10 degrees";
+
+// True when a run of `shape` reads the field. The slit fields describe a slit and a tapered
+// slit; a tube has a radius, a length and one wall; an annulus radii, a length and two walls.
+// Every other field serves every geometry.
+constexpr bool FieldUsedBy(Field field, GapShape shape) {
+    const bool slit = shape == GapShape::Slit || shape == GapShape::TaperedSlit;
+    switch (field) {
+    case Field::SlitWidth:
+    case Field::SlitOpening:
+    case Field::SlitHeight:
+        return slit;
+    case Field::SlitOpeningOutlet:
+        return shape == GapShape::TaperedSlit;
+    case Field::Radius:
+        return shape == GapShape::Tube;
+    case Field::InnerRadius:
+    case Field::OuterRadius:
+        return shape == GapShape::Annulus;
+    case Field::Length:
+        return shape == GapShape::Tube || shape == GapShape::Annulus;
+    case Field::WallTemperature1:
+    case Field::WallTemperature2:
+        return shape != GapShape::Tube;
+    case Field::WallTemperature:
+        return shape == GapShape::Tube;
+    default:
+        return true;
+    }
 }
 
 inline bool IsCountField(Field field) {

@@ -1,5 +1,6 @@
 #include "core/ResultFile.h"
 
+#include "core/GeometryRun.h"
 #include "core/InputFields.h"
 #include "core/ResultLayout.h"
 #include "core/base/NumberText.h"
@@ -52,6 +53,33 @@ void AppendMaterial(std::string& out, const MaterialData& m, char sep) {
     AppendParameters(out, layout::kShiftParameterName, ShiftParameters(m), m.shiftValues, sep);
 }
 
+// The geometry, its sizes and the slip, in place of the slit's three lines.
+void AppendGeometry(std::string& out, const CalculationInputs& in, char sep) {
+    const GapShape shape = ShapeOf(in);
+    AppendLine(out, EchoLabel(layout::kGeometryLabel, "") + GapShapeOption(shape));
+    for (const layout::GeometryEchoLine& line : layout::kGeometryEchoLines) {
+        if (!FieldUsedBy(line.field, shape))
+            continue;
+        out += EchoLabel(line.name, "cm");
+        out += FormatFixed(in.*InputFieldOf(line.field).real, line.precision, line.decimals, sep);
+        out += layout::kLineEnd;
+    }
+    if (!in.Material || in.Material->slip.law == SlipLaw::None)
+        return;
+    const WallSlip& slip = in.Material->slip;
+    AppendLine(out, EchoLabel(layout::kSlipLawLabel, "") + SlipLawName(slip.law));
+    const auto parameter = [&](std::string_view key, std::string_view unit, double value) {
+        out += EchoLabel(std::string(layout::kSlipParameterName) + " (" + std::string(key) + ")",
+                         unit);
+        out += FormatShortest(value, sep);
+        out += layout::kLineEnd;
+    };
+    parameter(layout::kSlipCoefficientKey, "", slip.coefficient);
+    if (slip.law == SlipLaw::Power)
+        parameter(layout::kSlipExponentKey, "", slip.exponent);
+    parameter(layout::kSlipCriticalStressKey, "gf/cm2", slip.criticalStress);
+}
+
 } // namespace
 
 std::string EchoLabel(std::string_view name, std::string_view unit) {
@@ -71,7 +99,23 @@ std::string EchoLabel(std::string_view name, std::string_view unit) {
 std::string FormatInputEcho(const CalculationInputs& in, char sep) {
     std::string out;
     const bool ownMaterial = in.Material && !IsBuiltInCombination(*in.Material);
+    const bool ownGeometry = !TakesSlitMarch(in);
+    const bool tube = ShapeOf(in) == GapShape::Tube;
     for (const layout::EchoLine& line : layout::kEchoLines) {
+        if (ownGeometry && line.field <= Field::SlitHeight) {
+            if (line.field == Field::SlitWidth)
+                AppendGeometry(out, in, sep);
+            continue;
+        }
+        if (tube &&
+            (line.field == Field::WallTemperature1 || line.field == Field::WallTemperature2)) {
+            if (line.field == Field::WallTemperature1)
+                AppendLine(
+                    out, EchoLabel(layout::kTubeWallTemperatureName, layout::kDegreeCelsius) +
+                             FormatFixed(in.WallTemperature, layout::kTubeWallTemperaturePrecision,
+                                         layout::kTubeWallTemperatureDecimals, sep));
+            continue;
+        }
         if (ownMaterial && IsBuiltInMaterialField(line.field)) {
             if (line.field == Field::SutterbyEta0)
                 AppendMaterial(out, *in.Material, sep);

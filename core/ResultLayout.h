@@ -91,6 +91,37 @@ inline constexpr std::string_view kLawLabel = "Viscosity Law";
 inline constexpr std::string_view kShiftLabel = "Temperature Shift";
 inline constexpr std::string_view kLawParameterName = "Law Para.";
 inline constexpr std::string_view kShiftParameterName = "Shift Para.";
+// A run that does not take the slit's own march (another geometry, or wall slip) echoes, in
+// place of the slit's three lines, its geometry ("Geometry = tube"), the sizes that geometry
+// uses in this order (the labels built with EchoLabel, unit cm), and when the melt slips the
+// law and its coefficients in the program's units (written as the material's coefficients are).
+// A tube echoes its one wall temperature in place of the two walls' lines.
+inline constexpr std::string_view kGeometryLabel = "Geometry";
+struct GeometryEchoLine {
+    Field field;
+    std::string_view name;
+    int precision;
+    int decimals;
+};
+inline constexpr std::array<GeometryEchoLine, 8> kGeometryEchoLines = {{
+    {Field::SlitWidth, "Slit Width", 8, 2},
+    {Field::SlitOpening, "Slit Opening", 5, 2},
+    {Field::SlitOpeningOutlet, "Slit Opening at Outlet", 5, 2},
+    {Field::SlitHeight, "Slit Height", 6, 1},
+    {Field::Radius, "Radius", 6, 3},
+    {Field::InnerRadius, "Inner Radius", 6, 3},
+    {Field::OuterRadius, "Outer Radius", 6, 3},
+    {Field::Length, "Length", 6, 1},
+}};
+inline constexpr std::string_view kTubeWallTemperatureName = "Wall Temperature";
+inline constexpr int kTubeWallTemperaturePrecision = 5;
+inline constexpr int kTubeWallTemperatureDecimals = 1;
+inline constexpr std::string_view kSlipLawLabel = "Wall Slip";
+inline constexpr std::string_view kSlipParameterName = "Slip Para.";
+inline constexpr std::string_view kSlipCoefficientKey = "beta";
+inline constexpr std::string_view kSlipExponentKey = "m";
+inline constexpr std::string_view kSlipCriticalStressKey = "critical_stress";
+
 // Column of the "=" of every echo label (1-based); the unit, when there is one, ends two
 // columns before it.
 inline constexpr std::size_t kEchoEqualsColumn = 40;

@@ -181,8 +181,42 @@ private:
         };
         std::vector<Echoed> values;
         bool ownMaterial = false;
+        // A line that must echo the input `name`: its value.
+        const auto echoed = [&](std::string_view name, bool exact) {
+            const std::string_view line = Take("inside the input echo");
+            const std::size_t equals = line.find('=');
+            if (!line.starts_with(name) || equals == std::string_view::npos ||
+                (exact && layout::EchoLabelName(line) != name))
+                NotResultFile("line " + std::to_string(LineNumber()) + " should echo the input " +
+                              Quote(name) + " but reads " + Quote(line));
+            return TrimBlanks(line.substr(equals + 1));
+        };
+        std::optional<GapShape> shape;
+        if (NextLineStartsWith(layout::kGeometryLabel)) {
+            const std::string_view name = echoed(layout::kGeometryLabel, true);
+            shape = GapShapeFromOption(name);
+            if (!shape)
+                NotResultFile("line " + std::to_string(LineNumber()) + " names the geometry " +
+                              Quote(name) + ", which is none this program knows");
+            result_.inputs.Geometry = GapShapeOption(*shape);
+            for (const layout::GeometryEchoLine& line : layout::kGeometryEchoLines)
+                if (FieldUsedBy(line.field, *shape))
+                    values.push_back({line.field, echoed(line.name, true), LineNumber()});
+            if (NextLineStartsWith(layout::kSlipLawLabel))
+                ParseSlipBlock(echoed(layout::kSlipLawLabel, true));
+        }
         for (std::size_t k = 0; k < kEchoLines.size(); ++k) {
             const Field field = kEchoLines[k].field;
+            if (shape && field <= Field::SlitHeight)
+                continue;
+            if (shape == GapShape::Tube &&
+                (field == Field::WallTemperature1 || field == Field::WallTemperature2)) {
+                if (field == Field::WallTemperature1)
+                    values.push_back({Field::WallTemperature,
+                                      echoed(layout::kTubeWallTemperatureName, true),
+                                      LineNumber()});
+                continue;
+            }
             if (field == Field::SutterbyEta0 && NextLineStartsWith(layout::kMaterialNameLabel)) {
                 ParseMaterialBlock();
                 ownMaterial = true;
@@ -209,6 +243,8 @@ private:
             texts.push_back(v.text);
         for (const MaterialLine& m : materialLines_)
             texts.push_back(m.value);
+        for (const SlipLine& m : slipLines_)
+            texts.push_back(m.value);
         result_.decimalSeparator = DetectSeparator(texts);
         for (const Echoed& v : values) {
             const InputField& field = InputFieldOf(v.field);
@@ -230,6 +266,8 @@ private:
         }
         if (ownMaterial)
             BuildMaterial();
+        if (slipLaw_ != SlipLaw::None)
+            BuildSlip();
 
         for (int blank = 0; blank < layout::kEmptyLinesAfterEcho; ++blank) {
             const std::string_view line = Take("inside the head");
@@ -267,6 +305,52 @@ private:
     // The value of an echo line: what follows "=" and its two blanks.
     static std::string_view EchoValue(std::string_view line) {
         return TrimBlanks(line.substr(line.find('=') + 1));
+    }
+
+    // The slip law's coefficients; read once the decimal separator is known.
+    void ParseSlipBlock(std::string_view law) {
+        const std::optional<SlipLaw> known = SlipLawFromName(law);
+        if (!known || *known == SlipLaw::None)
+            NotResultFile("line " + std::to_string(LineNumber()) + " names the slip law " +
+                          Quote(law) + ", which is none this program knows");
+        slipLaw_ = *known;
+        while (NextLineStartsWith(layout::kSlipParameterName)) {
+            const std::string_view line = Take("inside the slip");
+            const std::size_t open = line.find('(');
+            const std::size_t close = line.find(')', open);
+            if (open == std::string_view::npos || close == std::string_view::npos)
+                NotResultFile("line " + std::to_string(LineNumber()) +
+                              " does not name a coefficient");
+            slipLines_.push_back({std::string(line.substr(open + 1, close - open - 1)),
+                                  EchoValue(line), LineNumber()});
+        }
+    }
+
+    void BuildSlip() {
+        WallSlip slip;
+        slip.law = slipLaw_;
+        for (const SlipLine& line : slipLines_) {
+            const auto value = ParseNumber(line.value, result_.decimalSeparator, true);
+            double* member = line.key == layout::kSlipCoefficientKey      ? &slip.coefficient
+                             : line.key == layout::kSlipExponentKey       ? &slip.exponent
+                             : line.key == layout::kSlipCriticalStressKey ? &slip.criticalStress
+                                                                          : nullptr;
+            if (!member || !value)
+                throw ResultReadError(ResultReadErrorKind::NotResultFile, line.line,
+                                      "This is not a result file: line " +
+                                          std::to_string(line.line) + " echoes " + Quote(line.key) +
+                                          " as " + Quote(line.value) +
+                                          ", which the slip law cannot take.");
+            *member = *value;
+        }
+        if (const auto problem = CheckWallSlip(slip, "the wall's"))
+            throw ResultReadError(ResultReadErrorKind::NotResultFile, 0,
+                                  "This is not a result file: " + *problem + ".");
+        if (!result_.inputs.Material)
+            result_.inputs.Material = BuiltInMaterial(
+                result_.inputs.SutterbyEta0, result_.inputs.SutterbyA, result_.inputs.SutterbyB,
+                result_.inputs.ShiftAA, result_.inputs.ShiftBB);
+        result_.inputs.Material->slip = slip;
     }
 
     // The material's name, law, shift and coefficients; the coefficients are read once the
@@ -464,7 +548,15 @@ private:
         int line;
     };
 
+    struct SlipLine {
+        std::string key;
+        std::string_view value;
+        int line;
+    };
+
     const Lines& lines_;
+    SlipLaw slipLaw_ = SlipLaw::None;
+    std::vector<SlipLine> slipLines_;
     std::size_t next_ = 0;
     int headLines_ = layout::kHeadLineCount;
     std::vector<MaterialLine> materialLines_;

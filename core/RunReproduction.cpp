@@ -1,6 +1,6 @@
 #include "core/RunReproduction.h"
 
-#include "core/FlowSolver.h"
+#include "core/GeometryRun.h"
 #include "core/ResultFile.h"
 
 #include <exception>
@@ -15,8 +15,8 @@ std::optional<RunReproduction> ReproduceRun(const ResultContents& contents,
     if (ValidateCalculationInputs(inputs))
         return std::nullopt;
     try {
-        const MarchResult run = SolveSlitFlow(inputs);
-        const double average = FlowAveragedTemperature(*run.table);
+        const MarchResult run = SolveRunFlow(inputs);
+        const double average = OutletAverageTemperature(run);
         RunReproduction reproduction;
         const std::string head = FormatInputEcho(inputs, contents.decimalSeparator);
         const std::string body = FormatResultTables(*run.table, average, contents.decimalSeparator);

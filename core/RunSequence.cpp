@@ -1,6 +1,8 @@
 #include "core/RunSequence.h"
 
 #include "core/FlowSolver.h"
+#include "core/GeometryRun.h"
+#include "core/MaterialNotes.h"
 #include "core/ResultFile.h"
 #include "core/base/Errors.h"
 #include "core/base/FloatingPoint.h"
@@ -33,11 +35,13 @@ RunOutcome RunValidated(const CalculationInputs& inputs, char decimalSeparator,
             outcome.detail = inputs.SaveFileName + ": " + reason;
             return outcome;
         }
-        MarchResult march = SolveSlitFlow(inputs, settings);
+        MarchResult march = SolveRunFlow(inputs, settings);
         outcome.viscosityEvaluations = march.viscosityEvaluations;
         outcome.notes = std::move(march.notes);
+        for (RunNote& note : MaterialNotes(inputs, *march.table, march.flow))
+            outcome.notes.push_back(std::move(note));
         outcome.flow = std::move(march.flow);
-        outcome.averageTemperature = FlowAveragedTemperature(*march.table);
+        outcome.averageTemperature = OutletAverageTemperature(march);
         ThrowIfArithmeticFault(march.table->stationCount());
         outcome.table = std::move(march.table);
         WriteResultTables(*file, *outcome.table, outcome.averageTemperature, decimalSeparator);

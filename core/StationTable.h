@@ -23,13 +23,16 @@ template <typename T> struct DefaultInitAllocator : std::allocator<T> {
 };
 
 // What the march found at one station besides the table's profiles: the pressure gradient,
-// and the shear stress and shear rate at both walls as the flow-rate match left them.
+// the shear stress and shear rate at both walls as the flow-rate match left them, and the
+// melt's slip velocity on each wall (zero where it sticks, and always on the slit's march).
 struct StationFlow {
     double pressureGradient = 0; // G, gf/cm2 per cm, negative
     double wallShearStress1 = 0; // at wall 1 (tau0), gf/cm2
     double wallShearStress2 = 0; // at wall 2, gf/cm2; of the other sign in a pressure flow
     double wallShearRate1 = 0;   // dV/dy at wall 1, 1/s
     double wallShearRate2 = 0;   // dV/dy at wall 2, 1/s
+    double slipVelocity1 = 0;    // cm/s
+    double slipVelocity2 = 0;    // cm/s
 };
 
 class StationTable {

@@ -33,6 +33,11 @@ inline constexpr std::string_view kSummaryNotesColumn = "notes";
 // the same case.
 inline constexpr std::string_view kRunTimeColumn = "run_time_ms";
 
+// The column a shard's summary ends with, after the run time: the fingerprint of the whole
+// study the shard is a part of, the same on every line, so that a merge refuses parts of
+// different studies. A study run whole, and the merge of its shards, has no such column.
+inline constexpr std::string_view kSummaryStudyColumn = "study";
+
 // The status of a case whose run finished and whose line holds its results.
 inline constexpr std::string_view kFinishedStatus = "finished";
 

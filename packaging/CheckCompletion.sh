@@ -2,7 +2,8 @@
 # Checks the bash completion of quorvane-batch against the tool itself: every option of its
 # --help completes after "-", file options complete file names, --sweep completes the names of
 # the numeric options, --solve-for those that can be sought and --target the results' names.
-#   CheckCompletion.sh QUORVANE_BATCH COMPLETION_FILE
+# --material completes the library's names, read from the tool's listing.
+#   CheckCompletion.sh QUORVANE_BATCH COMPLETION_FILE MATERIALS_DIR
 set -euo pipefail
 batch="$1"
 source "$2"
@@ -21,7 +22,7 @@ fail() {
     exit 1
 }
 
-listed=$("$batch" --help | grep -oE '^  (-[A-Za-z],)?--[A-Za-z0-9-]+' | tr -d ' ' | tr ',' '\n' | sort -u)
+listed=$("$batch" --help | grep -oE '^  (-[A-Za-z], )?--[A-Za-z0-9-]+' | tr -d ' ' | tr ',' '\n' | sort -u)
 [ -n "$listed" ] || fail "no options in the help"
 completed=$(complete_line quorvane-batch -)
 if [ "$listed" != "$completed" ]; then
@@ -56,4 +57,10 @@ sweep=$(complete_line quorvane-batch --sweep flow)
     fail "--target does not offer every result"
 [ "$(complete_line quorvane-batch --json "$scratch/cases_a")" = "$scratch/cases_a.csv" ] ||
     fail "--json does not complete file names"
+export QUORVANE_MATERIALS="$3"
+[ "$(complete_line "$batch" --material ldpe-)" = "$(printf '%s\n' ldpe-carreau-wlf ldpe-power-law)" ] ||
+    fail "--material does not complete the library's names: $(complete_line "$batch" --material ldpe-)"
+[ "$(complete_line quorvane-batch --sweep flow-r)" = "flow-rate=" ] || fail "--sweep"
+[ "$(complete_line quorvane-batch --vary wall-temperature-)" = "$(printf '%s\n' wall-temperature-1= wall-temperature-2=)" ] ||
+    fail "--vary does not complete option names"
 echo "completion of quorvane-batch: $(wc -l <<<"$completed") options checked"

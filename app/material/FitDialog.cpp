@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
@@ -23,7 +25,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -89,6 +93,7 @@ FitDialog::FitDialog(char decimalSeparator, std::filesystem::path saveFolder, QW
     : QDialog(parent), separator_(decimalSeparator), saveFolder_(std::move(saveFolder)) {
     setObjectName(QStringLiteral("FitDialog"));
     setWindowTitle(tr("Fit a material to measurements"));
+    setAcceptDrops(true);
 
     file_ = new QLineEdit(this);
     file_->setReadOnly(true);
@@ -164,14 +169,22 @@ FitDialog::FitDialog(char decimalSeparator, std::filesystem::path saveFolder, QW
     right->setStretchFactor(0, 2);
     right->setStretchFactor(1, 1);
     right->setSizes({370, 230});
+    // The coefficients and remarks scroll, and the charts shrink, rather than push the
+    // buttons below a low screen (1366 x 768 at 150 %).
+    auto* leftScroll = new QScrollArea(this);
+    leftScroll->setObjectName(QStringLiteral("fitSide"));
+    leftScroll->setFrameShape(QFrame::NoFrame);
+    leftScroll->setWidgetResizable(true);
+    leftScroll->setWidget(left);
+    leftScroll->setMinimumWidth(left->minimumSizeHint().width());
     auto* split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(left);
+    split->addWidget(leftScroll);
     split->addWidget(right);
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
     split->setSizes({460, 620});
-    fitView_->setMinimumSize(420, 300);
-    residualView_->setMinimumSize(420, 200);
+    fitView_->setMinimumSize(420, 200);
+    residualView_->setMinimumSize(420, 120);
 
     auto* buttons = new QDialogButtonBox(this);
     save_ = buttons->addButton(tr("&Save as..."), QDialogButtonBox::ActionRole);
@@ -214,8 +227,7 @@ void FitDialog::showFormulas() {
 }
 
 void FitDialog::askMeasurements() {
-    const QString start =
-        data_ ? QFileInfo(QString::fromStdString(data_->file)).absolutePath() : QDir::currentPath();
+    const QString start = data_ ? QFileInfo(file_->text()).absolutePath() : QDir::currentPath();
     const QString path = AskMeasurementFile(this, start);
     if (!path.isEmpty())
         openMeasurements(path);
@@ -224,6 +236,9 @@ void FitDialog::askMeasurements() {
 bool FitDialog::openMeasurements(const QString& path) {
     try {
         data_ = ReadMeasurements(QFile::encodeName(path).toStdString());
+        // A fitted material travels (in the library, in cases): its source names the file of
+        // measurements, not the folder it lay in here.
+        data_->file = QFile::encodeName(QFileInfo(path).fileName()).toStdString();
     } catch (const FitInputError& error) {
         data_.reset();
         file_->setText(path);
@@ -413,6 +428,19 @@ bool FitDialog::saveTo(const QString& path) {
     }
     SetStatus(status_, tr("Saved as %1.").arg(QDir::toNativeSeparators(path)), false);
     return true;
+}
+
+void FitDialog::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFile(event->mimeData(), QStringLiteral(".csv")).isEmpty())
+        event->acceptProposedAction();
+}
+
+void FitDialog::dropEvent(QDropEvent* event) {
+    const QString path = DroppedFile(event->mimeData(), QStringLiteral(".csv"));
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    openMeasurements(path);
 }
 
 } // namespace quorvane

@@ -62,6 +62,9 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // A measurement (.csv) file dropped on the dialog is opened as if chosen.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void showFormulas();

@@ -15,12 +15,15 @@
 #include <QChartView>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -53,10 +56,12 @@ MaterialDialog::MaterialDialog(const MaterialData& material,
                                std::vector<std::filesystem::path> libraryFolders,
                                const std::array<double, 3>& chartTemperatures,
                                char decimalSeparator, QWidget* parent)
-    : QDialog(parent), folders_(std::move(libraryFolders)), temperatures_(chartTemperatures),
-      separator_(decimalSeparator), lastFolder_(QDir::currentPath()) {
+    : QDialog(parent), folders_(std::move(libraryFolders)), inForce_(material),
+      temperatures_(chartTemperatures), separator_(decimalSeparator),
+      lastFolder_(QDir::currentPath()) {
     setObjectName(QStringLiteral("MaterialDialog"));
     setWindowTitle(tr("Material"));
+    setAcceptDrops(true);
 
     auto* libraryBox = new QGroupBox(tr("Library"), this);
     library_ = new QListWidget(libraryBox);
@@ -172,9 +177,23 @@ void MaterialDialog::fillLibrary() {
         QString tip = id + QStringLiteral(": ") + LawAndShift(m) + QLatin1Char('\n') + path;
         if (!m.source.empty())
             tip += QLatin1Char('\n') + Text(m.source);
+        if (m == inForce_) {
+            QFont bold = item->font();
+            bold.setBold(true);
+            item->setFont(bold);
+            item->setData(InForceRole, true);
+            tip = tr("In force: the runs use this material now.") + QLatin1Char('\n') + tip;
+        }
         item->setToolTip(tip);
     }
     markInLibrary();
+}
+
+QListWidgetItem* MaterialDialog::inForceEntry() const {
+    for (int i = 0; i < library_->count(); ++i)
+        if (library_->item(i)->data(InForceRole).toBool())
+            return library_->item(i);
+    return nullptr;
 }
 
 void MaterialDialog::markInLibrary() {
@@ -320,6 +339,19 @@ void MaterialDialog::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange && chart_ != nullptr &&
         ChartLookDiffers(chart_->chart(), palette()))
         drawChart();
+}
+
+void MaterialDialog::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DroppedFile(event->mimeData(), QStringLiteral(".toml")).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MaterialDialog::dropEvent(QDropEvent* event) {
+    const QString path = DroppedFile(event->mimeData(), QStringLiteral(".toml"));
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    loadFile(path);
 }
 
 } // namespace quorvane

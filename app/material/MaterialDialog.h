@@ -27,7 +27,7 @@ class MaterialEditor;
 class MaterialDialog : public QDialog {
     Q_OBJECT
 public:
-    enum Role { IdRole = Qt::UserRole, PathRole };
+    enum Role { IdRole = Qt::UserRole, PathRole, InForceRole };
 
     // Shows `material`; the library is read from `libraryFolders`, the chart drawn at
     // `chartTemperatures` (degC), numbers read and written with `decimalSeparator`.
@@ -58,9 +58,15 @@ public:
     QPushButton* useButton() const { return use_; }
     QPushButton* saveButton() const { return save_; }
     QPushButton* fitButton() const { return fit_; }
+    // The library entry of the material in force (shown in bold, "in force" in its tooltip),
+    // whichever entry is chosen; nullptr when the library does not hold it.
+    QListWidgetItem* inForceEntry() const;
 
 protected:
     void changeEvent(QEvent* event) override;
+    // A material (.toml) file dropped on the dialog is opened as if chosen.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void fillLibrary();
@@ -73,6 +79,7 @@ private:
     void drawChart();
 
     std::vector<std::filesystem::path> folders_;
+    MaterialData inForce_; // the runs' material when the dialog opened, marked in the list
     std::array<double, 3> temperatures_;
     char separator_;
     QString lastFolder_;

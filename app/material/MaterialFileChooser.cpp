@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QMimeData>
+#include <QUrl>
 
 namespace quorvane {
 
@@ -51,6 +53,16 @@ QString AskMaterialFile(QWidget* parent, const QString& startIn) {
 QString AskMeasurementFile(QWidget* parent, const QString& startIn) {
     return QFileDialog::getOpenFileName(parent, QObject::tr("Open measurements"), startIn,
                                         QObject::tr("Measurements (*.csv);;All files (*)"));
+}
+
+QString DroppedFile(const QMimeData* data, const QString& extension) {
+    if (data == nullptr || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().front();
+    if (!url.isLocalFile())
+        return {};
+    const QString path = url.toLocalFile();
+    return path.endsWith(extension, Qt::CaseInsensitive) ? path : QString();
 }
 
 } // namespace quorvane

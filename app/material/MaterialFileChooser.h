@@ -1,7 +1,7 @@
 #pragma once
 // The file choosers of the material dialogs: a material file to open, a file to save a
 // material in (by default in the user's own library folder, so that it joins the library),
-// and a measurement file to fit.
+// and a measurement file to fit; or one dropped on a dialog.
 
 #include "core/material/MaterialData.h"
 
@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+class QMimeData;
 class QWidget;
 
 namespace quorvane {
@@ -27,5 +28,9 @@ QString AskMaterialFile(QWidget* parent, const QString& startIn);
 
 // A measurement file (CSV) to fit; empty when the user cancels.
 QString AskMeasurementFile(QWidget* parent, const QString& startIn);
+
+// The local file dragged or dropped, when it is one file whose name ends in `extension`
+// (".toml", ".csv", in any case); empty otherwise.
+QString DroppedFile(const QMimeData* data, const QString& extension);
 
 } // namespace quorvane

@@ -77,18 +77,38 @@ QString AverageTemperatureText(const ResultContents& c) {
     return BodyValue(c.averageTemperature, layout::kAverageFormat, c.decimalSeparator);
 }
 
-std::vector<SummaryRow> SummaryRows(const ResultContents& c,
-                                    const std::vector<SummaryRow>& derived) {
+std::vector<SummaryRow> SummaryRows(const ResultContents& c, const std::vector<SummaryRow>& derived,
+                                    DerivedUnits units) {
     std::vector<SummaryRow> rows;
     rows.push_back({Tr("Flow-averaged outlet temperature (%1)").arg(DegreesCelsius()),
                     AverageTemperatureText(c)});
-    if (!c.stations.empty())
+    if (!c.stations.empty() && units.system == DerivedUnits::System::Program)
         rows.push_back(
             {Tr("Pressure at the inlet (kgf/cm2)"),
              BodyValue(c.stations.front().pressure, layout::kPressureFormat, c.decimalSeparator)});
     rows.insert(rows.end(), derived.begin(), derived.end());
     const bool ownMaterial = c.inputs.Material && !IsBuiltInCombination(*c.inputs.Material);
+    // Another geometry than the slit: its name and the sizes it has in place of the slit's.
+    const GapShape shape = ShapeOf(c.inputs);
+    if (shape != GapShape::Slit) {
+        rows.push_back({Tr("Geometry"), Text(GapShapeName(shape))});
+        for (const layout::GeometryEchoLine& line : layout::kGeometryEchoLines)
+            if (line.field > Field::SaveFileName && FieldUsedBy(line.field, shape))
+                rows.push_back(
+                    {FieldQuantity(InputFieldOf(line.field)),
+                     Text(FormatFixed(c.inputs.*InputFieldOf(line.field).real, line.precision,
+                                      line.decimals, c.decimalSeparator))});
+        if (shape == GapShape::Tube)
+            rows.push_back(
+                {FieldQuantity(InputFieldOf(Field::WallTemperature)),
+                 Text(FormatFixed(c.inputs.WallTemperature, layout::kTubeWallTemperaturePrecision,
+                                  layout::kTubeWallTemperatureDecimals, c.decimalSeparator))});
+    }
+    if (c.inputs.Material && c.inputs.Material->slip.law != SlipLaw::None)
+        rows.push_back({Tr("Wall slip"), Text(SlipLawName(c.inputs.Material->slip.law))});
     for (const layout::EchoLine& line : layout::kEchoLines) {
+        if (!FieldUsedBy(line.field, shape))
+            continue;
         if (ownMaterial && IsBuiltInMaterialField(line.field)) {
             if (line.field == Field::SutterbyEta0)
                 AppendMaterialRows(rows, *c.inputs.Material, c.decimalSeparator);

@@ -5,6 +5,7 @@
 // the result file writes it (a huge or tiny value in the file's exponent form), so the summary
 // is never wider than the file's own lines; derived values have six significant digits.
 
+#include "core/DerivedUnits.h"
 #include "core/ResultLayout.h"
 #include "core/ResultReader.h"
 
@@ -19,9 +20,11 @@ struct SummaryRow {
     QString value;    // with the file's decimal separator
 };
 
-// The file's rows with `derived` after its own values.
+// The file's rows with `derived` after its own values. In SI the file's inlet pressure, which
+// it prints in kgf/cm2, is left to the derived rows, which give it in the unit chosen.
 std::vector<SummaryRow> SummaryRows(const ResultContents& contents,
-                                    const std::vector<SummaryRow>& derived = {});
+                                    const std::vector<SummaryRow>& derived = {},
+                                    DerivedUnits units = {});
 
 // The rows of several files side by side: each quantity once, with one value per file (empty
 // where a file has no such row, as the coefficients of a material another file does not use).

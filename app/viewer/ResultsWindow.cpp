@@ -369,7 +369,7 @@ void ResultsWindow::showSummary() {
         const DerivedSummary derived = SummarizeDerived(
             file->contents(), ReproductionOf(file->reproducing(), file->reproduction()),
             file->reproduction(), units_);
-        rows.push_back(SummaryRows(file->contents(), derived.rows));
+        rows.push_back(SummaryRows(file->contents(), derived.rows, units_));
         if (!derived.note.isEmpty())
             notes.append(files_.size() == 1 ? derived.note
                                             : tr("%1: %2").arg(names[qsizetype(i)], derived.note));

@@ -1,7 +1,10 @@
 #include "app/viewer/StudyChart.h"
 
 #include "app/viewer/StudyHistogram.h"
+#include "charts/ChartElements.h"
 #include "charts/ResultChartView.h"
+#include "core/DerivedUnits.h"
+#include "core/InputFields.h"
 
 #include <QAreaSeries>
 #include <QChart>
@@ -73,8 +76,8 @@ void LinesOrPoints(const StudySummary& summary, const StudyChartChoice& choice,
         return;
     }
     chart->setTitle(Tr("%1 against %2").arg(Text(choice.y), Text(choice.x)));
-    QValueAxis* x = NewAxis(chart, Qt::AlignBottom, Text(choice.x));
-    QValueAxis* y = NewAxis(chart, Qt::AlignLeft, Text(choice.y));
+    QValueAxis* x = NewAxis(chart, Qt::AlignBottom, ColumnTitle(choice.x));
+    QValueAxis* y = NewAxis(chart, Qt::AlignLeft, ColumnTitle(choice.y));
 
     const std::vector<std::string> groups =
         grouped ? summary.distinctValues(groupColumn) : std::vector<std::string>{std::string()};
@@ -162,7 +165,7 @@ void HistogramOf(const StudySummary& summary, const StudyChartChoice& choice, co
     const Histogram histogram = MakeHistogram(values, bins);
 
     chart->setTitle(Tr("%1 over %2").arg(Text(choice.y), CasesText(int(values.size()))));
-    QValueAxis* x = NewAxis(chart, Qt::AlignBottom, Text(choice.y));
+    QValueAxis* x = NewAxis(chart, Qt::AlignBottom, ColumnTitle(choice.y));
     QValueAxis* y = NewAxis(chart, Qt::AlignLeft, Tr("Cases"));
     const QColor colour = SeriesColour(look, 0);
     auto* outline = new QLineSeries;
@@ -222,6 +225,19 @@ StudyPlot BuildStudyChart(const StudySummary& summary, const StudyChartChoice& c
     else
         LinesOrPoints(summary, choice, look, plot);
     return plot;
+}
+
+QString ColumnTitle(const std::string& column) {
+    if (const DerivedQuantity* quantity = FindDerivedQuantity(column))
+        return QString::fromStdString(DerivedQuantityText(*quantity, CoreUnitText(*quantity)))
+            .trimmed();
+    if (const std::optional<Field> field = FieldFromOptionName(column)) {
+        const std::string_view caption = InputFieldOf(*field).caption;
+        return QString::fromLatin1(caption.data(), qsizetype(caption.size()))
+            .trimmed()
+            .replace(QLatin1String("degC"), DegreesCelsius());
+    }
+    return Text(column);
 }
 
 } // namespace quorvane

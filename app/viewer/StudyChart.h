@@ -39,4 +39,9 @@ struct StudyPlot {
 StudyPlot BuildStudyChart(const StudySummary& summary, const StudyChartChoice& choice,
                           const ChartLook& look);
 
+// An axis title for a summary's column: the quantity in words with its unit ("Inlet pressure
+// (pressure drop) (kgf/cm2)", "Flow Rate (cm3/s)") for the columns of results and inputs, the
+// column's own name for any other.
+QString ColumnTitle(const std::string& column);
+
 } // namespace quorvane

@@ -16,7 +16,8 @@ inline constexpr const char* kToolName = "quorvane-batch";
 
 struct BatchEnvironment {
     char decimalSeparator = '.';
-    bool progressTerminal = false; // stderr is a terminal: show a progress line in studies
+    bool progressTerminal = false;     // stderr is a terminal: show a progress line in studies
+    bool stdoutOnThatTerminal = false; // stdout is the same terminal as stderr
     std::vector<std::filesystem::path> materialFolders = {}; // the library, searched in order
     // Stops a study or a search when a signal asks (cli/batch/Interruption.h); may be null.
     const StopRequest* stop = nullptr;

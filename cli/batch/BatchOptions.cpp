@@ -1,13 +1,13 @@
 #include "cli/batch/BatchOptions.h"
 
+#include "cli/batch/Batch.h"
 #include "cli/batch/BatchHelp.h"
 #include "cli/batch/CasesFile.h"
 #include "cli/batch/GoalSeekCase.h"
 #include "cli/batch/Study.h"
+#include "cli/common/ToolCommandLine.h"
 #include "core/base/ParseNumber.h"
 #include "generated/Version.h"
-
-#include <CLI/CLI.hpp>
 
 #include <optional>
 #include <ostream>
@@ -15,22 +15,6 @@
 namespace quorvane::batch {
 
 namespace {
-
-// "--name=" with nothing after the "=" is the option with an empty value, as "--name ''" is;
-// the parser would otherwise take it for a missing value.
-std::vector<std::string> SplitEmptyValues(int argc, const char* const* argv) {
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg.starts_with("--") && arg.size() > 3 && arg.find('=') == arg.size() - 1) {
-            args.emplace_back(arg.substr(0, arg.size() - 1));
-            args.emplace_back();
-        } else {
-            args.emplace_back(arg);
-        }
-    }
-    return args;
-}
 
 // A whole number from `lowest` to `highest`, with a message that says so.
 CLI::Validator WholeNumber(std::uintmax_t lowest, std::uintmax_t highest) {
@@ -43,12 +27,6 @@ CLI::Validator WholeNumber(std::uintmax_t lowest, std::uintmax_t highest) {
             return "";
         },
         "", "whole number");
-}
-
-int UsageError(std::ostream& err, const std::string& message) {
-    err << "quorvane-batch: " << message << "\n"
-        << "Run with --help for the options.\n";
-    return 2;
 }
 
 // The options looked at once the command line is parsed, and the texts of those read then.
@@ -75,6 +53,17 @@ struct Options {
     std::string betweenText;
 };
 
+// The group of a field's option in the help: the material's properties, the result file, or
+// the case's other inputs.
+const char* FieldGroup(Field field) {
+    if (field == Field::SaveFileName)
+        return cli::kGroupOutput;
+    if (IsBuiltInMaterialField(field) || field == Field::Density || field == Field::SpecificHeat ||
+        field == Field::ThermalConductivity)
+        return cli::kGroupMaterial;
+    return cli::kGroupInputs;
+}
+
 // One option per input field, named as kInputFields names it.
 void AddFieldOptions(CLI::App& app, BatchRequest& request, Options& options) {
     for (const InputField& option : kInputFields) {
@@ -86,11 +75,13 @@ void AddFieldOptions(CLI::App& app, BatchRequest& request, Options& options) {
         added->capture_default_str()->type_name(option.kind == FieldKind::Count  ? "COUNT"
                                                 : option.kind == FieldKind::Text ? "FILE"
                                                                                  : "NUMBER");
+        added->group(FieldGroup(option.field));
     }
 }
 
 // The cases of a study, its shards, its resumption and its outputs.
 void AddStudyOptions(CLI::App& app, BatchRequest& request, Options& options) {
+    app.option_defaults()->group(cli::kGroupStudies);
     options.cases =
         app.add_option(
                "--cases", request.casesFile,
@@ -137,18 +128,25 @@ void AddStudyOptions(CLI::App& app, BatchRequest& request, Options& options) {
     options.summary =
         app.add_option("--summary", request.summaryFile,
                        "CSV file with one line per case, written in case order as the cases finish")
-            ->type_name("FILE");
+            ->type_name("FILE")
+            ->group(cli::kGroupOutput);
     options.json =
         app.add_option("--json", request.jsonFile,
                        "JSON Lines file with one object per case (output, status, message, "
                        "inputs, material, results, notes), written in case order as the cases "
                        "finish; - for stdout, the lines otherwise printed there then going to "
                        "stderr")
-            ->type_name("FILE");
+            ->type_name("FILE")
+            ->group(cli::kGroupOutput);
+    app.add_flag("--create-folders", request.createFolders,
+                 "create the folders of the result files, the summary and the JSON file that "
+                 "do not exist (a study otherwise refuses them before its first case)")
+        ->group(cli::kGroupOutput);
 }
 
 // The goal seek and the grid check of the single case.
 void AddSingleCaseOptions(CLI::App& app, BatchRequest& request, Options& options) {
+    app.option_defaults()->group(cli::kGroupAnswers);
     options.solveFor =
         app.add_option("--solve-for", options.solveForText,
                        "goal seek: find the value of this numeric input (flow-rate, slit-opening, "
@@ -178,6 +176,7 @@ void AddSingleCaseOptions(CLI::App& app, BatchRequest& request, Options& options
 
 // The material, the library listing, the version, the workers and the merge of summaries.
 void AddToolOptions(CLI::App& app, BatchRequest& request, Options& options) {
+    app.option_defaults()->group(cli::kGroupMaterial);
     options.material =
         app.add_option("--material", request.material,
                        "the melt: a library name (--list-materials) or a material file (TOML); its "
@@ -192,7 +191,7 @@ void AddToolOptions(CLI::App& app, BatchRequest& request, Options& options) {
     app.add_flag("--list-materials", request.listMaterials,
                  "list the library's materials (name, law, description, source) and exit; "
                  "with --json, one JSON object per material with every coefficient");
-    app.set_version_flag("--version", VersionLine("quorvane-batch"));
+    app.option_defaults()->group(cli::kGroupStudies);
     app.add_option("-j,--jobs", request.jobs,
                    "cases run at the same time (default: one per core; at most " +
                        std::to_string(kWorkersPerCore) + " per core are used)")
@@ -203,6 +202,42 @@ void AddToolOptions(CLI::App& app, BatchRequest& request, Options& options) {
                                    "order, and exit")
                         ->type_name("OUT PART")
                         ->expected(2, -1);
+    app.option_defaults()->group(cli::kGroupGeneral);
+    CLI::Option* quiet =
+        app.add_flag("-q,--quiet", request.quiet,
+                     "print only errors and, after a study, its tally; files are written as ever");
+    app.add_flag("-v,--verbose", request.verbose,
+                 "print every finished case's line even when a progress line is drawn on the "
+                 "terminal")
+        ->excludes(quiet);
+}
+
+// What the shells offer for the values of the options.
+void AddCompletions(cli::ToolCommandLine& commandLine) {
+    using Kind = cli::ValueCompletion::Kind;
+    std::vector<std::string> numeric, sought;
+    for (const InputField& field : kInputFields) {
+        if (field.kind == FieldKind::Text)
+            continue;
+        numeric.push_back(std::string(field.option) + "=");
+        if (field.kind == FieldKind::Real) // a goal seek varies a number continuously
+            sought.emplace_back(field.option);
+    }
+    std::vector<std::string> targets;
+    for (const std::string& name : ResultNames())
+        targets.push_back(name + "=");
+    const cli::ValueCompletion anyFile{Kind::Files, {}, {}, {}, false};
+    const cli::ValueCompletion csvFiles{Kind::Files, {"*.csv"}, {}, {}, false};
+    commandLine.Complete("--output", anyFile);
+    commandLine.Complete("--json", anyFile);
+    commandLine.Complete("--summary", csvFiles);
+    commandLine.Complete("--cases", csvFiles);
+    commandLine.Complete("--merge-summaries", csvFiles);
+    commandLine.Complete("--sweep", {Kind::Words, {}, numeric, {}, false});
+    commandLine.Complete("--vary", {Kind::Words, {}, numeric, {}, false});
+    commandLine.Complete("--solve-for", {Kind::Words, {}, sought, {}, false});
+    commandLine.Complete("--target", {Kind::Words, {}, targets, {}, false});
+    commandLine.Complete("--material", {Kind::Words, {"*.toml"}, {}, "--list-materials", true});
 }
 
 using Refusal = std::optional<std::string>; // a usage error's message
@@ -220,6 +255,28 @@ Refusal EmptyValue(const BatchRequest& request, const Options& options) {
             if (value.empty())
                 return (values == &request.vary ? "--vary" : "--merge-summaries") +
                        std::string(" needs a value");
+    return std::nullopt;
+}
+
+// Wall temperatures that do not fit the geometry given: a tube has one wall, the other
+// geometries two.
+Refusal WallsMisfit(const BatchRequest& request, const Options& options) {
+    const auto given = [&](Field field) {
+        return options.fields[static_cast<std::size_t>(field)]->count() > 0;
+    };
+    const std::string& geometry = request.texts[static_cast<std::size_t>(Field::Geometry)];
+    const std::optional<GapShape> shape = GapShapeFromOption(geometry);
+    if (!shape)
+        return "--geometry must be slit, tapered-slit, tube or annulus, not \"" + geometry + "\"";
+    if (*shape == GapShape::Tube &&
+        (given(Field::WallTemperature1) || given(Field::WallTemperature2)))
+        return std::string("a tube has one wall, round its axis: give its temperature with "
+                           "--wall-temperature; --wall-temperature-1 and --wall-temperature-2 "
+                           "are the two walls of a slit or an annulus");
+    if (*shape != GapShape::Tube && given(Field::WallTemperature))
+        return std::string("--wall-temperature is a tube's one wall; ") +
+               (*shape == GapShape::Annulus ? "an " : "a ") + GapShapeName(*shape) +
+               " has two walls: give --wall-temperature-1 and --wall-temperature-2";
     return std::nullopt;
 }
 
@@ -297,35 +354,32 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decim
     BatchRequest request;
     request.texts = DefaultFieldTexts(decimalSeparator);
 
-    CLI::App app{"Runs the slit-flow calculation without a window: one case from the options, "
-                 "or a parameter study from a cases file, a sweep or random draws.",
-                 "quorvane-batch"};
-    app.footer(BatchHelpFooter());
+    cli::ToolCommandLine commandLine(
+        {kToolName, "[OPTIONS]",
+         "Runs the slit-flow calculation without a window: one case from the options, or a "
+         "parameter study from a cases file, a sweep or random draws.",
+         BatchHelpNotes(), BatchHelpExamples(), VersionLine(kToolName)});
+    CLI::App& app = commandLine.app();
     Options options;
     AddFieldOptions(app, request, options);
     AddStudyOptions(app, request, options);
     AddSingleCaseOptions(app, request, options);
     AddToolOptions(app, request, options);
 
+    AddCompletions(commandLine);
+
     ParsedCommandLine parsed;
-    const std::vector<std::string> args = SplitEmptyValues(argc, argv);
-    std::vector<const char*> pointers = {argc > 0 ? argv[0] : "quorvane-batch"};
-    for (const std::string& arg : args)
-        pointers.push_back(arg.c_str());
-    try {
-        // An option that needs a value takes the next argument even when it starts with a
-        // minus sign, so "--shift-bb -18.58" reads like "--shift-bb=-18.58".
-        app.parse(static_cast<int>(pointers.size()), pointers.data());
-    } catch (const CLI::Success& e) { // --help or --version
-        parsed.exitStatus = app.exit(e, out, err);
-        return parsed;
-    } catch (const CLI::ParseError& e) {
-        parsed.exitStatus = UsageError(err, e.what());
+    // An option that needs a value takes the next argument even when it starts with a minus
+    // sign, so "--shift-bb -18.58" reads like "--shift-bb=-18.58".
+    if (const auto status = commandLine.Parse(cli::Arguments(argc, argv), out, err)) {
+        parsed.exitStatus = *status;
         return parsed;
     }
 
     // In this order, so that a command line with several faults is told the first.
     Refusal refusal = EmptyValue(request, options);
+    if (!refusal)
+        refusal = WallsMisfit(request, options);
     if (!refusal)
         refusal = StudyMisfit(app, options);
     if (!refusal)
@@ -335,7 +389,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, char decim
     if (!refusal)
         refusal = ReadGoalSeek(request, options, decimalSeparator);
     if (refusal) {
-        parsed.exitStatus = UsageError(err, *refusal);
+        parsed.exitStatus = commandLine.UsageError(err, *refusal);
         return parsed;
     }
     for (const InputField& option : kInputFields)

@@ -31,6 +31,7 @@ struct BatchRequest {
     bool resume = false;           // --resume
     std::string summaryFile;       // --summary
     std::string jsonFile;          // --json FILE, "-" for stdout
+    bool createFolders = false;    // --create-folders
     std::optional<GoalSeekRequest> goalSeek; // --solve-for OPTION --target NAME=VALUE --between
     bool gridCheck = false;                  // --grid-check
     unsigned jobs = 0;                       // -j; 0 means one per available core
@@ -38,6 +39,8 @@ struct BatchRequest {
     std::string caseFile;              // --case FILE, a case saved by the window
     bool listMaterials = false;        // --list-materials
     std::vector<std::string> merge;    // --merge-summaries OUT PART...
+    bool quiet = false;                // --quiet: errors and a study's tally only
+    bool verbose = false;              // --verbose: every case's line, on a terminal too
     std::vector<Field> explicitFields; // fields given on the command line (or by --case)
 
     bool isStudy() const { return !casesFile.empty() || !sweep.empty() || !vary.empty(); }

@@ -8,15 +8,19 @@
 #include "cli/batch/LineFiles.h"
 #include "cli/batch/MaterialChoice.h"
 #include "cli/batch/MonteCarlo.h"
+#include "cli/batch/OutputFolders.h"
+#include "cli/batch/ResultNames.h"
 #include "cli/batch/Resume.h"
 #include "cli/batch/Shard.h"
 #include "cli/batch/Study.h"
+#include "cli/batch/StudyFingerprint.h"
 #include "cli/batch/StudyOutput.h"
 #include "cli/batch/StudyReport.h"
 #include "cli/batch/Sweep.h"
 #include "core/CaseFile.h"
 #include "core/InputFields.h"
 #include "core/MaterialInputs.h"
+#include "core/SummaryColumns.h"
 #include "core/base/Errors.h"
 #include "core/base/NumberText.h"
 
@@ -155,6 +159,32 @@ public:
         return std::nullopt;
     }
 
+    // The folders the study writes into: a study refuses at once a folder that is missing,
+    // which would fail every case; --create-folders creates them, those of the summary and
+    // the JSON file too. A single case's missing folder is its run's one failure.
+    std::optional<int> PrepareFolders(const BatchRequest& request, std::ostream& err) const {
+        if (!request.isStudy() && !request.createFolders)
+            return std::nullopt;
+        std::vector<StudyFile> others;
+        if (request.createFolders) {
+            if (!request.summaryFile.empty())
+                others.push_back({"the summary file", request.summaryFile});
+            if (!request.jsonFile.empty() && !request.jsonToStdout())
+                others.push_back({"the JSON file", request.jsonFile});
+        }
+        if (const auto refusal = PrepareOutputFolders(cases(), others, request.createFolders)) {
+            err << kToolName << ": " << *refusal << "\n";
+            return cli::kExitRejected;
+        }
+        return std::nullopt;
+    }
+
+    // The whole study's fingerprint, which a shard's summary carries; empty for a study run
+    // whole.
+    std::string Fingerprint(const BatchRequest& request) const {
+        return request.shard ? StudyFingerprint(*whole_) : std::string();
+    }
+
     // This run's share of the study.
     const CaseSource& cases() const {
         return shard_ ? static_cast<const CaseSource&>(*shard_) : *whole_;
@@ -174,12 +204,16 @@ struct LineOutputs {
     std::optional<OutputFile> summary;
     std::optional<JsonLines> json;
 
-    std::optional<int> Open(const BatchRequest& request, std::ostream& out, std::ostream& err) {
+    std::optional<int> Open(const BatchRequest& request, const std::string& fingerprint,
+                            std::ostream& out, std::ostream& err) {
         if (request.resume && !request.summaryFile.empty())
             earlier = EarlierSummary::Read(request.summaryFile);
         if (!request.summaryFile.empty()) {
+            std::string header = SummaryHeader();
+            if (!fingerprint.empty())
+                header.insert(header.size() - 1, "," + std::string(kSummaryStudyColumn));
             std::string reason;
-            summary = CreateLineFile(request.summaryFile, SummaryHeader(), reason);
+            summary = CreateLineFile(request.summaryFile, header, reason);
             if (!summary) {
                 err << kToolName << ": cannot write the summary file " << request.summaryFile
                     << ": " << reason << "\n";
@@ -342,8 +376,15 @@ int RunRequestedCases(const BatchRequest& given, const BatchEnvironment& environ
         return *refused;
     if (const auto refused = cases.RefuseClashes(request, err))
         return *refused;
+    if (const auto unfit = UnfitResultName(cases.cases(), !request.jsonFile.empty())) {
+        err << kToolName << ": " << *unfit << "\n";
+        return cli::kExitRejected;
+    }
+    if (const auto refused = cases.PrepareFolders(request, err))
+        return *refused;
+    const std::string fingerprint = cases.Fingerprint(request);
     LineOutputs files;
-    if (const auto refused = files.Open(request, out, err))
+    if (const auto refused = files.Open(request, fingerprint, out, err))
         return *refused;
 
     // With the JSON on stdout, stdout holds nothing else.
@@ -352,8 +393,18 @@ int RunRequestedCases(const BatchRequest& given, const BatchEnvironment& environ
     StudyOutput output(text, err, study, cases.cases().size());
     if (study && environment.progressTerminal)
         output.ShowProgress();
-    if (files.summary)
+    // On the terminal the progress line draws on, the lines of a study's finished cases
+    // would scroll it away: the tally stands for them there, unless asked for.
+    if (request.quiet ||
+        (study && environment.stdoutOnThatTerminal && !request.verbose && !request.jsonToStdout()))
+        output.HideFinishedLines();
+    // The tally's wall time differs from run to run: it goes to a terminal, or where asked.
+    if (study && (environment.progressTerminal || request.quiet || request.verbose))
+        output.ShowTally();
+    if (files.summary) {
         output.WriteSummaryTo(*files.summary);
+        output.MarkSummaryLines(fingerprint);
+    }
     if (files.json)
         output.WriteJsonTo(*files.json);
     if (!request.vary.empty())

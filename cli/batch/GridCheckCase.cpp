@@ -67,10 +67,7 @@ std::string GridCheckLines(const GridCheckCase& checked) {
     text += "  layers across the gap: " + Counts(check.across) + "\n";
     text += "  height divisions: " + Counts(check.along) + "\n";
     for (const GridEstimate& e : check.estimates) {
-        std::string own;
-        if (const DerivedQuantity* quantity = FindDerivedQuantity(e.name))
-            if (const std::optional<double>& value = checked.report.results.*quantity->member)
-                own = " (default run " + Significant(*value) + ")";
+        const std::string own = " (default run " + Significant(e.defaultValue) + ")";
         const auto part = [](bool estimated, double error, double order, bool observed) {
             return estimated ? Significant(error) + " (order " + Order(order, observed) + ")"
                              : std::string("not estimated (no other grids within the limits)");
@@ -80,6 +77,7 @@ std::string GridCheckLines(const GridCheckCase& checked) {
                 own + (any ? ", extrapolated " + Significant(e.extrapolated) : "") + "\n";
         text +=
             "    estimated error " + (any ? Significant(e.error) : "unknown") +
+            (any ? ", the default run's own " + Significant(e.defaultDistance) : "") +
             ": across the gap " +
             part(check.across.estimated(), e.errorAcross, e.orderAcross, e.orderAcrossObserved) +
             ", along the height " +
@@ -111,6 +109,8 @@ Json GridCheckJson(const GridCheckCase& checked) {
         extrapolated[name] = known(any, e.extrapolated);
         quantities[name] = {
             {"value", e.value},
+            {"default_value", e.defaultValue},
+            {"default_distance", known(any, e.defaultDistance)},
             {"error_across", known(check.across.estimated(), e.errorAcross)},
             {"error_along", known(check.along.estimated(), e.errorAlong)},
             {"order_across", e.orderAcross},

@@ -1,10 +1,14 @@
 #include "cli/batch/MaterialChoice.h"
 
 #include "cli/batch/CaseJson.h"
+#include "cli/common/MaterialListing.h"
+#include "core/base/OutputFile.h"
 #include "core/material/MaterialFile.h"
 
 #include <algorithm>
 #include <ostream>
+
+#include <sys/stat.h>
 
 namespace quorvane::batch {
 
@@ -15,11 +19,13 @@ std::filesystem::path FindMaterialFile(const std::string& choice,
     std::filesystem::path path = choice;
     if (LooksLikeLibraryName(choice)) {
         const auto found = FindLibraryMaterial(choice, folders);
-        std::error_code ec;
-        if (!found && !std::filesystem::is_regular_file(choice, ec))
-            throw MaterialChoiceError("no material \"" + choice +
-                                      "\" in the library (--list-materials shows them) and no "
-                                      "such file");
+        struct stat info {};
+        const bool exists = ::stat(choice.c_str(), &info) == 0;
+        if (!found && !(exists && S_ISREG(info.st_mode)))
+            throw MaterialChoiceError(
+                "no material \"" + choice + "\" in the library (--list-materials shows them) " +
+                (exists ? "and no material file: " + choice + ": " + NotRegularReason(info.st_mode)
+                        : std::string("and no such file")));
         if (found)
             path = *found;
     }
@@ -36,30 +42,7 @@ MaterialData ReadChosenMaterial(const std::filesystem::path& file) {
 
 void ListMaterials(const std::vector<std::filesystem::path>& folders, std::ostream& out,
                    std::ostream& err) {
-    const std::vector<LibraryEntry> entries = ListLibrary(folders);
-    std::size_t idWidth = 0;
-    std::size_t lawWidth = 0;
-    const auto lawOf = [](const MaterialData& m) {
-        return m.shift.empty() ? m.law : m.law + "+" + m.shift;
-    };
-    for (const LibraryEntry& entry : entries) {
-        if (!entry.material)
-            continue;
-        idWidth = std::max(idWidth, entry.id.size());
-        lawWidth = std::max(lawWidth, lawOf(*entry.material).size());
-    }
-    for (const LibraryEntry& entry : entries) {
-        if (!entry.material) {
-            err << "quorvane-batch: skipping " << entry.problem << "\n";
-            continue;
-        }
-        const std::string law = lawOf(*entry.material);
-        out << entry.id << std::string(idWidth - entry.id.size() + 2, ' ') << law
-            << std::string(lawWidth - law.size() + 2, ' ') << entry.material->name;
-        if (!entry.material->source.empty())
-            out << " -- " << entry.material->source;
-        out << "\n";
-    }
+    cli::ListMaterials(folders, "quorvane-batch", out, err);
 }
 
 void ListMaterialsJson(const std::vector<LibraryEntry>& library, JsonLines& json,

@@ -26,9 +26,13 @@ constexpr std::size_t kLargestResultFile = 8u * 1024u * 1024u;
 // slit opening of 0.324 is echoed 0.32, as 0.32 is), so an equal head alone does not tell
 // that the file was run with these inputs.
 bool EchoReadsBackExactly(const CalculationInputs& echoed, const CalculationInputs& inputs) {
+    if (ShapeOf(echoed) != ShapeOf(inputs))
+        return false;
     for (const InputField& field : kInputFields) {
         if (inputs.Material && IsBuiltInMaterialField(field.field))
             continue; // another material's head echoes its own coefficients, exactly
+        if (!FieldUsedBy(field.field, ShapeOf(inputs)))
+            continue; // the head echoes the sizes and walls of its own geometry only
         if (field.kind == FieldKind::Real && !(echoed.*field.real == inputs.*field.real))
             return false;
         if (field.kind == FieldKind::Count && echoed.*field.count != inputs.*field.count)
@@ -100,9 +104,17 @@ EarlierSummary EarlierSummary::Read(const std::string& path) {
     } catch (const cli::InputFileError&) {
         return summary;
     }
+    // A last line without its line end was cut by a kill: even a cell of it that reads as a
+    // number may be cut short (286.0 of 286.024), so that line vouches for nothing.
+    if (const std::size_t end = bytes.find_last_of('\n'); end != std::string::npos)
+        bytes.resize(end + 1);
     try {
         SummaryReader reader(bytes);
-        const std::optional<std::vector<std::string>> header = reader.ReadHeader();
+        std::optional<std::vector<std::string>> header = reader.ReadHeader();
+        // A shard's summary ends with the study's fingerprint, which says nothing of a case.
+        const bool marked = header && !header->empty() && header->back() == kSummaryStudyColumn;
+        if (marked)
+            header->pop_back();
         if (!header || *header != SummaryColumnNames())
             return summary;
         for (;;) {
@@ -114,6 +126,8 @@ EarlierSummary EarlierSummary::Read(const std::string& path) {
             }
             if (!line)
                 break;
+            if (marked)
+                line->fields.pop_back();
             const std::optional<std::size_t> row = SummaryRowNumber(line->fields.front());
             if (row && *row <= static_cast<std::size_t>(std::numeric_limits<int>::max()) &&
                 line->finished)

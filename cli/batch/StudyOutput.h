@@ -9,6 +9,7 @@
 #include "cli/batch/StudyStatistics.h"
 #include "core/base/OutputFile.h"
 
+#include <chrono>
 #include <cstddef>
 #include <iosfwd>
 #include <optional>
@@ -23,8 +24,20 @@ public:
     StudyOutput(std::ostream& text, std::ostream& err, bool study, std::size_t total)
         : text_(text), err_(err), study_(study), total_(total) {}
 
-    void ShowProgress() { progress_ = true; }
+    // A progress line on the terminal `err` is: done of total, percent, cases per second,
+    // time left and failures so far, redrawn as each case ends.
+    void ShowProgress() {
+        progress_ = true;
+        started_ = std::chrono::steady_clock::now();
+    }
+    // The lines of finished cases are not printed (the progress line and the tally stand for
+    // them on a terminal; --quiet asks for errors only).
+    void HideFinishedLines() { hideFinished_ = true; }
+    // EndProgress tells the tally on `err`.
+    void ShowTally() { tally_ = true; }
     void WriteSummaryTo(OutputFile& summary) { summary_ = &summary; }
+    // Ends each summary line with the study's fingerprint, as a shard's summary does.
+    void MarkSummaryLines(std::string fingerprint) { fingerprint_ = std::move(fingerprint); }
     void WriteJsonTo(JsonLines& json) { json_ = &json; }
     void GatherStatistics() { statistics_.emplace(); }
 
@@ -39,13 +52,19 @@ public:
     // cannot be written is noted (summaryError, jsonError) and written no more.
     void Record(const CaseReport& report, const Json& extra = Json::object());
 
+    // Clears the progress line, and tells the tally when asked to.
     void EndProgress();
+
+    // "N cases: F finished, R rejected, X failed, I interrupted in T s", with a line end.
+    std::string Tally() const;
     int worst() const { return worst_; }
     const std::optional<ResultStatistics>& statistics() const { return statistics_; }
     const std::string& summaryError() const { return summaryError_; }
     const std::string& jsonError() const { return jsonError_; }
 
 private:
+    std::string ProgressLine() const;
+
     std::ostream& text_;
     std::ostream& err_;
     bool study_;
@@ -53,10 +72,15 @@ private:
     bool progress_ = false;
     OutputFile* summary_ = nullptr;
     std::string summaryError_;
+    std::string fingerprint_;
     JsonLines* json_ = nullptr;
     std::string jsonError_;
     std::optional<ResultStatistics> statistics_;
+    bool hideFinished_ = false;
+    bool tally_ = false;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::size_t done_ = 0;
+    std::size_t finished_ = 0, rejected_ = 0, failed_ = 0, interrupted_ = 0;
     int worst_ = cli::kExitFinished;
 };
 

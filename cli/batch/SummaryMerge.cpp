@@ -41,6 +41,8 @@ struct Part {
     SummaryReader reader;
     SummaryRecord record;
     std::size_t row = 0; // of `record`, 0 once the part is used up
+    bool marked = false; // its lines end with the study's fingerprint, a shard's summary
+    std::string study;   // that fingerprint, once a line has given it
 
     // The part's header; throws MergeError.
     std::vector<std::string> Header() {
@@ -52,6 +54,9 @@ struct Part {
         }
         if (!header)
             Reject(path + ": the summary is empty");
+        marked = !header->empty() && header->back() == kSummaryStudyColumn;
+        if (marked)
+            header->pop_back();
         return std::move(*header);
     }
 
@@ -68,6 +73,14 @@ struct Part {
         if (!next)
             return false;
         record = std::move(*next);
+        if (marked) {
+            if (!study.empty() && record.fields.back() != study)
+                Reject(path + ": line " + std::to_string(record.line) +
+                       ": a line of another study (its study fingerprint differs from the "
+                       "part's)");
+            study = std::move(record.fields.back());
+            record.fields.pop_back();
+        }
         const std::string& text = record.fields.front();
         const std::optional<std::size_t> number = SummaryRowNumber(text);
         if (!number)
@@ -217,9 +230,20 @@ std::size_t MergeSummaries(const std::string& out, const std::vector<std::string
         // The part holding the lowest row comes first.
         const auto later = [](const Part* a, const Part* b) { return a->row > b->row; };
         std::priority_queue<Part*, std::vector<Part*>, decltype(later)> queue(later);
-        for (const auto& part : parts)
-            if (part->Next())
-                queue.push(part.get());
+        const Part* fingerprinted = nullptr; // the first part known to be of its study
+        for (const auto& part : parts) {
+            if (!part->Next())
+                continue;
+            queue.push(part.get());
+            if (!part->marked)
+                continue; // a summary of an older version, or of a study run whole
+            if (fingerprinted && part->study != fingerprinted->study)
+                Reject(part->path + " and " + fingerprinted->path +
+                       " are parts of different studies (their cases differ: study " + part->study +
+                       " and " + fingerprinted->study + ")");
+            if (!fingerprinted)
+                fingerprinted = part.get();
+        }
         std::string buffer = LineOf(header);
         std::size_t expected = 1;
         while (!queue.empty()) {

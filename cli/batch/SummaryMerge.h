@@ -29,7 +29,11 @@ private:
 // written beside it and take its place once complete. `out` must not be one of the parts. It
 // is treated as every output of the tool: its symbolic links are followed, a file of other
 // names is filled in place, a file replaced keeps its mode (and owner, where this process may
-// give it), and anything but a regular file (a FIFO, a device, a folder) is refused.
+// give it), and anything but a regular file (a FIFO, a device, a folder) is refused. Parts
+// that end with the study column (kSummaryStudyColumn, written by shards) must hold one
+// fingerprint, the same in all of them: parts of different studies are refused. The merged
+// summary has no study column, as a study run whole has none; parts without one (written by
+// an earlier version) merge as before.
 // Rows missing after the last row of every part cannot be told from a shorter study: compare
 // the count returned with the study's. Returns the number of rows. Throws MergeError.
 std::size_t MergeSummaries(const std::string& out, const std::vector<std::string>& parts);

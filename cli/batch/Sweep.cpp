@@ -32,7 +32,9 @@ int NumberWidth(std::size_t count) {
 
 void RequireNumberableName(const FieldTexts& texts) {
     if (texts[static_cast<std::size_t>(Field::SaveFileName)].empty())
-        throw CasesError(std::string(InputFieldOf(Field::SaveFileName).notValidMessage));
+        throw CasesError(std::string(InputFieldOf(Field::SaveFileName).notValidMessage) +
+                         " (output: \"\"; " + ValidRangeText(InputFieldOf(Field::SaveFileName)) +
+                         ")");
 }
 
 Sweep::Sweep(std::string_view sweep, CaseTemplate base, char decimalSeparator)

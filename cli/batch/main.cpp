@@ -6,6 +6,7 @@
 #include "core/base/DecimalSeparator.h"
 
 #include <iostream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
@@ -14,6 +15,12 @@ int main(int argc, char** argv) {
     quorvane::batch::BatchEnvironment environment;
     environment.decimalSeparator = quorvane::ReadDecimalSeparator();
     environment.progressTerminal = isatty(STDERR_FILENO) == 1;
+    struct stat out {
+    }, err{};
+    environment.stdoutOnThatTerminal = environment.progressTerminal && isatty(STDOUT_FILENO) == 1 &&
+                                       fstat(STDOUT_FILENO, &out) == 0 &&
+                                       fstat(STDERR_FILENO, &err) == 0 &&
+                                       out.st_rdev == err.st_rdev;
     std::error_code ec;
     environment.materialFolders =
         quorvane::batch::MaterialFolders(std::filesystem::read_symlink("/proc/self/exe", ec));

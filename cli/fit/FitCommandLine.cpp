@@ -2,12 +2,11 @@
 
 #include "charts/FitChart.h"
 #include "cli/common/ExitStatus.h"
+#include "cli/common/ToolCommandLine.h"
 #include "core/base/ParseNumber.h"
 #include "core/fit/MaterialFit.h"
 #include "core/fit/Measurements.h"
 #include "generated/Version.h"
-
-#include <CLI/CLI.hpp>
 
 #include <ostream>
 #include <vector>
@@ -18,43 +17,16 @@ namespace {
 
 constexpr const char* kToolName = "quorvane-fit";
 
+// More iterations from one starting point than any fit of a few dozen points needs; the cap
+// keeps the range the option states short.
+constexpr int kMostIterations = 100000;
+
 template <typename Definition>
 std::vector<std::string> Names(std::span<const Definition* const> definitions) {
     std::vector<std::string> names;
     for (const Definition* d : definitions)
         names.emplace_back(d->name);
     return names;
-}
-
-// "--name=" with nothing after the "=" is the option with an empty value, as "--name ''" is;
-// the parser would otherwise take it for a missing value.
-std::vector<std::string> SplitEmptyValues(int argc, const char* const* argv) {
-    std::vector<std::string> args;
-    for (int i = argc - 1; i >= 1; --i) { // CLI11 takes its arguments in reverse order
-        const std::string_view arg = argv[i];
-        if (arg.starts_with("--") && arg.size() > 3 && arg.find('=') == arg.size() - 1) {
-            args.emplace_back();
-            args.emplace_back(arg.substr(0, arg.size() - 1));
-        } else {
-            args.emplace_back(arg);
-        }
-    }
-    return args;
-}
-
-// Refuses an empty value before any other check of the option: most often an unset shell
-// variable, which must not stand for the default ("--t-ref ''" once fitted at 0 degC).
-// `emptyOption` records which option had it, for the message.
-CLI::Validator NotEmpty(std::string name, std::string& emptyOption) {
-    return CLI::Validator(
-        [name = std::move(name), &emptyOption](std::string& value) -> std::string {
-            if (!value.empty())
-                return {};
-            if (emptyOption.empty())
-                emptyOption = name;
-            return "needs a value";
-        },
-        "");
 }
 
 std::string DataHelp() {
@@ -66,6 +38,13 @@ std::string DataHelp() {
     return text + ", the latter taken through the Cox-Merz rule";
 }
 
+std::string Listed(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
 } // namespace
 
 ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std::ostream& out,
@@ -75,41 +54,47 @@ ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std:
     const std::vector<std::string> laws = Names(FittableLaws());
     const std::vector<std::string> shifts = Names(FittableShifts());
 
-    CLI::App app{"Fits a material to rheometer measurements: one least-squares fit of a law and "
-                 "a temperature shift to all temperatures at once. Writes the material file "
-                 "(SI units) and prints the fitted coefficients with 95 % intervals, the RMS "
-                 "relative error and what the data do not pin down.",
-                 kToolName};
-    app.footer("Exit status: 0 written, 2 bad input, 3 the material or the plot cannot be "
-               "written, 4 the fit did not converge.");
-    app.add_option("data", request.data, DataHelp())->required()->type_name("DATA.csv");
-    app.add_option("--law", request.law, "law of shear thinning")
+    cli::ToolCommandLine commandLine(
+        {kToolName,
+         "DATA.csv --law LAW --shift KIND -o MATERIAL.toml [OPTIONS]",
+         "Fits a material to rheometer measurements: one least-squares fit of a law and a "
+         "temperature shift to all temperatures at once. Writes the material file (SI units) "
+         "and prints the fitted coefficients with 95 % intervals, the RMS relative error and "
+         "what the data do not pin down.",
+         {"Exit status: 0 written, 2 bad input, 3 the material or the plot cannot be written, 4 "
+          "the fit did not converge."},
+         {{"quorvane-fit data.csv --law cross --shift wlf -o melt.toml --plot fit.svg",
+           "A Cross law with a WLF shift fitted to measurements at several temperatures, with a "
+           "chart of the fit."},
+          {"quorvane-fit data.csv --law power-law --shift none -o melt.toml",
+           "A power law fitted to measurements at one temperature."}},
+         VersionLine(kToolName)});
+    CLI::App& app = commandLine.app();
+    app.add_option("data", request.data, DataHelp())
         ->required()
-        ->check(CLI::IsMember(laws))
+        ->type_name("DATA.csv")
+        ->group(cli::kGroupInputs);
+    app.option_defaults()->group(cli::kGroupMaterial);
+    app.add_option("--law", request.law, "law of shear thinning: " + Listed(laws))
+        ->required()
+        ->check(CLI::IsMember(laws).description(""))
         ->type_name("LAW");
-    app.add_option("--shift", request.shift, "temperature shift (none: data at one temperature)")
+    app.add_option("--shift", request.shift,
+                   "temperature shift (none: data at one temperature): " + Listed(shifts))
         ->required()
-        ->check(CLI::IsMember(shifts))
+        ->check(CLI::IsMember(shifts).description(""))
         ->type_name("KIND");
     auto* tRefOption =
         app.add_option("--t-ref", tRef,
                        "reference temperature of the shift, degC (default: the middle measured "
                        "temperature)")
             ->type_name("T");
-    app.add_option("-o,--output", request.output, "material file to write")
-        ->required()
-        ->type_name("MATERIAL.toml");
-    app.add_option("--plot", request.plot,
-                   "chart of the fit to write: viscosity against rate, measured and fitted per "
-                   "temperature, the master curve and the residuals; SVG or PNG by the name's "
-                   "extension")
-        ->type_name("FIT.svg|FIT.png");
     app.add_option("--name", request.name,
                    "name of the material (default: the law, the shift and the data file)")
         ->type_name("TEXT");
     app.add_option("--max-iterations", request.maxIterations,
                    "cap on the iterations of the fit from each starting point")
-        ->check(CLI::PositiveNumber)
+        ->check(CLI::Range(1, kMostIterations).description(""))
         ->capture_default_str()
         ->type_name("N");
     std::vector<std::string> holds;
@@ -118,34 +103,30 @@ ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std:
                    "in SI units as a material file gives it (--hold n=0.3); may be repeated")
         ->type_name("NAME=VALUE")
         ->take_all();
+    app.option_defaults()->group(cli::kGroupOutput);
+    app.add_option("-o,--output", request.output, "material file to write")
+        ->required()
+        ->type_name("MATERIAL.toml");
+    app.add_option("--plot", request.plot,
+                   "chart of the fit to write: viscosity against rate, measured and fitted per "
+                   "temperature, the master curve and the residuals; SVG or PNG by the name's "
+                   "extension")
+        ->type_name("FIT.svg|FIT.png");
     app.add_flag("--force", request.force,
                  "write the material even when the fitted curves miss the measurements by more "
                  "than 100 % (RMS)");
-    app.set_version_flag("--version", VersionLine(kToolName));
 
-    std::string emptyOption;
-    for (CLI::Option* option : app.get_options()) {
-        if (option->get_expected_min() == 0)
-            continue; // a flag: --help, --version
-        const std::string name =
-            option->get_positional() ? "the measurement file" : option->get_name();
-        option->transform(NotEmpty(name, emptyOption)); // first of the option's checks
-    }
+    using Kind = cli::ValueCompletion::Kind;
+    commandLine.Complete("DATA.csv", {Kind::Files, {"*.csv"}, {}, {}, false});
+    commandLine.Complete("--law", {Kind::Words, {}, laws, {}, false});
+    commandLine.Complete("--shift", {Kind::Words, {}, shifts, {}, false});
+    commandLine.Complete("--output", {Kind::Files, {"*.toml"}, {}, {}, false});
+    commandLine.Complete("--plot", {Kind::Files, {"*.svg", "*.png"}, {}, {}, false});
+    commandLine.RefuseEmptyValues("the measurement file");
 
     ParsedFitCommandLine parsed;
-    try {
-        std::vector<std::string> reversed = SplitEmptyValues(argc, argv);
-        app.parse(reversed);
-    } catch (const CLI::Success& e) { // --help or --version
-        parsed.exitStatus = app.exit(e, out, err);
-        return parsed;
-    } catch (const CLI::ParseError& e) {
-        if (!emptyOption.empty())
-            err << kToolName << ": " << emptyOption << " needs a value\n";
-        else
-            err << kToolName << ": " << e.what() << "\n";
-        err << "Run with --help for the options.\n";
-        parsed.exitStatus = cli::kExitRejected;
+    if (const auto status = commandLine.Parse(cli::Arguments(argc, argv), out, err)) {
+        parsed.exitStatus = *status;
         return parsed;
     }
     for (const std::string& hold : holds) {

@@ -144,6 +144,13 @@ FitResult FitMaterial(const MeasurementSet& data, const FitOptions& options) {
     m.law = std::string(parameters.law().name);
     m.shift = std::string(parameters.shift().name);
     parameters.Unpack(best.theta.data(), m.lawValues, m.shiftValues);
+    std::vector<double> temperatures;
+    std::vector<double> rates;
+    for (const Measurement& point : data.points) {
+        temperatures.push_back(point.temperature);
+        rates.push_back(point.shearRate);
+    }
+    m.range = MeasuredRange(temperatures, rates);
     const std::string problem = CheckMaterial(m);
     if (!problem.empty())
         throw FitFailure("the fitted material is not usable: " + problem);

@@ -7,14 +7,20 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace quorvane {
 
 namespace {
 
 constexpr double kLeastSpread = 20.0; // K
-// Points per curve: smooth at any chart size.
-constexpr int kPoints = 61;
+
+double RoundedRate(double rate) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", rate);
+    return std::strtod(text, nullptr);
+}
 
 } // namespace
 
@@ -31,6 +37,13 @@ std::array<double, 3> ChartTemperatures(double a, double b, double c) {
 
 MaterialCurves ComputeMaterialCurves(const MaterialData& material,
                                      const std::array<double, 3>& temperatures) {
+    return ComputeMaterialCurves(material, {temperatures.begin(), temperatures.end()},
+                                 CurveRates{});
+}
+
+MaterialCurves ComputeMaterialCurves(const MaterialData& material,
+                                     const std::vector<double>& temperatures,
+                                     const CurveRates& rates) {
     const ViscosityModel model = BuildViscosityModel(material);
     const double toPascalSeconds = 1.0 / UnitsOf(Quantity::Viscosity).siToProgram;
     MaterialCurves result;
@@ -41,11 +54,17 @@ MaterialCurves ComputeMaterialCurves(const MaterialData& material,
         curve.temperature = t;
         ClearArithmeticFlags();
         try {
-            const double shift = model.ShiftFactor(t);
-            const double from = std::log(kLowestChartRate);
-            const double to = std::log(kHighestChartRate);
-            for (int k = 0; k < kPoints; ++k) {
-                const double rate = std::exp(from + (to - from) * k / (kPoints - 1));
+            const double shift = model.ShiftFactor(t, rates.pressure);
+            const double from = std::log(rates.lowest);
+            const double to = std::log(rates.highest);
+            for (int k = 0; k < rates.count; ++k) {
+                // The ends exactly as asked, the rates between evenly spaced on a log scale and
+                // rounded to 15 significant digits, so that 100 is not 100.00000000000004.
+                double rate = rates.highest;
+                if (k == 0)
+                    rate = rates.lowest;
+                else if (k < rates.count - 1)
+                    rate = RoundedRate(std::exp(from + (to - from) * k / (rates.count - 1)));
                 curve.fitted.push_back({rate, model.Viscosity(shift, rate) * toPascalSeconds});
             }
         } catch (const ShiftRangeError& error) {

@@ -27,8 +27,22 @@ struct MaterialCurves {
     std::vector<std::string> gaps;
 };
 
-// The curves of a material that CheckMaterial accepts.
+// The shear rates of a curve: `count` rates evenly spaced on a log scale from `lowest` to
+// `highest` (1/s; one rate, `lowest`, for a count of 1), at the gauge pressure `pressure`
+// (gf/cm2) for a viscosity that depends on it.
+struct CurveRates {
+    double lowest = kLowestChartRate;
+    double highest = kHighestChartRate;
+    int count = 61; // smooth at any chart size
+    double pressure = 0;
+};
+
+// The curves of a material that CheckMaterial accepts: the window's chart at three
+// temperatures, the material tool's table at the temperatures and rates asked for.
 MaterialCurves ComputeMaterialCurves(const MaterialData& material,
                                      const std::array<double, 3>& temperatures);
+MaterialCurves ComputeMaterialCurves(const MaterialData& material,
+                                     const std::vector<double>& temperatures,
+                                     const CurveRates& rates);
 
 } // namespace quorvane

@@ -3,7 +3,9 @@
 // material files name them, with their coefficients in the program's units, and optionally
 // the melt's thermal properties. A value type: each run holds its own copy.
 
+#include "core/material/MaterialRange.h"
 #include "core/material/Parameter.h"
+#include "core/material/WallSlip.h"
 
 #include <array>
 #include <optional>
@@ -25,6 +27,11 @@ struct MaterialData {
     std::optional<double> density;
     std::optional<double> specificHeat;
     std::optional<double> conductivity;
+    // Where the material holds, when the file says.
+    std::optional<MaterialRange> range;
+    // How the melt slips at the walls, in the program's units; none unless the file's [slip]
+    // table names a law.
+    WallSlip slip;
 
     bool operator==(const MaterialData&) const;
 };
@@ -46,8 +53,8 @@ inline constexpr std::array<ThermalProperty, 3> kThermalProperties = {{
      "thermal conductivity of the melt"},
 }};
 
-// The combination of the original program: the Sutterby law with its own Arrhenius shift.
-// A run with it writes the result file exactly as the program always has.
+// The combination of the original program: the Sutterby law with its own Arrhenius shift,
+// without slip. A run with it writes the result file exactly as the program always has.
 bool IsBuiltInCombination(const MaterialData& material);
 
 } // namespace quorvane

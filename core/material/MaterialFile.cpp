@@ -47,11 +47,11 @@ public:
         for (const auto& [key, node] : root_) {
             const std::string_view k = key.str();
             if (k != "name" && k != "source" && k != "units" && k != "viscosity" && k != "shift" &&
-                k != "thermal")
+                k != "thermal" && k != "range" && k != "slip")
                 Fail(LineOf(node), std::string(k),
                      "\"" + std::string(k) +
                          "\" is not part of a material file (name, source, units, [viscosity], "
-                         "[shift], [thermal])");
+                         "[shift], [thermal], [range], [slip])");
         }
         MaterialData m;
         m.name = Text("name", true);
@@ -106,10 +106,100 @@ public:
                     m.*t.member = Converted(*node, t.key, t.quantity, Range::Positive);
             }
         }
+        if (const toml::table* range = Table("range", false))
+            m.range = ReadRange(*range);
+        if (const toml::table* slip = Table("slip", false))
+            m.slip = ReadSlip(*slip);
         return m;
     }
 
 private:
+    // [range], in degC, 1/s and MPa whatever the file's units: each value finite and in its
+    // physical range, each minimum below its maximum.
+    MaterialRange ReadRange(const toml::table& table) const {
+        for (const auto& [key, node] : table) {
+            const bool known = std::any_of(kRangeKeys.begin(), kRangeKeys.end(),
+                                           [&](const RangeKey& r) { return r.key == key.str(); });
+            if (!known)
+                Fail(LineOf(node), std::string(key.str()),
+                     "\"" + std::string(key.str()) +
+                         "\" does not belong to [range] (temperature_min, temperature_max degC; "
+                         "shear_rate_min, shear_rate_max 1/s; pressure_max MPa)");
+        }
+        MaterialRange range;
+        for (const RangeKey& r : kRangeKeys) {
+            const toml::node* node = table.get(r.key);
+            if (!node) {
+                if (r.member)
+                    Fail(LineOf(table), std::string(r.key),
+                         "the [range] table needs " + std::string(r.key) + " (" +
+                             std::string(r.unit) + ")");
+                continue;
+            }
+            const double value = NumberOf(*node, r.key);
+            const bool temperature = r.unit == "degC";
+            const Range allowed = temperature ? Range::Celsius : Range::Positive;
+            if (!InRange(allowed, value))
+                Fail(LineOf(*node), std::string(r.key),
+                     std::string(r.key) + " " + std::string(RangeText(allowed)) + ", not " +
+                         GivenText(*node, value));
+            if (r.member)
+                range.*r.member = value;
+            else
+                range.pressureMax = value;
+        }
+        const auto ordered = [&](std::string_view low, double lowValue, std::string_view high,
+                                 double highValue) {
+            if (!(lowValue < highValue))
+                Fail(LineOf(*table.get(low)), std::string(low),
+                     std::string(low) + " must be below " + std::string(high) + ", not " +
+                         Number(lowValue) + " against " + Number(highValue));
+        };
+        ordered("temperature_min", range.temperatureMin, "temperature_max", range.temperatureMax);
+        ordered("shear_rate_min", range.shearRateMin, "shear_rate_max", range.shearRateMax);
+        return range;
+    }
+
+    // The [slip] table: law = "none" | "navier" | "power", beta, m (power only) and an optional
+    // critical_stress, in m/s per Pa^m and Pa in SI files.
+    WallSlip ReadSlip(const toml::table& table) const {
+        for (const auto& [key, node] : table) {
+            const std::string_view k = key.str();
+            if (k != "law" && k != "beta" && k != "m" && k != "critical_stress")
+                Fail(LineOf(node), std::string(k),
+                     "\"" + std::string(k) +
+                         "\" does not belong to the [slip] table (law, beta, m, critical_stress)");
+        }
+        const std::string name = TextIn(table, "slip", "law");
+        const std::optional<SlipLaw> law = SlipLawFromName(name);
+        if (!law)
+            Fail(LineOf(*table.get("law")), "law",
+                 "unknown slip law \"" + name + "\" (known: none, navier, power)");
+        WallSlip slip;
+        slip.law = *law;
+        if (slip.law == SlipLaw::None) {
+            if (table.size() > 1)
+                Fail(LineOf(table), "slip", "the slip law none takes no coefficients");
+            return slip;
+        }
+        const toml::node* beta = table.get("beta");
+        if (!beta)
+            Fail(LineOf(table), "beta", "the slip law " + name + " needs beta");
+        slip.coefficient = NumberOf(*beta, "beta");
+        if (const toml::node* m = table.get("m")) {
+            if (slip.law != SlipLaw::Power)
+                Fail(LineOf(*m), "m", "m belongs to the power slip law only");
+            slip.exponent = NumberOf(*m, "m");
+        } else if (slip.law == SlipLaw::Power) {
+            Fail(LineOf(table), "m", "the slip law power needs m");
+        }
+        if (const toml::node* critical = table.get("critical_stress"))
+            slip.criticalStress = NumberOf(*critical, "critical_stress");
+        if (auto problem = CheckWallSlip(slip, "the"))
+            Fail(LineOf(table), "slip", *problem);
+        return units_ == UnitSystem::SI ? SlipFromSI(slip) : slip;
+    }
+
     [[noreturn]] void Fail(int line, const std::string& key, const std::string& message) const {
         throw MaterialFileError(file_, line, key, message);
     }
@@ -389,6 +479,29 @@ std::string FormatMaterial(const MaterialData& m, UnitSystem units) {
                        std::string(units == UnitSystem::SI ? u.siUnit : u.programUnit) + "\n";
             }
         }
+    }
+    if (m.range) {
+        out += "\n[range]  # where the material holds, in these units whatever the file's\n";
+        for (const RangeKey& r : kRangeKeys) {
+            const std::optional<double> value =
+                r.member ? std::optional<double>(*m.range.*r.member) : m.range->pressureMax;
+            if (value)
+                out += std::string(r.key) + " = " + Number(*value) + "  # " +
+                       std::string(r.meaning) + ", " + std::string(r.unit) + "\n";
+        }
+    }
+    if (m.slip.law != SlipLaw::None) {
+        const bool si = units == UnitSystem::SI;
+        const WallSlip slip = si ? SlipToSI(m.slip) : m.slip;
+        out += "\n[slip]\nlaw = " + Quoted(SlipLawName(slip.law)) + "\n";
+        const std::string power = slip.law == SlipLaw::Power ? "^m" : "";
+        out += "beta = " + Number(slip.coefficient) + "  # slip velocity per wall stress" + power +
+               ", " + (si ? "m/s per Pa" : "cm/s per gf/cm2") + power + "\n";
+        if (slip.law == SlipLaw::Power)
+            out += "m = " + Number(slip.exponent) + "  # exponent of the wall stress\n";
+        if (slip.criticalStress != 0)
+            out += "critical_stress = " + Number(slip.criticalStress) +
+                   "  # the wall sticks below it, " + (si ? "Pa" : "gf/cm2") + "\n";
     }
     return out;
 }

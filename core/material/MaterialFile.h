@@ -1,9 +1,11 @@
 #pragma once
 // Material files: TOML with a name, a source, the unit system, a [viscosity] table naming the
 // law and its coefficients, a [shift] table naming the temperature shift and its coefficients
-// (absent for a combined model such as cross-wlf) and an optional [thermal] table. Values in
-// SI (Pa.s, Pa, s, K, degC, J/mol, kg/m3, J/(kg.K), W/(m.K)) are converted once, on reading,
-// into the program's units; "gf-cm" files hold the program's units as they are.
+// (absent for a combined model such as cross-wlf), an optional [thermal] table and an optional
+// [slip] table (law, beta, m, critical_stress: core/material/WallSlip.h). Values in SI (Pa.s,
+// Pa, s, K, degC, J/mol, kg/m3, J/(kg.K), W/(m.K), m/s per Pa^m) are converted once, on reading,
+// into the program's units; "gf-cm" files hold the program's units as they are. An
+// optional [range] table says where the material holds, in degC, 1/s and MPa in either system.
 
 #include "core/material/MaterialData.h"
 

@@ -72,11 +72,15 @@ bool MaterialData::operator==(const MaterialData& other) const {
     return name == other.name && source == other.source && law == other.law &&
            same(lawValues, other.lawValues) && shift == other.shift &&
            same(shiftValues, other.shiftValues) && density == other.density &&
-           specificHeat == other.specificHeat && conductivity == other.conductivity;
+           specificHeat == other.specificHeat && conductivity == other.conductivity &&
+           range == other.range && slip.law == other.slip.law &&
+           slip.coefficient == other.slip.coefficient && slip.exponent == other.slip.exponent &&
+           slip.criticalStress == other.slip.criticalStress;
 }
 
 bool IsBuiltInCombination(const MaterialData& material) {
-    return CombinedOf(material) == &BuiltInPairingDefinition();
+    return CombinedOf(material) == &BuiltInPairingDefinition() &&
+           material.slip.law == SlipLaw::None;
 }
 
 std::span<const LawDefinition* const> AllLaws() {

@@ -15,6 +15,7 @@
 #include "tests/viewer/RunFiles.h"
 
 #include "core/DerivedResults.h"
+#include "core/DerivedUnits.h"
 #include "core/GoalSeek.h"
 #include "core/base/NumberText.h"
 #include "core/material/Parameter.h"
@@ -190,13 +191,51 @@ private slots:
         QCOMPARE(Items(dialog->inputChoice()), editable);
 
         const QStringList results = Items(dialog->resultChoice());
-        QCOMPARE(results.size(), int(quorvane::kDerivedQuantities.size()));
+        // In the program's units (none chosen): the inlet pressure once, in kgf/cm2.
+        QCOMPARE(results.size(), int(quorvane::kDerivedQuantities.size()) - 1);
         QCOMPARE(results.at(0), QStringLiteral("Inlet pressure (pressure drop) (kgf/cm2)"));
-        QCOMPARE(results.at(1), QStringLiteral("Inlet pressure (pressure drop) (MPa)"));
-        QCOMPARE(results.last(), QStringLiteral("Heat flow into the melt through wall 2 (W)"));
+        QCOMPARE(results.at(1), QStringLiteral("Outlet temperature, flow-averaged (\u00B0C)"));
+        QVERIFY(results.contains(QStringLiteral("Heat flow into the melt through wall 2 (cal/s)")));
+        QCOMPARE(results.last(), QStringLiteral("Wall 2 slip velocity at the outlet (cm/s)"));
         // Without the summary's indentation, a row that tells more of the one before names it.
         QVERIFY(results.contains(
-            QStringLiteral("Highest melt temperature, at height below the inlet (cm)")));
+            QStringLiteral("Highest temperature, walls included, at height below the inlet (cm)")));
+        QVERIFY(results.contains(QStringLiteral(
+            "Hottest point inside the melt, walls left out, its height below the inlet (cm)")));
+    }
+
+    // With SI chosen in the results windows, the results are named, targeted and shown in SI.
+    void solveForTakesAndGivesTheUnitsChosen() {
+        auto window = openWindow('.');
+        smallGrid(*window);
+        window->resultsWindows().setUnitsMemory(
+            [] {
+                return quorvane::DerivedUnits{quorvane::DerivedUnits::System::SI,
+                                              quorvane::DerivedUnits::Pressure::MPa};
+            },
+            {});
+        SolveForDialog* dialog = window->solveFor();
+        const QStringList results = Items(dialog->resultChoice());
+        QCOMPARE(results.at(0), QStringLiteral("Inlet pressure (pressure drop) (MPa)"));
+        for (const QString& result : results)
+            for (const char* programUnit : {"kgf", "gf/cm2", "cal/s"})
+                QVERIFY2(!result.contains(QLatin1String(programUnit)), qPrintable(result));
+        QVERIFY(dialog->choose(Field::FlowRate, "inlet_pressure_kgf_cm2"));
+        dialog->target()->setText(QStringLiteral("8"));
+        QSignalSpy ended(dialog, &SolveForDialog::searchEnded);
+        QVERIFY(dialog->solve());
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 120000);
+        QVERIFY2(dialog->found(), qPrintable(dialog->status()->text()));
+        QVERIFY(std::fabs(Column(dialog->runs(), 2, '.').last() - 8) <= 1e-6 * 8);
+        QVERIFY2(dialog->status()->text().contains(
+                     QStringLiteral("Result reached: Inlet pressure (pressure drop) (MPa) = 8")),
+                 qPrintable(dialog->status()->text()));
+        // 8 MPa is 81.577 kgf/cm2: the search went for the pressure meant.
+        quorvane::CalculationInputs again = *window->currentInputs().inputs;
+        again.FlowRate = *dialog->found();
+        const double kgf =
+            *quorvane::RunAndDerive(again, quorvane::PreciseSolverSettings()).inletPressureKgfCm2;
+        QVERIFY2(std::fabs(kgf * 0.0980665 - 8) <= 1e-5 * 8, qPrintable(QString::number(kgf)));
     }
 
     void solveForFindsTheFlowRateForAPressure_data() {

@@ -28,12 +28,15 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -41,6 +44,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QXYSeries>
 
 #include <cmath>
@@ -231,6 +235,64 @@ private slots:
             presenter_.events.value(0).contains(QStringLiteral("has no field called \"flow\"")));
         QCOMPARE(shownTexts(*window), before);
         QCOMPARE(window->windowTitle(), QStringLiteral("Quorvane"));
+    }
+
+    // The list marks the material the runs use, whichever entry is looked at; once it marked
+    // nothing, and the first entry looked like the one in force.
+    void theLibraryListMarksTheMaterialInForce() {
+        const QString inForceId = QStringLiteral("ldpe-power-law");
+        quorvane::MaterialDialog dialog(Shipped("ldpe-power-law"), folders(), {180, 200, 220}, '.');
+        QListWidgetItem* marked = dialog.inForceEntry();
+        QVERIFY(marked);
+        QCOMPARE(marked->data(quorvane::MaterialDialog::IdRole).toString(), inForceId);
+        QVERIFY(marked->font().bold());
+        QVERIFY(marked->toolTip().startsWith(QStringLiteral("In force")));
+        QVERIFY(dialog.chooseLibraryEntry(QStringLiteral("ldpe-carreau-wlf")));
+        QCOMPARE(dialog.inForceEntry(), marked);
+        int bold = 0;
+        for (QListWidgetItem* item :
+             dialog.findChild<QListWidget*>()->findItems(QStringLiteral("*"), Qt::MatchWildcard))
+            bold += item->font().bold() ? 1 : 0;
+        QCOMPARE(bold, 1);
+
+        // An edited material is in no library: nothing is marked.
+        MaterialData edited = Shipped("ldpe-power-law");
+        edited.lawValues.front() *= 2;
+        quorvane::MaterialDialog other(edited, folders(), {180, 200, 220}, '.');
+        QVERIFY(other.inForceEntry() == nullptr);
+    }
+
+    // A material file dropped on the material dialog opens there, measurements dropped on the
+    // fit dialog are fitted; anything else is refused at the door.
+    void filesDroppedOnTheDialogsOpen() {
+        const auto drop = [](QWidget* target, const QString& path) {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(path)});
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(target, &enter);
+            if (!enter.isAccepted())
+                return false;
+            QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(target, &dropped);
+            return dropped.isAccepted();
+        };
+        const QString toml = tempPath() + QStringLiteral("/Dropped.TOML");
+        QVERIFY(
+            QFile::copy(QStringLiteral(QUORVANE_SHIPPED_MATERIALS "/ldpe-power-law.toml"), toml));
+        const QString csv = MeasurementCsv(tempPath());
+
+        quorvane::MaterialDialog material(CrossArrheniusMelt(), folders(), {180, 200, 220}, '.');
+        QVERIFY(material.acceptDrops());
+        QVERIFY(!drop(&material, csv));
+        QVERIFY(drop(&material, toml));
+        QCOMPARE(material.material(), Shipped("ldpe-power-law"));
+
+        quorvane::FitDialog fit('.', library().toStdString());
+        QSignalSpy shown(&fit, &quorvane::FitDialog::fitShown);
+        QVERIFY(!drop(&fit, toml));
+        QVERIFY(drop(&fit, csv));
+        QVERIFY(shown.wait(30000));
+        QVERIFY2(fit.useButton()->isEnabled(), qPrintable(fit.statusLabel()->text()));
     }
 
     void aLibraryMaterialSaysInTheLawFieldsWhatTheRunUses() {
@@ -829,6 +891,11 @@ private slots:
         for (std::size_t i = 0; i < truth.lawValues.size(); ++i)
             QVERIFY(std::abs(fitted.lawValues[i] / truth.lawValues[i] - 1) < 1e-5);
         QVERIFY(std::abs(fitted.shiftValues[0] / 45000 - 1) < 1e-5);
+        // The source names the measurement file, not where it lay on this machine.
+        QVERIFY2(QString::fromStdString(fitted.source)
+                     .startsWith(QStringLiteral("fitted to melt.csv: ")),
+                 fitted.source.c_str());
+        QVERIFY(QString::fromStdString(fitted.name).endsWith(QStringLiteral("fitted to melt.csv")));
 
         // Every coefficient in SI, with its interval.
         QTableWidget* table = dialog.table();

@@ -23,11 +23,16 @@
 #include "core/material/MaterialData.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QStorageInfo>
@@ -139,8 +144,11 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Quorvane"));
         auto* form = window->findChild<QWidget*>(QStringLiteral("FormArea"));
         QVERIFY(form);
-        QCOMPARE(form->geometry(), QRect(QPoint(0, window->menuBar()->height()), QSize(686, 487)));
-        QCOMPARE(window->statusBar()->geometry().top(), form->geometry().bottom() + 1);
+        QCOMPARE(form->geometry(), QRect(0, 0, 686, 487));
+        auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("formScroll"));
+        QCOMPARE(scroll->geometry(),
+                 QRect(QPoint(0, window->menuBar()->height()), QSize(686, 487)));
+        QCOMPARE(window->statusBar()->geometry().top(), scroll->geometry().bottom() + 1);
         const QSize whole(686, window->menuBar()->height() + 487 + window->statusBar()->height());
         QCOMPARE(window->size(), whole);
         QCOMPARE(window->minimumSize(), whole);
@@ -148,6 +156,22 @@ private slots:
         QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(!(window->windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(window->windowFlags() & Qt::WindowCloseButtonHint);
+    }
+
+    // On a screen lower than the form and its bars (1366 x 768 at 150 % leaves 910 x 512
+    // pixels of the program's) the form scrolls and the window fits; elsewhere it is whole.
+    void windowFitsTheScreen_data() {
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("1366 x 768 at 100 %") << QSize(1366, 738) << QSize(686, 531);
+        QTest::newRow("1366 x 768 at 150 %") << QSize(910, 492) << QSize(700, 452);
+        QTest::newRow("narrow and low") << QSize(600, 400) << QSize(600, 360);
+        QTest::newRow("exactly enough") << QSize(686, 571) << QSize(686, 531);
+    }
+    void windowFitsTheScreen() {
+        QFETCH(QSize, available);
+        QFETCH(QSize, expected);
+        QCOMPARE(FormWindowSize(QSize(686, 531), available, 14), expected);
     }
 
     void controlsAtTheirPlaces_data() {
@@ -209,6 +233,50 @@ private slots:
         window->BitBtn2->click();
         QCOMPARE(presenter_.events, QStringList{"finished"});
         QVERIFY(ReadAll(QStringLiteral("result.txt")).contains("138,16"));
+    }
+
+    // Geometry... chooses a tube: the slit's three labels say they are not used, the picture
+    // changes, the run writes a tube's file, and choosing the slit again restores all three.
+    void geometryCommandRunsATubeAndTheSlitReturns() {
+        auto window = openWindow();
+        auto* label1 = window->findChild<QLabel*>(QStringLiteral("Label1"));
+        QVERIFY(label1);
+        const QString slitCaption = label1->text();
+        const auto choose = [&](const QString& geometry, const QString& radius) {
+            bool shown = false;
+            auto* poll = new QTimer(this);
+            connect(poll, &QTimer::timeout, this, [&, poll] {
+                auto* dialog = QApplication::activeModalWidget();
+                if (!dialog || dialog->objectName() != QStringLiteral("geometryDialog"))
+                    return;
+                poll->stop();
+                shown = true;
+                auto* shapes = dialog->findChild<QComboBox*>(QStringLiteral("geometry"));
+                shapes->setCurrentIndex(shapes->findData(geometry));
+                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("radius"));
+                QVERIFY(edit->isEnabled() == (geometry == QStringLiteral("tube")));
+                if (!radius.isEmpty())
+                    edit->setText(radius);
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            poll->start(10);
+            window->command(QStringLiteral("chooseGeometry"))->trigger();
+            delete poll;
+            return shown;
+        };
+        QVERIFY(choose(QStringLiteral("tube"), QStringLiteral("0.75")));
+        QCOMPARE(label1->text(), QStringLiteral("(Slit Width: not used)"));
+        window->BitBtn2->click();
+        QCOMPARE(presenter_.events, QStringList{"finished"});
+        const QByteArray tube = ReadAll(QStringLiteral("result.txt"));
+        QVERIFY2(tube.startsWith("Geometry                               =  tube\r\n"
+                                 "Radius                            (cm) =  0.750\r\n"),
+                 tube.left(120).constData());
+
+        QVERIFY(choose(QStringLiteral("slit"), QString()));
+        QCOMPARE(label1->text(), slitCaption);
+        window->BitBtn2->click();
+        QVERIFY(ReadAll(QStringLiteral("result.txt")).startsWith("Slit Width"));
     }
 
     void localeChangeRewritesOnlyTheDisabledFields() {
@@ -505,6 +573,8 @@ private slots:
                                    << "&Solve for..." << QKeySequence(Qt::CTRL | Qt::Key_G);
         QTest::newRow("grid") << "checkGrid"
                               << "Check the &grid..." << QKeySequence();
+        QTest::newRow("geometry") << "chooseGeometry"
+                                  << "G&eometry..." << QKeySequence();
         QTest::newRow("edit material") << "editMaterial"
                                        << "&Edit material..." << QKeySequence(Qt::CTRL | Qt::Key_M);
         QTest::newRow("fit") << "fitFromMeasurements"
@@ -557,6 +627,33 @@ private slots:
             QVERIFY2(text.contains(QLatin1String(part)), part);
         QVERIFY(text.indexOf(QStringLiteral("/first")) < text.indexOf(QStringLiteral("/second")));
         box->close();
+    }
+
+    // Each field's tooltip gives its unit, its range and, live, the value typed in SI.
+    void fieldTooltipsGiveTheValueInSI_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("parts");
+        QTest::newRow("flow rate")
+            << 4 << "120"
+            << QStringList{"Volumetric flow rate", "Unit: cm3/s, above 0", "In SI: 0.00012 m3/s"};
+        QTest::newRow("width") << 1 << "138.16" << QStringList{"Unit: cm", "In SI: 1.3816 m"};
+        QTest::newRow("density") << 12 << "0.96" << QStringList{"g/cm3", "In SI: 960 kg/m3"};
+        QTest::newRow("specific heat") << 13 << "1" << QStringList{"In SI: 4184 J/(kg.K)"};
+        QTest::newRow("wall") << 15 << "290.0" << QStringList{"Unit: degC", "In SI: 563.15 K"};
+        QTest::newRow("layers") << 5 << "20" << QStringList{"A whole number from 2 to 100"};
+        QTest::newRow("not a number")
+            << 4 << "12x" << QStringList{"In SI: the text is not a number"};
+    }
+    void fieldTooltipsGiveTheValueInSI() {
+        QFETCH(int, number);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, parts);
+        auto window = openWindow();
+        Retype(window->Edit(number), typed);
+        const QString tip = window->Edit(number)->toolTip();
+        for (const QString& part : parts)
+            QVERIFY2(tip.contains(part), qPrintable(tip));
     }
 
     // The Material menu names the material in force each time it opens.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,12 +46,23 @@ TEST(ParseCommandLine, NoOptionsGivesTheWindowDefaults) {
 TEST(ParseCommandLine, EveryFieldHasItsOptionInBothForms) {
     for (const InputField& option : kInputFields) {
         const std::string name = "--" + std::string(option.option);
-        const Parsed separate = Parse({name, "7"});
-        const Parsed joined = Parse({name + "=7"});
+        // The geometry takes a name; a tube's one wall needs the tube.
+        const std::string value = option.field == Field::Geometry ? "annulus" : "7";
+        const bool tube = option.field == Field::WallTemperature;
+        const std::vector<std::string> before =
+            tube ? std::vector<std::string>{"--geometry", "tube"} : std::vector<std::string>{};
+        std::vector<std::string> separateArgs = before;
+        separateArgs.insert(separateArgs.end(), {name, value});
+        std::vector<std::string> joinedArgs = before;
+        joinedArgs.push_back(name + "=" + value);
+        const Parsed separate = Parse(separateArgs);
+        const Parsed joined = Parse(joinedArgs);
         ASSERT_TRUE(separate.result.request.has_value()) << name << separate.err;
         ASSERT_TRUE(joined.result.request.has_value()) << name << joined.err;
         FieldTexts expected = DefaultFieldTexts('.');
-        expected[static_cast<std::size_t>(option.field)] = "7";
+        if (tube)
+            expected[static_cast<std::size_t>(Field::Geometry)] = "tube";
+        expected[static_cast<std::size_t>(option.field)] = value;
         EXPECT_EQ(separate.result.request->texts, expected) << name;
         EXPECT_EQ(joined.result.request->texts, expected) << name;
     }
@@ -153,15 +165,17 @@ TEST(ParseCommandLine, HelpListsEveryOptionWithUnitAndDefault) {
         const std::string name = "--" + std::string(option.option);
         const std::size_t at = parsed.out.find(name + " ");
         ASSERT_NE(at, std::string::npos) << name;
-        const std::string rest = parsed.out.substr(at, parsed.out.find("\n  -", at + 1) - at);
-        EXPECT_NE(rest.find("=" + defaults[static_cast<std::size_t>(option.field)]),
+        // The option's lines, joined where its description wraps.
+        std::string rest = parsed.out.substr(at, parsed.out.find("\n  -", at + 1) - at);
+        rest = std::regex_replace(rest, std::regex("\n +"), " ");
+        EXPECT_NE(rest.find("default " + defaults[static_cast<std::size_t>(option.field)]),
                   std::string::npos)
             << rest;
         if (!option.unit.empty()) {
-            EXPECT_NE(rest.find("(" + std::string(option.unit) + ")"), std::string::npos) << rest;
+            EXPECT_NE(rest.find("(" + std::string(option.unit) + ";"), std::string::npos) << rest;
         }
     }
-    EXPECT_NE(parsed.out.find("(cm3/s)"), std::string::npos);
+    EXPECT_NE(parsed.out.find("(cm3/s; default 103,0)"), std::string::npos);
     EXPECT_NE(parsed.out.find("--cases"), std::string::npos);
     EXPECT_NE(parsed.out.find("--sweep"), std::string::npos);
     EXPECT_NE(parsed.out.find("--summary"), std::string::npos);

@@ -60,8 +60,12 @@ TEST(RunBatch, ProgressLineOnlyOnATerminal) {
     EXPECT_EQ(quiet.err, "");
     const Result shown = RunInProcess(args, {'.', true});
     EXPECT_EQ(shown.status, 0);
-    EXPECT_NE(shown.err.find("\r1 of 3 cases done"), std::string::npos) << shown.err;
-    EXPECT_NE(shown.err.find("\r3 of 3 cases done"), std::string::npos) << shown.err;
+    EXPECT_NE(shown.err.find("\r1 of 3 cases (33 %), "), std::string::npos) << shown.err;
+    EXPECT_NE(shown.err.find("\r3 of 3 cases (100 %), "), std::string::npos) << shown.err;
+    EXPECT_NE(shown.err.find("\r\033[K3 cases: 3 finished, 0 rejected, 0 failed, 0 interrupted "
+                             "in "),
+              std::string::npos)
+        << shown.err;
     EXPECT_EQ(shown.out, quiet.out);
     // A single case is no study: nothing but its own outcome.
     EXPECT_EQ(RunInProcess({"-o", dir / "one.txt"}, {'.', true}).err, "");
@@ -76,8 +80,9 @@ TEST(RunBatch, CaseLinesNoLongerRunOnFromTheProgressLine) {
         {'.', true});
     EXPECT_EQ(shared.status, 2);
     EXPECT_EQ(CountLines(shared.out), 3);
-    EXPECT_NE(shared.err.find("\r1 of 3 cases done\r\033[Krow 2 (" + dir / "r_002.txt" +
-                              "): Value of Density is not correct\n"),
+    EXPECT_NE(shared.err.find("\r1 of 3 cases (33 %), "), std::string::npos) << shared.err;
+    EXPECT_NE(shared.err.find(" failure\r\033[Krow 2 (" + dir / "r_002.txt" +
+                              "): Value of Density is not correct (density: 0; must be > 0)\n"),
               std::string::npos)
         << shared.err;
 
@@ -85,8 +90,7 @@ TEST(RunBatch, CaseLinesNoLongerRunOnFromTheProgressLine) {
     const Result finished = RunInProcess(
         {"--sweep", "flow-rate=90:110:3", "-o", dir / "f.txt", "--json", "-"}, {'.', true});
     EXPECT_EQ(finished.status, 0);
-    EXPECT_NE(finished.err.find("\r1 of 3 cases done\r\033[K" + dir / "f_002.txt: 51 stations"),
-              std::string::npos)
+    EXPECT_NE(finished.err.find("\r\033[K" + dir / "f_002.txt: 51 stations"), std::string::npos)
         << finished.err;
 }
 

@@ -134,14 +134,27 @@ INSTANTIATE_TEST_SUITE_P(
                    "Input value is not correct! (layers: \"1.5\" is not taken as a whole "
                    "number)\n",
                    -1},
-        StatusCase{"FailsItsTest", {"--flow-rate=0"}, 2, "Value of Flow Rate is not correct\n", -1},
-        StatusCase{"NegativeWidth", {"--slit-width", "-1"}, 2, "Slit Width is not correct\n", -1},
-        StatusCase{"TooManyDivisions",
-                   {"--height-divisions", "1001"},
+        StatusCase{"FailsItsTest",
+                   {"--flow-rate=0"},
                    2,
-                   "Number of Height Division is too large\n",
+                   "Value of Flow Rate is not correct (flow-rate: 0; must be > 0)\n",
                    -1},
-        StatusCase{"EmptyName", {"-o", ""}, 2, "Save File Name is not correct\n", -1},
+        StatusCase{"NegativeWidth",
+                   {"--slit-width", "-1"},
+                   2,
+                   "Slit Width is not correct (slit-width: -1; must be > 0)\n",
+                   -1},
+        StatusCase{
+            "TooManyDivisions",
+            {"--height-divisions", "1001"},
+            2,
+            "Number of Height Division is too large (height-divisions: 1001; must be 2 to 1000)\n",
+            -1},
+        StatusCase{"EmptyName",
+                   {"-o", ""},
+                   2,
+                   "Save File Name is not correct (output: \"\"; must not be empty)\n",
+                   -1},
         StatusCase{"UnknownOption", {"--flowrate", "3"}, 2, "--flowrate", -1},
         StatusCase{"MissingDirectory",
                    {"-o", "missing/result.txt"},
@@ -168,7 +181,8 @@ TEST(BatchTool, CasesFileWithABadRowRunsTheOthers) {
                                   "110,\"c,1.txt\"\r\n");
     const ToolResult run = RunTool(dir, {"--cases", "cases.csv", "--slit-opening", "0.30"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "row 2 (b.txt): Value of Flow Rate is not correct\n");
+    EXPECT_EQ(run.err,
+              "row 2 (b.txt): Value of Flow Rate is not correct (flow-rate: 0; must be > 0)\n");
     EXPECT_FALSE(std::filesystem::exists(dir / "b.txt"));
     EXPECT_NE(run.out.find("a.txt: 51 stations"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("c,1.txt: 51 stations"), std::string::npos) << run.out;
@@ -183,15 +197,20 @@ TEST(BatchTool, StudyReturnsTheWorstStatus) {
                                   "0.3,20,a.txt\n"
                                   "0,20,b.txt\n"
                                   "0.3,1,c.txt\n"
-                                  "0.3,20,missing/d.txt\n");
+                                  "0.3,20,folder.txt\n");
+    // A missing folder is refused before the first case; a folder of the file's name is met
+    // by its case alone.
+    std::filesystem::create_directory(dir / "folder.txt");
     const ToolResult run = RunTool(dir, {"--cases", "cases.csv", "-j", "2"});
     EXPECT_EQ(run.status, 4);
     EXPECT_NE(run.err.find("row 2 (b.txt): Invalid floating point operation"), std::string::npos)
         << run.err;
-    EXPECT_NE(run.err.find("row 3 (c.txt): Value of No. of Layers is not correct\n"),
-              std::string::npos);
-    EXPECT_NE(run.err.find("row 4 (missing/d.txt): File can not open! (missing/d.txt: No such "
-                           "file or directory)\n"),
+    EXPECT_NE(
+        run.err.find(
+            "row 3 (c.txt): Value of No. of Layers is not correct (layers: 1; must be 2 to 100)\n"),
+        std::string::npos);
+    EXPECT_NE(run.err.find("row 4 (folder.txt): File can not open! (folder.txt: it is a "
+                           "directory)\n"),
               std::string::npos)
         << run.err;
     EXPECT_EQ(CountLines(ReadBytes(dir / "a.txt")), 101);
@@ -259,12 +278,42 @@ INSTANTIATE_TEST_SUITE_P(
                      "output\na.txt\n",
                      {"--summary", "./cases.csv"},
                      "quorvane-batch: the summary file ./cases.csv is the cases file cases.csv\n"},
+        // A study into a folder that did not exist used to fail every case at its file.
+        BadStudyCase{"MendedMissingFolder",
+                     "output\na.txt\nruns/b.txt\n",
+                     {},
+                     "quorvane-batch: the folder runs of row 2's result file runs/b.txt does not "
+                     "exist; create it, or give --create-folders\n"},
+        BadStudyCase{"MendedFolderThatIsAFile",
+                     "output\na.txt\ncases.csv/b.txt\n",
+                     {"--create-folders"},
+                     "quorvane-batch: the folder cases.csv of row 2's result file cases.csv/b.txt "
+                     "is not a folder\n"},
         BadStudyCase{"ShardOfNoShape",
                      "output\na.txt\n",
                      {"--shard", "2/1"},
                      "quorvane-batch: --shard 2/1: K must be from 1 to N\nRun with --help for the "
                      "options.\n"}),
     testing::CaseName());
+
+TEST(BatchTool, CreateFoldersMakesTheFoldersAStudyWritesInto) {
+    TempDir dir;
+    const ToolResult run =
+        RunTool(dir, {"--sweep", "flow-rate=80:120:3", "--layers", "10", "-o", "runs/deep/r.txt",
+                      "--summary", "sums/s.csv", "--json", "json/c.json", "--create-folders"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "runs/deep"),
+                            std::filesystem::directory_iterator()),
+              3);
+    EXPECT_EQ(CountLines(ReadBytes(dir / "sums/s.csv")), 4);
+    EXPECT_EQ(CountLines(ReadBytes(dir / "json/c.json")), 3);
+    // A single case creates its folder only when asked; without, its run fails as before.
+    EXPECT_EQ(RunTool(dir, {"-o", "one/r.txt", "--create-folders"}).status, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "one/r.txt"));
+    const ToolResult single = RunTool(dir, {"-o", "two/r.txt"});
+    EXPECT_EQ(single.status, 3);
+    EXPECT_NE(single.err.find("File can not open!"), std::string::npos) << single.err;
+}
 
 TEST(BatchTool, MissingCasesFileIsAnError) {
     TempDir dir;
@@ -306,7 +355,8 @@ TEST(BatchTool, SweepWithSummary) {
         RunTool(dir, {"--sweep", "wall-temperature-2=280:-20:4", "--summary", "summary.csv"});
     // 280, 180, 80 pass; -20 fails the wall temperature test.
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, "row 4 (result_004.txt): Value of Wall Temp. - 2 is not correct\n");
+    EXPECT_EQ(run.err, "row 4 (result_004.txt): Value of Wall Temp. - 2 is not correct "
+                       "(wall-temperature-2: -20; must be > 0)\n");
     const auto records = ParseCsv(ReadBytes(dir / "summary.csv"));
     ASSERT_EQ(records.size(), 5u);
     EXPECT_EQ(records[0].fields, SummaryColumnNames());
@@ -336,8 +386,10 @@ TEST(BatchTool, ThousandsOfJobsRunTheStudyOnAFewWorkers) {
                                          "-j", "33000", "-o", "r.txt", "--summary", "s.csv"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(CountLines(run.err), 33000);
-    EXPECT_NE(run.err.find("row 33000 (r_33000.txt): Value of Density is not correct\n"),
-              std::string::npos);
+    EXPECT_NE(
+        run.err.find(
+            "row 33000 (r_33000.txt): Value of Density is not correct (density: 0; must be > 0)\n"),
+        std::string::npos);
     const auto records = ParseCsv(ReadBytes(dir / "s.csv"));
     ASSERT_EQ(records.size(), 33001u);
     EXPECT_EQ(records.back().fields[0], "33000");
@@ -389,7 +441,8 @@ TEST(BatchTool, EmptyResultFileNameGivesItsOwnMessage) {
         TempDir dir;
         const ToolResult run = RunTool(dir, args);
         EXPECT_EQ(run.status, 2) << args[0];
-        EXPECT_NE(run.err.find("Save File Name is not correct\n"), std::string::npos)
+        EXPECT_NE(run.err.find("Save File Name is not correct (output: \"\"; must not be empty)\n"),
+                  std::string::npos)
             << args[0] << ": " << run.err;
         EXPECT_TRUE(FilesIn(dir).empty()) << args[0];
     }
@@ -618,7 +671,7 @@ TEST(BatchTool, UncertaintyStudyPrintsItsStatistics) {
     EXPECT_NE(run.out.find("Uncertainty study with seed 3: 20 of 20 cases finished\n"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("\ninlet_pressure_kgf_cm2" + std::string(15, ' ') + "20"),
+    EXPECT_NE(run.out.find("\ninlet_pressure_kgf_cm2" + std::string(16, ' ') + "20"),
               std::string::npos)
         << run.out;
     const auto records = ParseCsv(ReadBytes(dir / "s.csv"));

@@ -60,7 +60,8 @@ TEST(CaseJson, FinishedCaseHoldsItsInputsAndEveryDerivedResultOfItsRun) {
     // Inputs as the values the case ran with, numbers as numbers, keyed like a cases file's
     // columns; the output has its own member.
     const Json& inputs = object["inputs"];
-    EXPECT_EQ(inputs.size(), 17u);
+    EXPECT_EQ(inputs.size(), 24u);
+    EXPECT_EQ(inputs["geometry"], "slit");
     EXPECT_FALSE(inputs.contains("output"));
     EXPECT_TRUE(inputs["flow-rate"].is_number_float());
     EXPECT_EQ(inputs["flow-rate"].get<double>(), 110.0);

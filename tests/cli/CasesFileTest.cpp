@@ -51,7 +51,7 @@ TEST(CasesFromCsv, EveryOptionNameIsAColumn) {
     const std::string row = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,f.txt";
     const auto cases = CasesFromCsv(header + "\n" + row + "\n", BaseTexts());
     ASSERT_EQ(cases.size(), 1u);
-    for (int k = 0; k < kFieldCount - 1; ++k)
+    for (int k = 0; k < kFormFieldCount - 1; ++k)
         EXPECT_EQ(cases[0].texts[static_cast<std::size_t>(k)], std::to_string(k + 1));
     EXPECT_EQ(TextOf(cases[0], Field::SaveFileName), "f.txt");
 }

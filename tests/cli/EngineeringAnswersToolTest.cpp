@@ -123,7 +123,8 @@ TEST(JsonOutput, StudyWritesALinePerCaseInRowOrderBesideTheSummary) {
                                   "90,50,a.txt\n"
                                   "95,5O,b.txt\n"
                                   "110,40,c.txt\n"
-                                  "100,50,missing/d.txt\n");
+                                  "100,50,folder.txt\n");
+    std::filesystem::create_directory(dir / "folder.txt"); // no file can be written there
     const ToolResult run = RunTool(dir, {"--cases", "cases.csv", "-j", "2", "--json", "study.jsonl",
                                          "--summary", "study.csv"});
     EXPECT_EQ(run.status, 3) << run.err;
@@ -302,11 +303,17 @@ INSTANTIATE_TEST_SUITE_P(
                         "quorvane-batch: inlet_pressure_kgf_cm2 = 500 is not reached for "
                         "flow-rate between 50 and 150: the runs there give 6"},
         GoalFailureCase{"RunFaultsDuringTheSearch",
+                        {"--solve-for", "shift-bb", "--target", "inlet_pressure_kgf_cm2=50",
+                         "--between", "-18.58:200"},
+                        4,
+                        "quorvane-batch: the run at shift-bb = 200 failed: Calculation did not "
+                        "converge at station 2\n"},
+        GoalFailureCase{"RangeLeavesTheLawsRange",
                         {"--solve-for", "sutterby-a", "--target", "inlet_pressure_kgf_cm2=50",
                          "--between", "0.42:2"},
-                        4,
-                        "quorvane-batch: the run at sutterby-a = 2 failed: Calculation did not "
-                        "converge at station 1\n"},
+                        2,
+                        "quorvane-batch: the range to search ends at sutterby-a = 2, which is not "
+                        "a valid input: the law's sutterby-a must lie in [0, 1)\n"},
         GoalFailureCase{"UnknownOption",
                         {"--solve-for", "flowrate", "--target", "inlet_pressure_kgf_cm2=80"},
                         2,
@@ -338,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
             "CaseRejected",
             {"--solve-for", "flow-rate", "--target", "inlet_pressure_kgf_cm2=80", "--density", "0"},
             2,
-            "Value of Density is not correct\n"}),
+            "Value of Density is not correct (density: 0; must be > 0)\n"}),
     testing::CaseName());
 
 // The search's answer is not lost when its file cannot be written.
@@ -363,7 +370,15 @@ TEST(GridCheckTool, PrintsGridsErrorsAndOrdersAndKeepsThemInTheJson) {
     std::vector<std::string> printed;
     for (std::string line; std::getline(lines, line);)
         printed.push_back(line);
-    ASSERT_EQ(printed.size(), 12u) << run.out;
+    // Two lines for each derived result, and one warning: the default run's wall 1 heat flow
+    // lies 9 % from the extrapolated value (about 192 W), its energy imbalance 2.4 % of the
+    // dissipation from the extrapolated one.
+    ASSERT_EQ(printed.size(), 4u + 2 * kDerivedQuantities.size() + 1) << run.out;
+    EXPECT_EQ(printed.back().find("Warning: A default run at this grid lies more than 2 % from "
+                                  "the extrapolated values: wall_1_heat_flow_w 209.907 against "
+                                  "192.137 (9.2 %), energy_imbalance_w "),
+              0u)
+        << printed.back();
     EXPECT_EQ(printed[0].find("result.txt: 51 stations, inlet pressure 113.8981 kgf/cm2"), 0u);
     EXPECT_EQ(printed[1].find("Grid check: 5 runs with solver tolerances a million times "
                               "tighter than a default run"),
@@ -387,7 +402,7 @@ TEST(GridCheckTool, PrintsGridsErrorsAndOrdersAndKeepsThemInTheJson) {
         EXPECT_EQ(objects[0]["grid_error"][name].get<double>(), e.error) << name;
         EXPECT_EQ(objects[0]["extrapolated"][name].get<double>(), e.extrapolated) << name;
     }
-    EXPECT_EQ(objects[0]["grid_error"].size(), 4u);
+    EXPECT_EQ(objects[0]["grid_error"].size(), kDerivedQuantities.size());
     EXPECT_EQ(objects[0]["solver_settings"], "default");
     ExpectResults(objects[0]["results"], DirectRun(dir, {}), "grid check");
 }
@@ -407,7 +422,11 @@ TEST(GridCheckTool, WarnsOfACoarseGridInPlainWords) {
         << run.err;
     const std::vector<json> objects = JsonLinesOf(run.out);
     ASSERT_EQ(objects.size(), 1u);
-    EXPECT_EQ(objects[0]["grid_check"]["warnings"].size(), 2u);
+    EXPECT_EQ(objects[0]["grid_check"]["warnings"].size(), 3u);
+    EXPECT_NE(run.err.find("\nWarning: A default run at this grid lies more than 2 % from the "
+                           "extrapolated values: inlet_pressure_kgf_cm2 "),
+              std::string::npos)
+        << run.err;
     EXPECT_EQ(objects[0]["grid_check"]["layers"], json::parse("[4, 8, 16]"));
     // Four layers are far from converged: the extrapolation moves the pressure by some 3 %.
     const double pressure = objects[0]["results"]["inlet_pressure_kgf_cm2"].get<double>();

@@ -184,7 +184,7 @@ TEST(SolveCase, FailuresKeepTheCasesInputsAndWriteNoFile) {
     EXPECT_FALSE(refused.failure.has_value());
     EXPECT_EQ(refused.report.statusName, "rejected");
     EXPECT_EQ(refused.report.exitStatus, 2);
-    EXPECT_EQ(refused.report.message, "Value of Density is not correct");
+    EXPECT_EQ(refused.report.message, "Value of Density is not correct (density: 0; must be > 0)");
     EXPECT_TRUE(refused.steps.empty());
 
     // A built-in law's coefficient does nothing for another material.

@@ -47,9 +47,16 @@ TEST(CheckCaseGrid, CaseRunsAsWithoutTheCheckAndTheCheckIsTheCoresOwn) {
     std::vector<std::string> names;
     for (const auto& [name, value] : object["grid_error"].items())
         names.push_back(name);
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"inlet_pressure_kgf_cm2", "inlet_pressure_mpa",
-                                        "outlet_average_temperature_c", "temperature_rise_c"}));
+    // Every derived result, and its default run is the case's own run.
+    std::vector<std::string> every;
+    for (const DerivedQuantity& q : kDerivedQuantities)
+        every.emplace_back(q.name);
+    EXPECT_EQ(names, every);
+    for (const DerivedQuantity& q : kDerivedQuantities)
+        EXPECT_EQ(
+            object["grid_check"]["quantities"][std::string(q.name)]["default_value"].get<double>(),
+            *(checked.report.results.*q.member))
+            << q.name;
     for (const GridEstimate& e : expected.estimates) {
         const std::string name(e.name);
         EXPECT_EQ(object["grid_error"][name].get<double>(), e.error) << name;
@@ -61,8 +68,13 @@ TEST(CheckCaseGrid, CaseRunsAsWithoutTheCheckAndTheCheckIsTheCoresOwn) {
         EXPECT_EQ(quantity["order_along"].get<double>(), e.orderAlong) << name;
         EXPECT_EQ(quantity["order_across_observed"], e.orderAcrossObserved) << name;
     }
-    // The default grid is fine enough: no warning, and a second-order scheme across the gap.
-    EXPECT_EQ(object["grid_check"]["warnings"], Json::array());
+    // The default grid is fine enough for the pressure and the temperatures; the one warning
+    // is of the results a default run has further than 2 % from the extrapolated values.
+    ASSERT_EQ(object["grid_check"]["warnings"].size(), 1u);
+    EXPECT_EQ(object["grid_check"]["warnings"][0].get<std::string>().find(
+                  "A default run at this grid lies more than 2 % from the extrapolated values: "
+                  "wall_1_heat_flow_w "),
+              0u);
     EXPECT_NEAR(check.estimates[0].orderAcross, 2.0, 0.05);
     EXPECT_EQ(object["grid_check"]["layers"], Json::parse("[20, 40, 80]"));
     EXPECT_EQ(object["grid_check"]["height_divisions"], Json::parse("[50, 100, 200]"));
@@ -105,6 +117,8 @@ TEST(GridCheckLines, GridsValuesErrorsOrdersAndWarnings) {
     pressure.orderAcrossObserved = true;
     pressure.orderAlong = 1.0;
     pressure.orderAlongObserved = false;
+    pressure.defaultValue = 117.5109;
+    pressure.defaultDistance = 3.877142;
     check.estimates = {pressure};
     check.warnings = {"The grid may be too coarse: the pressure drop's estimated discretisation "
                       "error, 3.805 kgf/cm2, is more than 1 % of it."};
@@ -117,7 +131,8 @@ TEST(GridCheckLines, GridsValuesErrorsOrdersAndWarnings) {
               "  height divisions: 1000 (given), 500, 250\n"
               "  inlet_pressure_kgf_cm2: 117.439 at the grid given (default run 117.511), "
               "extrapolated 113.634\n"
-              "    estimated error 3.80536: across the gap 3.77481 (order 1.97), along the height "
+              "    estimated error 3.80536, the default run's own 3.87714: across the gap 3.77481 "
+              "(order 1.97), along the height "
               "0.0305515 (order 1.00 assumed)\n"
               "Warning: The grid may be too coarse: the pressure drop's estimated discretisation "
               "error, 3.805 kgf/cm2, is more than 1 % of it.\n");
@@ -140,12 +155,16 @@ TEST(GridCheckLines, MendedADirectionWithoutOtherGridsIsNotEstimatedRatherThanZe
     temperature.orderAcross = 2;
     temperature.orderAlong = 1.02;
     temperature.orderAlongObserved = true;
+    temperature.defaultValue = 286.0300;
+    temperature.defaultDistance = 0.0146;
     check.estimates = {temperature};
     checked.check = check;
     EXPECT_EQ(GridCheckLines(checked).substr(GridCheckLines(checked).find("  outlet")),
-              "  outlet_average_temperature_c: 286.028 at the grid given, extrapolated 286.015\n"
-              "    estimated error 0.0125: across the gap not estimated (no other grids within "
-              "the limits), along the height 0.0125 (order 1.02)\n");
+              "  outlet_average_temperature_c: 286.028 at the grid given (default run 286.03), "
+              "extrapolated 286.015\n"
+              "    estimated error 0.0125, the default run's own 0.0146: across the gap not "
+              "estimated (no other grids within the limits), along the height 0.0125 (order "
+              "1.02)\n");
     const Json json = GridCheckJson(checked);
     EXPECT_TRUE(
         json["grid_check"]["quantities"]["outlet_average_temperature_c"]["error_across"].is_null());
@@ -154,7 +173,7 @@ TEST(GridCheckLines, MendedADirectionWithoutOtherGridsIsNotEstimatedRatherThanZe
     // Neither direction: no error and no extrapolated value to give.
     checked.check->along.counts = {1000};
     EXPECT_EQ(GridCheckLines(checked).substr(GridCheckLines(checked).find("  outlet")),
-              "  outlet_average_temperature_c: 286.028 at the grid given\n"
+              "  outlet_average_temperature_c: 286.028 at the grid given (default run 286.03)\n"
               "    estimated error unknown: across the gap not estimated (no other grids within "
               "the limits), along the height not estimated (no other grids within the limits)\n");
     const Json none = GridCheckJson(checked);

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace quorvane::batch {
 namespace {
 
@@ -166,6 +168,8 @@ TEST(MaterialTool, RefusesAMaterialItCannotUseWithStatus2AndWritesNothing) {
     WriteBytes(dir / "cases.csv", "sutterby-b,output\n0.3,out.txt\n0.4,other.txt\n");
     WriteBytes(dir / "bad.toml", "name = \"bad\"\nunits = \"SI\"\n[viscosity]\nlaw = \"cross\"\n"
                                  "eta0 = -5\nn = 0.3\ntau_star = 1e4\n[shift]\nkind = \"none\"\n");
+    ::mkfifo((dir / "pipe").c_str(), 0600);
+    std::filesystem::create_directory(dir / "folder");
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -175,6 +179,15 @@ TEST(MaterialTool, RefusesAMaterialItCannotUseWithStatus2AndWritesNothing) {
          {"--material", "no-such-melt", "-o", "out.txt"},
          "quorvane-batch: no material \"no-such-melt\" in the library (--list-materials shows "
          "them) and no such file\n"},
+        // A FIFO or a folder of the name given used to be "no such file".
+        {"mended: a FIFO of the name",
+         {"--material", "pipe", "-o", "out.txt"},
+         "quorvane-batch: no material \"pipe\" in the library (--list-materials shows them) "
+         "and no material file: pipe: it is a FIFO, not a regular file\n"},
+        {"mended: a folder of the name",
+         {"--material", "folder", "-o", "out.txt"},
+         "quorvane-batch: no material \"folder\" in the library (--list-materials shows them) "
+         "and no material file: folder: it is a directory\n"},
         {"a value out of its range",
          {"--material", "bad.toml", "-o", "out.txt"},
          "quorvane-batch: bad.toml:5: eta0 must be above 0, not -5\n"},

@@ -18,6 +18,7 @@
 namespace quorvane::batch {
 namespace {
 
+using quorvane::testing::CountLines;
 using quorvane::testing::ReadBytes;
 using quorvane::testing::RunShell;
 using quorvane::testing::ShellQuoted;
@@ -96,6 +97,30 @@ TEST_P(ShardMergeTest, ThreeShardsMergeIntoTheOneProcessStudy) {
     EXPECT_EQ(ResultFiles(dir.path() / "shards"), files);
     for (const std::string& name : files)
         EXPECT_EQ(ReadBytes(dir / ("shards/" + name)), ReadBytes(dir / ("one/" + name))) << name;
+}
+
+// Shards of two studies (another layer count) used to merge with exit 0 into rows of both.
+TEST(ShardMerge, MendedShardsOfDifferentStudiesAreRefused) {
+    TempDir dir;
+    const std::string sweep = "--sweep flow-rate=60:150:4 -o r.txt --shard ";
+    const ToolResult first =
+        RunShell(dir, "\"$Q\" " + sweep + "1/2 --layers 10 --summary part1.csv");
+    const ToolResult second =
+        RunShell(dir, "\"$Q\" " + sweep + "2/2 --layers 12 --summary part2.csv");
+    ASSERT_EQ(first.status + second.status, 0) << first.err << second.err;
+    const ToolResult merge =
+        RunTool(dir, {"--merge-summaries", "merged.csv", "part1.csv", "part2.csv"});
+    EXPECT_EQ(merge.status, 2);
+    EXPECT_NE(merge.err.find("are parts of different studies"), std::string::npos) << merge.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "merged.csv"));
+    // The same study spelled otherwise is one study.
+    const ToolResult again =
+        RunShell(dir, "\"$Q\" --layers=10 " + sweep + "2/2 --summary part2.csv");
+    ASSERT_EQ(again.status, 0) << again.err;
+    const ToolResult joined =
+        RunTool(dir, {"--merge-summaries", "merged.csv", "part1.csv", "part2.csv"});
+    EXPECT_EQ(joined.status, 0) << joined.err;
+    EXPECT_EQ(CountLines(ReadBytes(dir / "merged.csv")), 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -66,6 +66,13 @@ TEST(SummaryColumnNames, RowStatusEveryInputOptionMaterialDerivedResultsNotesAnd
                                                "wall-temperature-1",
                                                "wall-temperature-2",
                                                "initial-temperature",
+                                               "geometry",
+                                               "slit-opening-outlet",
+                                               "radius",
+                                               "inner-radius",
+                                               "outer-radius",
+                                               "length",
+                                               "wall-temperature",
                                                "material",
                                                "inlet_pressure_kgf_cm2",
                                                "inlet_pressure_mpa",
@@ -88,6 +95,14 @@ TEST(SummaryColumnNames, RowStatusEveryInputOptionMaterialDerivedResultsNotesAnd
                                                "adiabatic_temperature_rise_c",
                                                "wall_1_heat_flow_w",
                                                "wall_2_heat_flow_w",
+                                               "interior_peak_temperature_c",
+                                               "interior_peak_height_cm",
+                                               "interior_peak_position_cm",
+                                               "energy_imbalance_w",
+                                               "wall_1_slip_velocity_inlet_cm_s",
+                                               "wall_2_slip_velocity_inlet_cm_s",
+                                               "wall_1_slip_velocity_outlet_cm_s",
+                                               "wall_2_slip_velocity_outlet_cm_s",
                                                "notes",
                                                "run_time_ms"};
     EXPECT_EQ(SummaryColumnNames(), expected);
@@ -139,7 +154,7 @@ TEST(FormatSummary, OneLinePerCaseWithTheColumnsFilled) {
 
     auto rejected = Cells(header, records[2]);
     EXPECT_EQ(rejected["status"], "rejected");
-    EXPECT_EQ(rejected["message"], "Value of Density is not correct");
+    EXPECT_EQ(rejected["message"], "Value of Density is not correct (density: 0; must be > 0)");
     EXPECT_EQ(rejected["density"], "0"); // the value it was rejected for
     EXPECT_EQ(rejected["inlet_pressure_kgf_cm2"], "");
     EXPECT_EQ(rejected["maximum_temperature_c"], "");

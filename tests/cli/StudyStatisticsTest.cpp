@@ -55,11 +55,11 @@ TEST(ResultStatistics, DescribesFinishedCasesOnly) {
     const std::string text = statistics.Format();
     EXPECT_EQ(text.substr(0, text.find('\n')), "3 of 4 cases finished");
     // Names padded to the longest, then the count in 8 columns and the numbers in 14.
-    const std::string pressure = "inlet_pressure_kgf_cm2" + std::string(9, ' ') + "       3" +
+    const std::string pressure = "inlet_pressure_kgf_cm2" + std::string(10, ' ') + "       3" +
                                  "      102.0000        1.0000      101.1000      102.0000" +
                                  "      102.9000\n";
     EXPECT_NE(text.find(pressure), std::string::npos) << text;
-    EXPECT_NE(text.find("maximum_temperature_c" + std::string(10, ' ') +
+    EXPECT_NE(text.find("maximum_temperature_c" + std::string(11, ' ') +
                         "       0  (no finished case gives it)\n"),
               std::string::npos)
         << text;

@@ -33,7 +33,7 @@ TEST(RunCases, ReportsEachCaseInOrderWhateverTheThreads) {
     EXPECT_EQ(reports[0].status, RunStatus::Finished);
     EXPECT_EQ(reports[0].stations, 51);
     EXPECT_EQ(reports[1].status, RunStatus::Rejected);
-    EXPECT_EQ(reports[1].message, "Value of Density is not correct");
+    EXPECT_EQ(reports[1].message, "Value of Density is not correct (density: 0; must be > 0)");
     EXPECT_EQ(reports[2].status, RunStatus::ArithmeticFault);
     EXPECT_EQ(reports[3].status, RunStatus::FileNotCreated);
     EXPECT_EQ(reports[3].message,
@@ -349,6 +349,35 @@ TEST(RunStudy, ResumeRunsAgainALineWhoseResultsAreNotFiniteNumbers) {
         EXPECT_EQ(again[0].results.wallHeatFlow2, first[0].results.wallHeatFlow2) << edit;
         EXPECT_EQ(again[1].progress, CaseProgress::FinishedEarlier) << edit;
         EXPECT_EQ(again[1].message, "finished earlier; results read back from the summary");
+    }
+}
+
+// A study killed while it wrote a summary line leaves that line without its line end, perhaps
+// cut inside its last cell, where a number still reads as one: that line vouches for nothing,
+// and the case is known by its result file instead.
+TEST(RunStudy, ResumeTakesNothingFromALineCutByAKill) {
+    TempDir dir;
+    FieldTexts base = DefaultFieldTexts('.');
+    base[static_cast<std::size_t>(Field::SaveFileName)] = dir / "r.txt";
+    const Sweep cases("flow-rate=100:120:2", base, '.');
+    std::vector<CaseReport> first;
+    RunStudy(cases, StudyOptions{}, [&](const CaseReport& report) { first.push_back(report); });
+    std::string summary = FormatSummary(first);
+    const std::size_t lastLine = summary.rfind('\n', summary.size() - 2) + 1;
+    for (std::size_t cut : {std::size_t{1}, std::size_t{3}, summary.size() - lastLine - 2}) {
+        testing::WriteBytes(dir / "s.csv", summary.substr(0, summary.size() - cut));
+        const EarlierSummary earlier = EarlierSummary::Read(dir / "s.csv");
+        ASSERT_NE(earlier.Finished(1), nullptr) << cut;
+        EXPECT_EQ(earlier.Finished(2), nullptr) << cut;
+        StudyOptions options;
+        options.resume = true;
+        options.earlier = &earlier;
+        std::vector<CaseReport> again;
+        RunStudy(cases, options, [&](const CaseReport& report) { again.push_back(report); });
+        ASSERT_EQ(again.size(), 2u);
+        EXPECT_EQ(again[0].message, "finished earlier; results read back from the summary");
+        EXPECT_EQ(again[1].progress, CaseProgress::FinishedEarlier) << cut;
+        EXPECT_EQ(again[1].message, "finished earlier; results read back from the result file");
     }
 }
 

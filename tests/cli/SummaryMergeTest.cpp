@@ -93,6 +93,36 @@ TEST(MergeSummaries, TheMergedFileCannotBeAPart) {
     EXPECT_EQ(ReadBytes(dir / "1.csv"), kHeader + "1,a,\n");
 }
 
+// Parts of two studies whose headers and rows fitted used to merge, with exit 0, into rows of
+// both studies. A shard's summary now ends with its study's fingerprint.
+TEST(MergeSummaries, MendedPartsOfDifferentStudiesAreRefused) {
+    TempDir dir;
+    const std::string marked = "row,output,message,study\n";
+    WriteBytes(dir / "odd.csv", marked + "1,a,,f00d\n3,c,,f00d\n");
+    WriteBytes(dir / "even.csv", marked + "2,b,,f00d\n");
+    WriteBytes(dir / "other.csv", marked + "2,b,,beef\n");
+    WriteBytes(dir / "mixed.csv", marked + "2,b,,f00d\n4,d,,beef\n");
+    WriteBytes(dir / "older.csv", kHeader + "2,b,\n"); // of a version without fingerprints
+    WriteBytes(dir / "idle.csv", marked);              // a shard with nothing to do
+
+    // One study: the fingerprint is checked and left out, as a study run whole has none.
+    EXPECT_EQ(
+        MergeSummaries(dir / "all.csv", {dir / "odd.csv", dir / "even.csv", dir / "idle.csv"}), 3u);
+    EXPECT_EQ(ReadBytes(dir / "all.csv"), kHeader + "1,a,\n2,b,\n3,c,\n");
+    EXPECT_EQ(MergeSummaries(dir / "all.csv", {dir / "odd.csv", dir / "older.csv"}), 3u);
+    EXPECT_EQ(ReadBytes(dir / "all.csv"), kHeader + "1,a,\n2,b,\n3,c,\n");
+
+    const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+        {{dir / "odd.csv", dir / "other.csv"}, "are parts of different studies"},
+        {{dir / "odd.csv", dir / "mixed.csv"}, "line 3: a line of another study"},
+    };
+    for (const auto& [parts, message] : refused) {
+        const std::string error = MergeError(dir, parts);
+        EXPECT_NE(error.find(message), std::string::npos) << parts.back() << ": " << error;
+        EXPECT_EQ(ReadBytes(dir / "all.csv"), kHeader + "1,a,\n2,b,\n3,c,\n");
+    }
+}
+
 namespace fs = std::filesystem;
 
 struct OutputCase {

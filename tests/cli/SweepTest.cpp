@@ -145,7 +145,8 @@ TEST(SweepCases, EmptyResultFileNameIsRefused) {
         SweepCases("flow-rate=1:2:3", base, '.');
         FAIL() << "accepted";
     } catch (const CasesError& error) {
-        EXPECT_STREQ(error.what(), "Save File Name is not correct");
+        EXPECT_STREQ(error.what(),
+                     "Save File Name is not correct (output: \"\"; must not be empty)");
     }
 }
 

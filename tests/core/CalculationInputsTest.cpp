@@ -242,6 +242,38 @@ TEST(ValidateCalculationInputs, ReportsTheFirstFailingTestInOrder) {
     }
 }
 
+// A front end tells, after the window's message, which option was refused, the text it was
+// given and what the field's test accepts; the limits are the field table's.
+TEST(ReadValidCalculationInputs, NamesTheOptionTheValueAndTheRange) {
+    const struct {
+        Field field;
+        const char* text;
+        const char* message;
+        const char* detail;
+    } cases[] = {
+        {Field::FlowRate, "-5", "Value of Flow Rate is not correct", "flow-rate: -5; must be > 0"},
+        {Field::SlitWidth, "0.0", "Slit Width is not correct", "slit-width: 0.0; must be > 0"},
+        {Field::LayerCount, "1", "Value of No. of Layers is not correct",
+         "layers: 1; must be 2 to 100"},
+        {Field::LayerCount, "101", "Number of Layers is too large",
+         "layers: 101; must be 2 to 100"},
+        {Field::HeightDivisionCount, "$3E9", "Number of Height Division is too large",
+         "height-divisions: $3E9; must be 2 to 1000"},
+        {Field::SaveFileName, "", "Save File Name is not correct",
+         "output: \"\"; must not be empty"},
+        {Field::Density, "-0", "Value of Density is not correct", "density: -0; must be > 0"},
+    };
+    for (const auto& c : cases) {
+        FieldTexts texts = DefaultFieldTexts('.');
+        texts[static_cast<int>(c.field)] = c.text;
+        CalculationInputs in;
+        const auto rejected = ReadValidCalculationInputs(texts, '.', in);
+        ASSERT_TRUE(rejected.has_value()) << c.text;
+        EXPECT_EQ(rejected->message, c.message) << c.text;
+        EXPECT_EQ(rejected->detail, c.detail) << c.text;
+    }
+}
+
 TEST(ValidateCalculationInputs, UpperBoundsAreTestedAfterEverythingElse) {
     FieldTexts texts = DefaultFieldTexts('.');
     texts[static_cast<int>(Field::LayerCount)] = "500";

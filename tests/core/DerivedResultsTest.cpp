@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorvane {
@@ -89,6 +90,83 @@ TEST(DerivedResults, HottestPointOfTheDefaultRunIsWallOne) {
     EXPECT_EQ(*d.maximumTemperatureHeight, 1.0);
 }
 
+// The hottest point inside the melt leaves the walls' nodes out: where a wall is the hottest
+// the overall maximum is the wall's own temperature and says nothing of the melt; with walls
+// colder than the melt the two agree. Either way the interior point is a node strictly between
+// the walls, no interior node is hotter, and it lies where the table holds its temperature.
+TEST(DerivedResults, HottestPointInsideTheMeltLeavesTheWallsOut) {
+    struct Case {
+        const char* name;
+        double wall1, wall2, flowRate;
+        bool wallIsHottest;
+    };
+    const Case cases[] = {
+        {"wall 1 hottest", 290, 280, 103, true},
+        {"unequal walls", 300, 260, 103, true},
+        {"walls colder than the melt", 270, 270, 300, false},
+    };
+    for (const Case& c : cases) {
+        CalculationInputs in = testing::DefaultInputs();
+        in.WallTemperature1 = c.wall1;
+        in.WallTemperature2 = c.wall2;
+        in.FlowRate = c.flowRate;
+        const MarchResult run = SolveSlitFlow(in);
+        const StationTable& t = *run.table;
+        const DerivedResults d = ComputeDerivedResults(in, t, run.flow, FlowAveragedTemperature(t));
+        const double hottest = *d.interiorMaximumTemperature;
+        const double position = *d.interiorMaximumTemperaturePosition;
+        EXPECT_GT(position, 0.0) << c.name;
+        EXPECT_LT(position, in.SlitOpening) << c.name;
+        double interior = -1e300;
+        int station = 0, node = 0;
+        for (int s = 1; s <= t.stationCount(); ++s)
+            for (int i = 2; i < t.nodeCount(); ++i)
+                if (t.temperature(i, s) > interior) {
+                    interior = t.temperature(i, s);
+                    station = s;
+                    node = i;
+                }
+        EXPECT_EQ(hottest, interior) << c.name;
+        EXPECT_EQ(*d.interiorMaximumTemperatureHeight, t.z(station)) << c.name;
+        EXPECT_NEAR(position, in.SlitOpening * (node - 1) / (t.nodeCount() - 1), 1e-15) << c.name;
+        if (c.wallIsHottest) {
+            EXPECT_EQ(*d.maximumTemperature, std::max(c.wall1, c.wall2)) << c.name;
+            EXPECT_LT(hottest, *d.maximumTemperature) << c.name;
+        } else {
+            // Viscous heating lifts the core above the inlet temperature, the walls cool it.
+            EXPECT_GT(hottest, in.InitialTemperature) << c.name;
+            EXPECT_GT(*d.interiorMaximumTemperatureHeight, 0.0) << c.name;
+            EXPECT_EQ(hottest, *d.maximumTemperature) << c.name;
+        }
+    }
+}
+
+// The energy imbalance is what the march's balance leaves open. It nearly closes with equal
+// walls on a fine grid; with walls at 300 and 260 degC it stays open at the finest grid (the
+// march's energy equation carries no heat across the gap by convection, which matters when
+// the velocity profile changes down the slit): the figures the manual quotes.
+TEST(DerivedResults, EnergyImbalanceIsWhatTheBalanceLeavesOpen) {
+    CalculationInputs in = testing::DefaultInputs();
+    in.LayerCount = 80;
+    in.HeightDivisionCount = 200;
+    const DerivedResults d = Derive(in);
+    const double carried = in.Density * in.SpecificHeat * in.FlowRate *
+                           (*d.outletAverageTemperature - in.InitialTemperature) * 4.184; // W
+    EXPECT_NEAR(*d.energyImbalance,
+                *d.wallHeatFlow1 + *d.wallHeatFlow2 + *d.viscousDissipation - carried, 1e-9);
+    EXPECT_LT(std::fabs(*d.energyImbalance), 0.003 * *d.viscousDissipation);
+
+    in.WallTemperature1 = 300;
+    in.WallTemperature2 = 260;
+    in.LayerCount = 100;
+    in.HeightDivisionCount = 1000;
+    const DerivedResults unequal = Derive(in);
+    const double enthalpy = in.Density * in.SpecificHeat * in.FlowRate *
+                            (*unequal.outletAverageTemperature - in.InitialTemperature) * 4.184;
+    EXPECT_NEAR(*unequal.energyImbalance, -27.9, 0.1);
+    EXPECT_NEAR(enthalpy, -398.0, 1.0);
+}
+
 // A result file keeps what needs only the inputs, the inlet pressure and the outlet average.
 TEST(DerivedResults, FromAFileAsRoundedThere) {
     const CalculationInputs in = testing::DefaultInputs();
@@ -104,6 +182,8 @@ TEST(DerivedResults, FromAFileAsRoundedThere) {
     EXPECT_FALSE(d.maximumTemperature);
     EXPECT_FALSE(d.wallShearStress1Inlet);
     EXPECT_FALSE(d.wallHeatFlow1);
+    EXPECT_FALSE(d.interiorMaximumTemperature);
+    EXPECT_FALSE(d.energyImbalance);
 }
 
 // A file's run made again from its echo: exact when the echo holds the inputs as they were,

@@ -7,8 +7,8 @@
 #include "core/GapShearRate.h"
 #include "core/GapSolver.h"
 #include "core/GapSolverSettings.h"
-#include "core/WallSlip.h"
 #include "core/material/Models.h"
+#include "core/material/WallSlip.h"
 #include "tests/support/GapCases.h"
 
 #include <gtest/gtest.h>

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -101,23 +102,92 @@ TEST(GoalSeek, MendedAJumpOverTheTargetIsNotReportedAsFound) {
         EXPECT_EQ(GoalSeekError::Kind::NotReached, error.kind());
         const std::string message = error.what();
         EXPECT_EQ(0u, message.find("maximum_temperature_height_cm = 25.5 is not reached for "
-                                   "flow-rate: the result jumps from 2.5 to 50 between "
-                                   "flow-rate = 113.47"))
+                                   "flow-rate: the result moves in steps, and jumps from 2.5 to "
+                                   "50 between flow-rate = 113.47"))
             << message;
     }
 }
 
+// A result that moves in steps used to run the search to its limit of 100 runs and end in
+// "did not reach": the step is named as soon as the bracket closes on it.
+TEST(GoalSeek, AResultThatMovesInStepsIsNamedEarly) {
+    std::vector<double> inputs;
+    try {
+        SeekGoal(Quick(), Request(Field::FlowRate, "interior_peak_height_cm", 25.5), nullptr,
+                 [&](const JobProgress& step) { inputs.push_back(step.values.at(0)); });
+        FAIL() << "a height between two stations was found";
+    } catch (const GoalSeekError& error) {
+        EXPECT_EQ(GoalSeekError::Kind::NotReached, error.kind());
+        EXPECT_NE(std::string(error.what()).find("moves in steps, and jumps from"),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_LT(inputs.size(), 60u);
+}
+
+// A target of 0 (an adiabatic wall) was found to 12 digits and then reported as a jump: the
+// tolerance relative to the target vanished. Near 0 it is relative to the results seen.
+TEST(GoalSeek, ATargetOfZeroIsFound) {
+    const struct {
+        Field input;
+        const char* target;
+    } cases[] = {
+        {Field::WallTemperature1, "wall_1_heat_flow_w"},
+        {Field::WallTemperature2, "wall_2_heat_flow_w"},
+        {Field::InitialTemperature, "temperature_rise_c"},
+    };
+    for (const auto& c : cases) {
+        const GoalSeekResult found = SeekGoal(Quick(), Request(c.input, c.target, 0.0));
+        double largest = 0;
+        for (const GoalSeekStep& step : found.steps)
+            largest = std::max(largest, std::fabs(step.result));
+        EXPECT_LE(std::fabs(found.reached), 1e-6 * 1e-3 * largest) << c.target;
+        EXPECT_GT(largest, 0.0) << c.target;
+    }
+}
+
+// The built-in melt's coefficients stay in their law's range: the Sutterby exponent a in
+// [0, 1). A pressure above the Newtonian melt's (a = 0) is not reached, and no run tries a
+// negative a; one within reach is found.
+TEST(GoalSeek, ACoefficientStaysInItsLawsRange) {
+    for (const double target : {300.0, 60.0}) {
+        std::vector<double> tried;
+        const auto told = [&](const JobProgress& step) { tried.push_back(step.values.at(0)); };
+        try {
+            const GoalSeekResult found =
+                SeekGoal(Quick(), Request(Field::SutterbyA, "inlet_pressure_kgf_cm2", target),
+                         nullptr, told);
+            EXPECT_EQ(target, 60.0);
+            EXPECT_NEAR(found.reached, 60.0, 60.0 * 1e-6);
+        } catch (const GoalSeekError& error) {
+            EXPECT_EQ(target, 300.0) << error.what();
+            EXPECT_EQ(GoalSeekError::Kind::NotReached, error.kind());
+            EXPECT_NE(std::string(error.what()).find("sutterby-a must lie in [0, 1)"),
+                      std::string::npos)
+                << error.what();
+        }
+        ASSERT_FALSE(tried.empty());
+        for (const double a : tried) {
+            EXPECT_GE(a, 0.0) << target;
+            EXPECT_LT(a, 1.0) << target;
+        }
+    }
+    GoalSeekRequest outside = Request(Field::SutterbyA, "inlet_pressure_kgf_cm2", 50.0);
+    outside.between = {{0.42, 2.0}};
+    EXPECT_THROW(SeekGoal(Quick(), outside), GoalSeekError);
+}
+
 // A run that fails during the search is reported with the value it failed at.
 TEST(GoalSeek, RunThatFaultsIsReportedNotHidden) {
-    GoalSeekRequest request = Request(Field::SutterbyA, "inlet_pressure_kgf_cm2", 50.0);
-    request.between = {{0.42, 2.0}};
+    GoalSeekRequest request = Request(Field::ShiftBB, "inlet_pressure_kgf_cm2", 50.0);
+    request.between = {{-18.58, 200.0}};
     try {
         SeekGoal(Quick(), request);
         FAIL();
     } catch (const GoalSeekError& error) {
         EXPECT_EQ(GoalSeekError::Kind::RunFault, error.kind());
-        EXPECT_EQ(std::string("the run at sutterby-a = 2 failed: Calculation did not converge at "
-                              "station 1"),
+        EXPECT_EQ(std::string("the run at shift-bb = 200 failed: Calculation did not converge at "
+                              "station 2"),
                   error.what());
     }
 }

@@ -176,6 +176,34 @@ INSTANTIATE_TEST_SUITE_P(
                 11, "cp",
                 "bad.toml:11: \"cp\" is not a thermal property (density, specific_heat, "
                 "conductivity)"},
+        BadFile{"RangeMinimumNotBelowMaximum",
+                kHead + "[viscosity]\nlaw = \"cross\"\neta0 = 1\nn = 0.5\ntau_star = 2\n"
+                        "[shift]\nkind = \"none\"\n[range]\ntemperature_min = 230\n"
+                        "temperature_max = 190\nshear_rate_min = 1\nshear_rate_max = 100\n",
+                11, "temperature_min",
+                "bad.toml:11: temperature_min must be below temperature_max, not 230 against 190"},
+        BadFile{"RangeShearRateNotAboveZero",
+                kHead + "[viscosity]\nlaw = \"cross\"\neta0 = 1\nn = 0.5\ntau_star = 2\n"
+                        "[shift]\nkind = \"none\"\n[range]\ntemperature_min = 190\n"
+                        "temperature_max = 230\nshear_rate_min = 0\nshear_rate_max = 100\n",
+                13, "shear_rate_min", "bad.toml:13: shear_rate_min must be above 0, not 0"},
+        BadFile{"RangeTemperatureNotFinite",
+                kHead + "[viscosity]\nlaw = \"cross\"\neta0 = 1\nn = 0.5\ntau_star = 2\n"
+                        "[shift]\nkind = \"none\"\n[range]\ntemperature_min = 190\n"
+                        "temperature_max = inf\nshear_rate_min = 1\nshear_rate_max = 100\n",
+                12, "temperature_max",
+                "bad.toml:12: temperature_max must be above -273.15 degC, not inf"},
+        BadFile{"RangeMissingKey",
+                kHead + "[viscosity]\nlaw = \"cross\"\neta0 = 1\nn = 0.5\ntau_star = 2\n"
+                        "[shift]\nkind = \"none\"\n[range]\ntemperature_min = 190\n"
+                        "temperature_max = 230\nshear_rate_max = 100\n",
+                10, "shear_rate_min", "bad.toml:10: the [range] table needs shear_rate_min (1/s)"},
+        BadFile{"RangeUnknownKey",
+                kHead + "[viscosity]\nlaw = \"cross\"\neta0 = 1\nn = 0.5\ntau_star = 2\n"
+                        "[shift]\nkind = \"none\"\n[range]\npressure_min = 1\n",
+                11, "pressure_min",
+                "bad.toml:11: \"pressure_min\" does not belong to [range] (temperature_min, "
+                "temperature_max degC; shear_rate_min, shear_rate_max 1/s; pressure_max MPa)"},
         // Fifty thousand dotted parts overflowed the parser's stack: a crash, not a message.
         BadFile{"MendedKeyTooDeepToParse", kHead + "a" + Repeated(".a", 50000) + " = 1\n", 3, "",
                 "bad.toml:3: a key of 50001 dotted parts; a material file needs at most 16"},
@@ -247,6 +275,26 @@ TEST(FormatMaterial, ReadsBackInEitherUnitSystem) {
     }
     // Program units need no conversion, so they come back bit for bit.
     EXPECT_EQ(m, ParseMaterial(FormatMaterial(m, UnitSystem::GramForceCentimetre), "x"));
+}
+
+// [range] is read and written in degC, 1/s and MPa whatever the file's unit system.
+TEST(FormatMaterial, RangeReadsBackInEitherUnitSystem) {
+    MaterialData m = ParseMaterial(std::string(kCrossWlfSheet) +
+                                       "\n[range]\ntemperature_min = 190\ntemperature_max = 230.5\n"
+                                       "shear_rate_min = 0.1\nshear_rate_max = 3000\n",
+                                   "sheet.toml");
+    ASSERT_TRUE(m.range);
+    EXPECT_EQ((MaterialRange{190, 230.5, 0.1, 3000, std::nullopt}), *m.range);
+    m.range->pressureMax = 120;
+    for (const UnitSystem units : {UnitSystem::SI, UnitSystem::GramForceCentimetre}) {
+        const std::string text = FormatMaterial(m, units);
+        EXPECT_NE(std::string::npos, text.find("\npressure_max = 120  # highest gauge pressure "
+                                               "(optional), MPa\n"))
+            << text;
+        EXPECT_EQ(m.range, ParseMaterial(text, "again.toml").range);
+    }
+    m.range.reset();
+    EXPECT_EQ(std::string::npos, FormatMaterial(m, UnitSystem::SI).find("[range]"));
 }
 
 TEST(MaterialLibrary, ListsByFileNameAndEarlierFoldersWin) {

@@ -21,6 +21,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -222,6 +223,82 @@ TEST(MaterialRun, WlfShiftBelowItsRangeStopsTheRunNamingTemperatureAndStation) {
               "is not defined (it holds only above 148.4 degC) at station 2",
               outcome.message);
     EXPECT_EQ(FormatInputEcho(in, '.'), testing::ReadBytes(in.SaveFileName));
+}
+
+// A run that leaves its material's range is written all the same, with one warning per
+// quantity saying how far and where it first did; a material without thermal values says which
+// the run used. The default case's melt lies between 280 and about 291 degC, its wall shear
+// rates near 100 1/s.
+TEST(MaterialRun, LeavingTheMaterialsRangeIsNotedOncePerQuantity) {
+    const struct {
+        const char* name;
+        MaterialRange range;
+        std::vector<std::string> starts; // of the warnings, in order
+        int station;                     // of the first warning
+    } cases[] = {
+        {"inside", {250, 320, 0.01, 1e5, std::nullopt}, {}, 0},
+        {"too hot", {190, 230, 0.01, 1e5, std::nullopt}, {"the melt reaches 29"}, 1},
+        {"too cold",
+         {285.5, 350, 0.01, 1e5, std::nullopt},
+         {"the melt reaches 280 degC, 5.5 K "
+          "below the material's range (285.5 "
+          "to 350 degC), first at station 1"},
+         1},
+        {"rates too high", {250, 320, 0.1, 10, std::nullopt}, {"the wall shear rate reaches "}, 1},
+        {"rates too low",
+         {250, 320, 1000, 1e5, std::nullopt},
+         {"the wall shear rate falls to "},
+         1},
+        {"pressure too high", {250, 320, 0.01, 1e5, 1.0}, {"the pressure reaches "}, 1},
+        {"all",
+         {190, 230, 0.1, 10, 1.0},
+         {"the melt reaches ", "the wall shear rate reaches ", "the pressure reaches "},
+         1},
+    };
+    for (const auto& c : cases) {
+        testing::TempDir dir;
+        CalculationInputs in = testing::DefaultInputs();
+        MaterialData m = MaterialOf("cross", {12.0, 0.3, 40.0});
+        m.range = c.range;
+        in.Material = m;
+        in.SaveFileName = dir / "r.txt";
+        const RunOutcome outcome = RunValidated(in, '.');
+        ASSERT_EQ(RunStatus::Finished, outcome.status) << c.name << ": " << outcome.message;
+        std::vector<RunNote> warnings;
+        for (const RunNote& note : outcome.notes)
+            if (note.severity == NoteSeverity::Warning)
+                warnings.push_back(note);
+        ASSERT_EQ(c.starts.size(), warnings.size()) << c.name;
+        for (std::size_t k = 0; k < warnings.size(); ++k)
+            EXPECT_EQ(0u, warnings[k].text.rfind(c.starts[k], 0))
+                << c.name << ": " << warnings[k].text;
+        if (!warnings.empty()) {
+            EXPECT_EQ(c.station, warnings[0].station) << c.name;
+        }
+        // The result file does not know of the range.
+        m.range.reset();
+        in.Material = m;
+        in.SaveFileName = dir / "plain.txt";
+        ASSERT_EQ(RunStatus::Finished, RunValidated(in, '.').status);
+        EXPECT_EQ(testing::ReadBytes(dir / "plain.txt"), testing::ReadBytes(dir / "r.txt"))
+            << c.name;
+        EXPECT_EQ(
+            "the material gives no thermal properties: the run used density 0.96 g/cm3, specific "
+            "heat 0.68 cal/g.degC and conductivity 0.00052 cal/cm.s.degC",
+            outcome.notes.back().text)
+            << c.name;
+    }
+
+    // A material with thermal values of its own gets no such note.
+    testing::TempDir dir;
+    CalculationInputs in = testing::DefaultInputs();
+    MaterialData m = MaterialOf("cross", {12.0, 0.3, 40.0});
+    m.density = 0.96;
+    in.Material = m;
+    in.SaveFileName = dir / "r.txt";
+    const RunOutcome outcome = RunValidated(in, '.');
+    ASSERT_EQ(RunStatus::Finished, outcome.status) << outcome.message;
+    EXPECT_TRUE(outcome.notes.empty()) << outcome.notes.front().text;
 }
 
 MaterialData CrossWlf(double d3) {

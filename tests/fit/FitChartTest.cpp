@@ -163,6 +163,21 @@ TEST(FitChart, DrawsFilesThatImageReadersAccept) {
     EXPECT_TRUE(svg.contains("<title>LDPE</title>"));
 }
 
+// A material named with 60,000 characters took 3.5 GB to draw: its title was laid out whole.
+TEST(FitChart, MendedALongTitleIsCutToTheWidthOfThePlot) {
+    const FitResult fit = CarreauYasudaFit();
+    QString name;
+    for (int k = 0; k < 12000; ++k)
+        name += QStringLiteral("melt ");
+    const QByteArray plain = RenderFitPlot(fit.curves, QStringLiteral("LDPE"), PlotFormat::Svg);
+    const QByteArray svg = RenderFitPlot(fit.curves, name, PlotFormat::Svg);
+    EXPECT_LT(svg.size(), plain.size() + 2 * kLongestPlotTitle * 4);
+    EXPECT_TRUE(svg.contains("melt melt"));
+    EXPECT_TRUE(svg.contains("\xe2\x80\xa6")) << "the cut is shown by an ellipsis";
+    // A title that fits is shown whole.
+    EXPECT_FALSE(plain.contains("\xe2\x80\xa6"));
+}
+
 TEST(FitChart, PlotFormatComesFromTheExtension) {
     const struct {
         const char* name;

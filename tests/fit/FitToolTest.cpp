@@ -2,6 +2,7 @@
 // display, its exit statuses, what it prints and the files it writes.
 
 #include "core/material/MaterialFile.h"
+#include "support/HelpShape.h"
 #include "support/SyntheticMeasurements.h"
 #include "support/TempDir.h"
 
@@ -21,6 +22,8 @@
 namespace quorvane {
 namespace {
 
+using quorvane::testing::GroupOfOption;
+using quorvane::testing::LinesWiderThan;
 using quorvane::testing::ReadBytes;
 using quorvane::testing::TempDir;
 using quorvane::testing::WriteBytes;
@@ -234,6 +237,12 @@ TEST(FitTool, RefusesBadInputWithStatus2AndWritesNothing) {
          fine,
          {"data.csv", "--law", "cross", "--shift", "wlf", "-o", "m.toml", "--plot", "fit.jpg"},
          "quorvane-fit: the plot must be named .svg or .png: fit.jpg\n"},
+        // The range used to be stated up to the largest double, in 309 digits.
+        {"mended: no iterations",
+         fine,
+         {"data.csv", "--law", "cross", "--shift", "wlf", "-o", "m.toml", "--max-iterations", "0"},
+         "quorvane-fit: --max-iterations: Value 0 not in range 1 to 100000\nRun with --help for "
+         "the options.\n"},
         {"the material over the data",
          fine,
          {"data.csv", "--law", "cross", "--shift", "wlf", "-o", "./data.csv"},
@@ -413,8 +422,17 @@ TEST(FitTool, AnswersHelpAndVersionWithoutDataAndWritesNothing) {
     EXPECT_THAT(version.out, ::testing::MatchesRegex("quorvane-fit \\(Quorvane\\) [0-9.]+\n"));
     const ToolResult help = RunTool(dir, {"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_THAT(help.out, StartsWith("Fits a material to rheometer measurements"));
+    EXPECT_THAT(help.out, StartsWith("Usage: quorvane-fit DATA.csv --law LAW"));
+    EXPECT_THAT(help.out, HasSubstr("\nFits a material to rheometer measurements"));
     EXPECT_THAT(help.out, HasSubstr("Exit status: 0 written"));
+    EXPECT_EQ(LinesWiderThan(help.out, 80), std::vector<std::string>{});
+    const struct {
+        const char* option;
+        const char* group;
+    } groups[] = {{"--law", "Material"},  {"--shift", "Material"}, {"--t-ref", "Material"},
+                  {"--output", "Output"}, {"--plot", "Output"},    {"--help", "General"}};
+    for (const auto& row : groups)
+        EXPECT_EQ(GroupOfOption(help.out, row.option), row.group) << row.option;
     EXPECT_EQ(FilesIn(dir), std::vector<std::string>{});
 }
 

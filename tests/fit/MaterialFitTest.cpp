@@ -293,6 +293,17 @@ TEST(MaterialFit, WrittenMaterialReadsBackWithTheFittedViscosity) {
     EXPECT_EQ(read.shift, "wlf");
     EXPECT_EQ(ValueOf(WlfShiftDefinition().parameters, read.shiftValues, "t_ref"), 200);
     EXPECT_FALSE(read.density || read.specificHeat || read.conductivity);
+    // The range it was fitted on, so that a run beyond it is noted.
+    double tLow = data.points.front().temperature, tHigh = tLow;
+    double gLow = data.points.front().shearRate, gHigh = gLow;
+    for (const Measurement& point : data.points) {
+        tLow = std::min(tLow, point.temperature);
+        tHigh = std::max(tHigh, point.temperature);
+        gLow = std::min(gLow, point.shearRate);
+        gHigh = std::max(gHigh, point.shearRate);
+    }
+    ASSERT_TRUE(read.range);
+    EXPECT_EQ((MaterialRange{tLow, tHigh, gLow, gHigh, std::nullopt}), *read.range);
     const ViscosityModel written = BuildViscosityModel(read);
     for (const TemperatureCurves& t : result.curves.temperatures)
         for (const CurvePoint& p : t.fitted)

@@ -362,8 +362,10 @@ private slots:
         QCOMPARE(
             Row(window->summary(), QStringLiteral("Viscous dissipation")).value(0),
             QStringLiteral("Viscous dissipation (pressure drop x flow rate) (%1)").arg(powerUnit));
-        QCOMPARE(Row(window->summary(), QStringLiteral("Highest melt temperature")).value(0),
-                 QStringLiteral("Highest melt temperature (\u00B0C)"));
+        QCOMPARE(Row(window->summary(), QStringLiteral("Highest temperature")).value(0),
+                 QStringLiteral("Highest temperature, walls included (\u00B0C)"));
+        QCOMPARE(Row(window->summary(), QStringLiteral("Hottest point inside")).value(0),
+                 QStringLiteral("Hottest point inside the melt, walls left out (\u00B0C)"));
 
         QAction* copy = window->findChild<QAction*>(QStringLiteral("copySummary"));
         QVERIFY(copy);
@@ -371,6 +373,9 @@ private slots:
         const QString copied = QApplication::clipboard()->text();
         QVERIFY2(copied.contains(p.join(QLatin1Char('\t')) + QLatin1Char('\n')),
                  qPrintable(copied));
+        // The file's own kgf/cm2 row stood above the SI one: nothing in the program's
+        // pressure unit is left.
+        QVERIFY2(!copied.contains(QStringLiteral("kgf")), qPrintable(copied));
 
         // Back to the program's units.
         systemChoice->setCurrentIndex(0);
@@ -378,6 +383,8 @@ private slots:
         QVERIFY(!pressureChoice->isEnabled());
         QCOMPARE(Row(window->summary(), QStringLiteral("Inlet pressure")).value(0),
                  QStringLiteral("Inlet pressure (pressure drop) (kgf/cm2)"));
+        QCOMPARE(Row(window->summary(), QStringLiteral("Pressure at the inlet")).value(0),
+                 QStringLiteral("Pressure at the inlet (kgf/cm2)"));
     }
 
     void filesSideBySideEachGetTheirOwnDerivedValues() {

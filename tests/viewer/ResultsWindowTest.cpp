@@ -507,21 +507,21 @@ private slots:
         QVERIFY(window);
         QTRY_VERIFY(!window->derivingResults());
         quorvane::SummaryTable* summary = window->summary();
-        // The file's two values, the twenty derived results (the inlet pressure once, in the
+        // The file's two values, the twenty-four derived results (the inlet pressure once, in the
         // units chosen), the seventeen inputs.
-        QCOMPARE(summary->rowCount(), 2 + 20 + 17);
+        QCOMPARE(summary->rowCount(), 2 + 24 + 17);
         const QStringList lines = summary->text(true).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 39);
+        QCOMPARE(lines.size(), 43);
         QCOMPARE(lines.at(0), QStringLiteral("Flow-averaged outlet temperature (\u00B0C)\t286,0"));
         QVERIFY2(lines.at(2).startsWith(
                      QStringLiteral("Inlet pressure (pressure drop) (kgf/cm2)\t113,")),
                  qPrintable(lines.at(2)));
-        QCOMPARE(lines.at(22), QStringLiteral("Slit Width (cm)\t138,16"));
-        QCOMPARE(lines.at(26), QStringLiteral("Number of Layers\t20"));
-        QCOMPARE(lines.at(32), QStringLiteral("Shift Factor Para. (BB)\t-18,580"));
-        QCOMPARE(lines.at(36), QStringLiteral("Wall Temperature - 1 (\u00B0C)\t290,0"));
+        QCOMPARE(lines.at(26), QStringLiteral("Slit Width (cm)\t138,16"));
+        QCOMPARE(lines.at(30), QStringLiteral("Number of Layers\t20"));
+        QCOMPARE(lines.at(36), QStringLiteral("Shift Factor Para. (BB)\t-18,580"));
+        QCOMPARE(lines.at(40), QStringLiteral("Wall Temperature - 1 (\u00B0C)\t290,0"));
 
-        summary->selectRow(22);
+        summary->selectRow(26);
         QTest::keyClick(summary, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Slit Width (cm)\t138,16\n"));
     }
@@ -534,7 +534,7 @@ private slots:
         const QByteArray finished = quorvane::testing::ReadBytes(full);
         qsizetype headEnd = 0;
         for (int i = 0; i < 21; ++i)
-            headEnd = finished.indexOf('\n', headEnd) + 1;
+            headEnd = int(finished.indexOf('\n', headEnd)) + 1;
         QTest::newRow("head only") << finished.left(headEnd)
                                    << "The file holds only the input echo: the run did not finish.";
         QTest::newRow("truncated") << finished.left(finished.size() / 2) << "cut short";

@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMap>
 #include <QPointer>
 #include <QProcess>
 #include <QSpinBox>
@@ -119,6 +120,17 @@ QList<QXYSeries*> CaseSeries(QChart* chart) {
         found.append(s);
     return found;
 }
+
+// The axis titles of the columns the tables below choose.
+const QMap<QString, QString> kAxisTitles = {
+    {QStringLiteral("flow-rate"), QStringLiteral("Flow Rate (cm3/s)")},
+    {QStringLiteral("wall-temperature-1"), QStringLiteral("Wall Temperature - 1 (\u00B0C)")},
+    {QStringLiteral("inlet_pressure_kgf_cm2"),
+     QStringLiteral("Inlet pressure (pressure drop) (kgf/cm2)")},
+    {QStringLiteral("outlet_average_temperature_c"),
+     QStringLiteral("Outlet temperature, flow-averaged (\u00B0C)")},
+    {QStringLiteral("maximum_temperature_c"), QStringLiteral("Highest melt temperature (\u00B0C)")},
+};
 
 QString AxisTitle(QChart* chart, Qt::Orientation orientation) {
     const auto axes = chart->axes(orientation);
@@ -227,9 +239,10 @@ private slots:
         const QList<QXYSeries*> series = CaseSeries(window->chart());
         QCOMPARE(series.size(), 1);
         QCOMPARE(series[0]->count(), 5);
-        QCOMPARE(AxisTitle(window->chart(), Qt::Horizontal), QStringLiteral("flow-rate"));
+        // The quantities in words with their units, not the columns' names.
+        QCOMPARE(AxisTitle(window->chart(), Qt::Horizontal), QStringLiteral("Flow Rate (cm3/s)"));
         QCOMPARE(AxisTitle(window->chart(), Qt::Vertical),
-                 QStringLiteral("inlet_pressure_kgf_cm2"));
+                 QStringLiteral("Inlet pressure (pressure drop) (kgf/cm2)"));
         for (int k = 0; k < 5; ++k) {
             QCOMPARE(series[0]->at(k).x(), 80.0 + 10.0 * k);
             // The result file prints the inlet pressure to a tenth.
@@ -312,8 +325,8 @@ private slots:
         QVERIFY(Choose(window.get(), "groupColumn", group));
 
         QChart* chart = window->chart();
-        QCOMPARE(AxisTitle(chart, Qt::Horizontal), x);
-        QCOMPARE(AxisTitle(chart, Qt::Vertical), y);
+        QCOMPARE(AxisTitle(chart, Qt::Horizontal), kAxisTitles.value(x));
+        QCOMPARE(AxisTitle(chart, Qt::Vertical), kAxisTitles.value(y));
         const QList<QXYSeries*> series = CaseSeries(chart);
         QCOMPARE(series.size(), names.size());
         for (qsizetype s = 0; s < series.size(); ++s) {

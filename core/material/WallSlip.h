@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quorvane {
 
@@ -31,7 +32,15 @@ double SlipVelocitySlope(const WallSlip& slip, double stressMagnitude);
 // What is wrong with a wall's slip ("wall 1 slip coefficient must be above 0"), or nothing.
 std::optional<std::string> CheckWallSlip(const WallSlip& slip, const std::string& wall);
 
-// "none", "navier", "power", as messages and later the input texts name the laws.
+// "none", "navier", "power", as messages and material files name the laws.
 const char* SlipLawName(SlipLaw law);
+
+// The law called `name` in a material file, if any.
+std::optional<SlipLaw> SlipLawFromName(std::string_view name);
+
+// A slip whose coefficient and critical stress are in SI (m/s per Pa^m, Pa) in the program's
+// units (cm/s per (gf/cm2)^m, gf/cm2), and back.
+WallSlip SlipFromSI(const WallSlip& si);
+WallSlip SlipToSI(const WallSlip& program);
 
 } // namespace quorvane

@@ -1,7 +1,8 @@
-#include "core/WallSlip.h"
+#include "core/material/WallSlip.h"
 
 #include "core/base/DisplayNumbers.h"
 #include "core/base/Precision.h"
+#include "core/base/Units.h"
 
 #include <cmath>
 
@@ -81,6 +82,33 @@ const char* SlipLawName(SlipLaw law) {
         return "power";
     }
     return "none";
+}
+
+std::optional<SlipLaw> SlipLawFromName(std::string_view name) {
+    for (const SlipLaw law : {SlipLaw::None, SlipLaw::Navier, SlipLaw::Power})
+        if (name == SlipLawName(law))
+            return law;
+    return std::nullopt;
+}
+
+// u_s [cm/s] = 100 u_s [m/s] and tau [Pa] = 98.0665 tau [gf/cm2], so
+// beta [cm/s per (gf/cm2)^m] = 100 x 98.0665^m x beta [m/s per Pa^m].
+WallSlip SlipFromSI(const WallSlip& si) {
+    WallSlip out = si;
+    const Ext m = si.law == SlipLaw::Power ? Ext(si.exponent) : 1.0L;
+    out.coefficient = Store(Ext(si.coefficient) * kCentimetresPerMetre *
+                            std::pow(Ext(kPascalPerGramForcePerCm2), m));
+    out.criticalStress = Store(Ext(si.criticalStress) / kPascalPerGramForcePerCm2);
+    return out;
+}
+
+WallSlip SlipToSI(const WallSlip& program) {
+    WallSlip out = program;
+    const Ext m = program.law == SlipLaw::Power ? Ext(program.exponent) : 1.0L;
+    out.coefficient = Store(Ext(program.coefficient) / kCentimetresPerMetre /
+                            std::pow(Ext(kPascalPerGramForcePerCm2), m));
+    out.criticalStress = Store(Ext(program.criticalStress) * kPascalPerGramForcePerCm2);
+    return out;
 }
 
 } // namespace quorvane
