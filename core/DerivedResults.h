@@ -85,7 +85,7 @@ struct DerivedQuantity {
     std::optional<double> DerivedResults::*member;
 };
 
-inline constexpr std::array<DerivedQuantity, 25> kDerivedQuantities = {{
+inline constexpr std::array<DerivedQuantity, 29> kDerivedQuantities = {{
     {"inlet_pressure_kgf_cm2", "Inlet pressure (pressure drop)", DerivedKind::Pressure,
      &DerivedResults::inletPressureKgfCm2},
     {"inlet_pressure_mpa", "Inlet pressure (pressure drop)", DerivedKind::Pressure,
