@@ -3,15 +3,14 @@
 # (`start`) or runs every test (`test`).
 #   scripts/quorvane.sh start [FILE...]   install, build the window and the two tools, start
 #                                         Quorvane (with the result files named)
-#   scripts/quorvane.sh test              install; build the fuzzer, the sanitizer tree and the
-#                                         main tree (warnings are errors); run the core and
-#                                         batch tests under AddressSanitizer and UBSan, then
-#                                         every test of the main tree
+#   scripts/quorvane.sh test              install; build the sanitizer tree (with the fuzzer)
+#                                         and the main tree (warnings are errors); run the core
+#                                         and tools' tests under AddressSanitizer and UBSan,
+#                                         then every test of the main tree
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd -P)"
 build="${QUORVANE_BUILD_DIR:-$root/build}"
-fuzz_build="${QUORVANE_FUZZ_BUILD_DIR:-$root/build-fuzz}"
 sanitize_build="${QUORVANE_SANITIZE_BUILD_DIR:-$root/build-sanitize}"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
@@ -50,24 +49,24 @@ install_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# The fuzzer needs clang's libFuzzer and sanitizers; it is built apart and run by the main
-# tree's ctest.
-build_fuzz_tree() {
-    cmake -S "$root" -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_COMPILER=clang++ -DQUORVANE_BUILD_FUZZ=ON -DQUORVANE_BUILD_APP=OFF \
-        -DQUORVANE_BUILD_CLI=OFF -DQUORVANE_BUILD_TESTS=OFF -DQUORVANE_BUILD_BENCH=OFF \
-        -DQUORVANE_WERROR=ON
-    cmake --build "$fuzz_build" -j "$jobs"
-}
+# ccache, when installed, keeps compiled objects between builds and between clones: paths are
+# taken relative to the checkout, so that another clone of the same sources hits the same
+# entries.
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_BASEDIR="$root"
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 
-# The core and the batch tool with their tests under AddressSanitizer and UBSan; the windows,
-# benchmarks and fuzzer are left out. -O1 with line tables halves the compile time of -O2 -g
-# and still gives stacks with file and line.
+# The core, the tools and their tests, and the fuzzer, built with clang under AddressSanitizer
+# and UBSan (and libFuzzer's coverage, which the fuzzer needs); the windows and benchmarks are
+# left out. -O1 with line tables halves the compile time of -O2 -g and still gives stacks with
+# file and line. The fuzzer built here is run by the main tree's ctest.
 build_sanitizer_tree() {
     cmake -S "$root" -B "$sanitize_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DQUORVANE_SANITIZE=ON \
-        -DQUORVANE_BUILD_APP=OFF -DQUORVANE_BUILD_BENCH=OFF -DQUORVANE_BUILD_FUZZ=OFF \
-        -DQUORVANE_WERROR=ON
+        -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DQUORVANE_SANITIZE=ON -DQUORVANE_BUILD_FUZZ=ON \
+        -DQUORVANE_BUILD_APP=OFF -DQUORVANE_BUILD_BENCH=OFF -DQUORVANE_WERROR=ON
     cmake --build "$sanitize_build" -j "$jobs"
 }
 
@@ -82,14 +81,14 @@ test_sanitizer_tree() {
 
 build_main_tree() {
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVANE_WERROR=ON \
-        -DQUORVANE_FUZZER="$fuzz_build/fuzz/quorvane_fuzz_numbers"
+        "${launcher[@]}" -DQUORVANE_FUZZER="$sanitize_build/fuzz/quorvane_fuzz_numbers"
     cmake --build "$build" -j "$jobs"
 }
 
 case "${1:-}" in
 start)
     install_packages
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
     cmake --build "$build" --target quorvane quorvane-batch quorvane-fit -j "$jobs"
     echo "Built $build/bin/quorvane, $build/bin/quorvane-batch and $build/bin/quorvane-fit"
     shift
@@ -106,7 +105,6 @@ start)
     ;;
 test)
     phase "install" install_packages
-    phase "fuzz tree: configure and build" build_fuzz_tree
     phase "sanitizer tree: configure and build" build_sanitizer_tree
     phase "sanitizer tree: tests" test_sanitizer_tree
     phase "main tree: configure and build" build_main_tree

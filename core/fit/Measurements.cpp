@@ -102,7 +102,8 @@ public:
         const char separator = SeparatorOf(text_);
         decimalComma_ = separator == ';';
         CsvReader records(text_, 1, separator);
-        std::vector<std::string_view> temperatureTexts;
+        // Copies: a record's fields end with the record.
+        std::vector<std::string> temperatureTexts;
         while (true) {
             std::optional<CsvRecord> record;
             try {
@@ -150,7 +151,7 @@ public:
             point.line = line;
             for (std::size_t c = 0; c < columns.size(); ++c)
                 point.*columns[c].member = Value(fields[indices[c]], columns[c], line);
-            temperatureTexts.push_back(fields[indices[0]]);
+            temperatureTexts.emplace_back(fields[indices[0]]);
             set.points.push_back(point);
         }
         if (!header)
@@ -185,7 +186,7 @@ private:
 
     // Temperatures given as degC that look like kelvin: fitted as the header says, but said.
     static std::optional<std::string> KelvinLook(const MeasurementSet& set,
-                                                 const std::vector<std::string_view>& texts) {
+                                                 const std::vector<std::string>& texts) {
         double lowest = HUGE_VAL;
         for (const Measurement& m : set.points)
             lowest = std::min(lowest, m.temperature);

@@ -118,8 +118,10 @@ private:
     // physical range, each minimum below its maximum.
     MaterialRange ReadRange(const toml::table& table) const {
         for (const auto& [key, node] : table) {
+            // Named apart: clang 14 cannot capture a structured binding in a lambda.
+            const std::string_view name = key.str();
             const bool known = std::any_of(kRangeKeys.begin(), kRangeKeys.end(),
-                                           [&](const RangeKey& r) { return r.key == key.str(); });
+                                           [&](const RangeKey& r) { return r.key == name; });
             if (!known)
                 Fail(LineOf(node), std::string(key.str()),
                      "\"" + std::string(key.str()) +
