@@ -2,7 +2,9 @@
 
 #include "core/DerivedResults.h"
 #include "core/FlowSolver.h"
+#include "core/GeometryRun.h"
 #include "core/InputFields.h"
+#include "core/MaterialNotes.h"
 #include "core/ResultFile.h"
 #include "core/ResultReader.h"
 #include "core/RunSequence.h"
@@ -43,14 +45,17 @@ using ResultPointer = std::shared_ptr<const Result>;
 
 // The march of a validated record with no file, as a run that writes one makes it.
 Result RunInMemory(const CalculationInputs& inputs) {
-    MarchResult march = SolveSlitFlow(inputs);
-    const double average = FlowAveragedTemperature(*march.table);
+    ClearArithmeticFlags();
+    MarchResult march = SolveRunFlow(inputs);
+    const double average = OutletAverageTemperature(march);
     ThrowIfArithmeticFault(march.table->stationCount());
     Result result;
     result.inputs = inputs;
     result.averageTemperature = average;
     result.results = ComputeDerivedResults(inputs, *march.table, march.flow, average);
     result.notes = std::move(march.notes);
+    for (RunNote& note : MaterialNotes(inputs, *march.table, march.flow))
+        result.notes.push_back(std::move(note));
     result.table = std::move(march.table);
     return result;
 }

@@ -304,10 +304,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "flow-rate between 50 and 150: the runs there give 6"},
         GoalFailureCase{"RunFaultsDuringTheSearch",
                         {"--solve-for", "shift-bb", "--target", "inlet_pressure_kgf_cm2=50",
-                         "--between", "-18.58:200"},
+                         "--between", "-18.58:800"},
                         4,
-                        "quorvane-batch: the run at shift-bb = 200 failed: Calculation did not "
-                        "converge at station 2\n"},
+                        "quorvane-batch: the run at shift-bb = 800 failed: Floating point "
+                        "overflow while setting up the march\n"},
         GoalFailureCase{"RangeLeavesTheLawsRange",
                         {"--solve-for", "sutterby-a", "--target", "inlet_pressure_kgf_cm2=50",
                          "--between", "0.42:2"},

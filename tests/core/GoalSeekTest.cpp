@@ -180,14 +180,14 @@ TEST(GoalSeek, ACoefficientStaysInItsLawsRange) {
 // A run that fails during the search is reported with the value it failed at.
 TEST(GoalSeek, RunThatFaultsIsReportedNotHidden) {
     GoalSeekRequest request = Request(Field::ShiftBB, "inlet_pressure_kgf_cm2", 50.0);
-    request.between = {{-18.58, 200.0}};
+    request.between = {{-18.58, 800.0}};
     try {
         SeekGoal(Quick(), request);
         FAIL();
     } catch (const GoalSeekError& error) {
         EXPECT_EQ(GoalSeekError::Kind::RunFault, error.kind());
-        EXPECT_EQ(std::string("the run at shift-bb = 200 failed: Calculation did not converge at "
-                              "station 2"),
+        EXPECT_EQ(std::string("the run at shift-bb = 800 failed: Floating point overflow while "
+                              "setting up the march"),
                   error.what());
     }
 }

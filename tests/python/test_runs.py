@@ -60,7 +60,8 @@ def test_keywords_are_the_options_with_their_window_defaults(batch_tool):
         "slit_width", "slit_opening", "slit_height", "flow_rate", "layers", "height_divisions",
         "eta0", "sutterby_a", "sutterby_b", "shift_aa", "shift_bb", "density", "specific_heat",
         "conductivity", "wall_temperature_1", "wall_temperature_2", "initial_temperature",
-        "output"]
+        "output", "geometry", "slit_opening_outlet", "radius", "inner_radius", "outer_radius",
+        "length", "wall_temperature"]
     assert quorvane.DEFAULTS["flow_rate"] == 103.0 and quorvane.DEFAULTS["layers"] == 20
     assert quorvane.run().inputs == {**quorvane.DEFAULTS, "output": None}
     with pytest.raises(TypeError, match="flow_rat"):

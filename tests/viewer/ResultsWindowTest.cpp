@@ -507,11 +507,11 @@ private slots:
         QVERIFY(window);
         QTRY_VERIFY(!window->derivingResults());
         quorvane::SummaryTable* summary = window->summary();
-        // The file's two values, the twenty-four derived results (the inlet pressure once, in the
+        // The file's two values, the twenty-eight derived results (the inlet pressure once, in the
         // units chosen), the seventeen inputs.
-        QCOMPARE(summary->rowCount(), 2 + 24 + 17);
+        QCOMPARE(summary->rowCount(), 2 + 28 + 17);
         const QStringList lines = summary->text(true).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 43);
+        QCOMPARE(lines.size(), 47);
         QCOMPARE(lines.at(0), QStringLiteral("Flow-averaged outlet temperature (\u00B0C)\t286,0"));
         QVERIFY2(lines.at(2).startsWith(
                      QStringLiteral("Inlet pressure (pressure drop) (kgf/cm2)\t113,")),

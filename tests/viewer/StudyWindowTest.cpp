@@ -129,7 +129,8 @@ const QMap<QString, QString> kAxisTitles = {
      QStringLiteral("Inlet pressure (pressure drop) (kgf/cm2)")},
     {QStringLiteral("outlet_average_temperature_c"),
      QStringLiteral("Outlet temperature, flow-averaged (\u00B0C)")},
-    {QStringLiteral("maximum_temperature_c"), QStringLiteral("Highest melt temperature (\u00B0C)")},
+    {QStringLiteral("maximum_temperature_c"),
+     QStringLiteral("Highest temperature, walls included (\u00B0C)")},
 };
 
 QString AxisTitle(QChart* chart, Qt::Orientation orientation) {
