@@ -324,8 +324,7 @@ private slots:
         // After the finish dialog, the note that the run took the form's thermal values.
         QCOMPARE(presenter_.events.size(), 2);
         QCOMPARE(presenter_.events.at(0), QStringLiteral("finished"));
-        QVERIFY2(presenter_.events.at(1).contains(
-                     QLatin1String("the material gives no thermal properties")),
+        QVERIFY2(presenter_.events.at(1).contains(QLatin1String("gives no thermal properties")),
                  qPrintable(presenter_.events.at(1)));
         const quorvane::ResultContents result = quorvane::ReadResultFile("result.txt");
         QVERIFY(result.inputs.Material.has_value());

@@ -118,7 +118,9 @@ private slots:
         QVERIFY2(text.contains(inletPressure), qPrintable(text));
         const std::vector<double> numbers = NumbersIn(text);
         for (const quorvane::InputField& field : quorvane::kInputFields) {
-            if (field.field == quorvane::Field::SaveFileName)
+            // The form's own fields: the geometry's are not in the form.
+            if (field.field == quorvane::Field::SaveFileName ||
+                static_cast<std::size_t>(field.field) >= quorvane::kFormFieldCount)
                 continue;
             const QString typed = window->Edit(int(field.field) + 1)->text();
             QVERIFY2(HoldsNumber(numbers, typed.toDouble()),

@@ -516,12 +516,12 @@ private slots:
         QVERIFY2(lines.at(2).startsWith(
                      QStringLiteral("Inlet pressure (pressure drop) (kgf/cm2)\t113,")),
                  qPrintable(lines.at(2)));
-        QCOMPARE(lines.at(26), QStringLiteral("Slit Width (cm)\t138,16"));
-        QCOMPARE(lines.at(30), QStringLiteral("Number of Layers\t20"));
-        QCOMPARE(lines.at(36), QStringLiteral("Shift Factor Para. (BB)\t-18,580"));
-        QCOMPARE(lines.at(40), QStringLiteral("Wall Temperature - 1 (\u00B0C)\t290,0"));
+        QCOMPARE(lines.at(30), QStringLiteral("Slit Width (cm)\t138,16"));
+        QCOMPARE(lines.at(34), QStringLiteral("Number of Layers\t20"));
+        QCOMPARE(lines.at(40), QStringLiteral("Shift Factor Para. (BB)\t-18,580"));
+        QCOMPARE(lines.at(44), QStringLiteral("Wall Temperature - 1 (\u00B0C)\t290,0"));
 
-        summary->selectRow(26);
+        summary->selectRow(30);
         QTest::keyClick(summary, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Slit Width (cm)\t138,16\n"));
     }
