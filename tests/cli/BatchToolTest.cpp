@@ -619,17 +619,12 @@ TEST(BatchTool, MendedAFileSizeLimitFailsTheWriteAndSaysSo) {
 TEST(BatchTool, ResumeRunsOnlyWhatAKilledStudyLeftUnfinished) {
     TempDir dir;
     const std::vector<std::string> study = {"--sweep",
-                                            "flow-rate=80:120:40",
-                                            "--layers",
-                                            "100",
-                                            "--height-divisions",
-                                            "1000",
-                                            "-j",
-                                            "2",
-                                            "-o",
-                                            "r.txt",
-                                            "--summary",
-                                            "s.csv"};
+                                            // Whole flow rates, which the file's head echoes
+                                            // exactly: a complete file then vouches for its case
+                                            // even when the kill came before its summary line.
+                                            "flow-rate=80:119:40", "--layers", "100",
+                                            "--height-divisions", "1000", "-j", "2", "-o", "r.txt",
+                                            "--summary", "s.csv"};
     const pid_t pid = StartTool(dir, study, dir / ".stdout", dir / ".stderr");
     for (int wait = 0; wait < 600 && CountLines(ReadBytes(dir / "s.csv")) < 4; ++wait)
         ::usleep(50'000);
