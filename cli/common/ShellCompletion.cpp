@@ -64,7 +64,7 @@ std::string BashValue(const ValueCompletion& completion) {
     return text + "            return 0\n";
 }
 
-// zsh: text inside a single-quoted _arguments specification's brackets.
+// zsh: text inside the brackets of a single-quoted _arguments option description.
 std::string ZshDescription(const std::string& help) {
     std::string first = help.substr(0, std::min(help.find(';'), help.find(" (")));
     if (first.size() > 60)
@@ -172,9 +172,9 @@ std::string ZshCompletion(const ToolDescription& tool) {
                          ", written by \"" + tool.name +
                          " --completion zsh\" from its option table.\n_arguments -s -S";
     for (const OptionRow& row : tool.options) {
-        std::string spec;
+        std::string argument;
         if (row.positional) {
-            spec = "':" + row.longName + ":" + ZshAction(row, tool.name) + "'";
+            argument = "':" + row.longName + ":" + ZshAction(row, tool.name) + "'";
         } else {
             const std::string description = "[" + ZshDescription(row.help) + "]";
             const std::string suffix = row.value.empty() ? "" : "=";
@@ -183,14 +183,14 @@ std::string ZshCompletion(const ToolDescription& tool) {
                                                               ZshAction(row, tool.name);
             const std::string repeat = row.repeated ? "*" : "";
             if (row.shortName.empty()) {
-                spec = "'" + repeat + row.longName + suffix + description + value + "'";
+                argument = "'" + repeat + row.longName + suffix + description + value + "'";
             } else {
-                spec = "'(" + row.shortName + " " + row.longName + ")'{" + row.shortName +
-                       (row.value.empty() ? "" : "+") + "," + row.longName + suffix + "}'" +
-                       description + value + "'";
+                argument = "'(" + row.shortName + " " + row.longName + ")'{" + row.shortName +
+                           (row.value.empty() ? "" : "+") + "," + row.longName + suffix + "}'" +
+                           description + value + "'";
             }
         }
-        script += " \\\n    " + spec;
+        script += " \\\n    " + argument;
     }
     return script + "\n";
 }

@@ -11,7 +11,8 @@ namespace quorvane::cli {
 // A script for bash-completion: a function _TOOL (dashes as underscores) and its `complete`.
 std::string BashCompletion(const ToolDescription& tool);
 
-// A script for zsh's completion system: "#compdef TOOL" and an _arguments specification.
+// A script for zsh's completion system: "#compdef TOOL" and its _arguments call, one argument per
+// option.
 std::string ZshCompletion(const ToolDescription& tool);
 
 } // namespace quorvane::cli
