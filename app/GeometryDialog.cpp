@@ -87,8 +87,7 @@ QImage DrawGeometryPicture(GapShape shape, QSize size) {
         p.drawEllipse(centre, r, r);
         p.drawLine(centre, centre + QPointF(r, 0));
         p.drawText(centre + QPointF(r / 2 - 4, -4), "R");
-        p.drawText(centre + QPointF(-r, r + 22), "the wall (wall 2) round the axis");
-        caption = "tube";
+        caption = "tube: the wall (wall 2) round the axis";
         break;
     case GapShape::Annulus: {
         const double inner = r * 0.5;
@@ -102,8 +101,7 @@ QImage DrawGeometryPicture(GapShape shape, QSize size) {
         p.drawText(centre + QPointF(4, -r / 1.4), "Ro");
         p.drawLine(centre, centre + QPointF(inner, 0));
         p.drawText(centre + QPointF(inner / 3, -4), "Ri");
-        p.drawText(centre + QPointF(-r, r + 22), "wall 1 inside, wall 2 outside");
-        caption = "annulus";
+        caption = "annulus: wall 1 inside, wall 2 outside";
         break;
     }
     }
