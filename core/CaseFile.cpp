@@ -4,11 +4,11 @@
 #include "core/base/Errors.h"
 #include "core/base/OutputFile.h"
 #include "core/base/RegularFile.h"
+#include "core/base/TomlString.h"
 #include "core/material/MaterialFile.h"
 
 #include <toml++/toml.h>
 
-#include <cstdio>
 #include <sstream>
 
 namespace quorvane {
@@ -17,24 +17,6 @@ namespace {
 
 // A case is a few hundred bytes; a material embedded in it a few more.
 constexpr std::uintmax_t kLargestCaseFile = 1u << 20;
-
-std::string Quoted(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20 || u == 0x7F) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04X", u);
-            out += buffer;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
 
 [[noreturn]] void Refuse(const std::string& file, const std::string& message) {
     throw CaseFileError(file + ": " + message);
@@ -74,7 +56,7 @@ void ReadFields(const toml::table& root, const std::string& file, CaseData& data
         const std::string name(key.str());
         const std::optional<Field> field = FieldFromOptionName(name);
         if (!field)
-            Refuse(file, "[fields] has no field called " + Quoted(name));
+            Refuse(file, "[fields] has no field called " + TomlString(name));
         const std::optional<std::string> text = value.value_exact<std::string>();
         if (!text)
             Refuse(file, "[fields] " + name + " must be a text in quotes, as the window shows it");
@@ -108,11 +90,11 @@ std::string FormatCase(const CaseData& data) {
     std::string out = "# A case of Quorvane: the window's fields as typed, with the decimal "
                       "separator they use,\n# and the material of the runs unless it is the "
                       "built-in one.\n";
-    out += "decimal_separator = " + Quoted(std::string(1, data.decimalSeparator)) + "\n\n";
+    out += "decimal_separator = " + TomlString(std::string(1, data.decimalSeparator)) + "\n\n";
     out += "[fields]\n";
     for (const InputField& field : kInputFields) {
         out += std::string(field.option) + " = " +
-               Quoted(data.texts[static_cast<std::size_t>(field.field)]);
+               TomlString(data.texts[static_cast<std::size_t>(field.field)]);
         if (!field.unit.empty())
             out += "  # " + std::string(field.unit);
         out += "\n";
@@ -133,8 +115,8 @@ CaseData ParseCase(std::string_view text, const std::string& file) {
     for (const auto& [key, value] : root) {
         const std::string_view name = key.str();
         if (name != "decimal_separator" && name != "fields" && name != "material")
-            Refuse(file,
-                   "a case holds decimal_separator, [fields] and [material], not " + Quoted(name));
+            Refuse(file, "a case holds decimal_separator, [fields] and [material], not " +
+                             TomlString(name));
     }
     CaseData data;
     data.decimalSeparator = ReadSeparator(root, file);

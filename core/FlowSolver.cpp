@@ -87,14 +87,6 @@ double WallError(SolverState& s) {
     return Store(std::fabs(Ext(v[last]) / largest));
 }
 
-// "... at station 12", or for several stations "... at 17 stations, the first at station 12".
-std::string AtStations(const StationTally& tally) {
-    if (tally.count == 1)
-        return "at station " + std::to_string(tally.first);
-    return "at " + std::to_string(tally.count) + " stations, the first at station " +
-           std::to_string(tally.first);
-}
-
 RunNotes MarchNotes(const SolverState& s) {
     RunNotes notes;
     if (s.WallPassLimitStations.count > 0)

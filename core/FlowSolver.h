@@ -7,6 +7,7 @@
 #include "core/RunNote.h"
 #include "core/SolverSettings.h"
 #include "core/StationTable.h"
+#include "core/StationTally.h"
 #include "core/material/Models.h"
 
 #include <array>
@@ -80,21 +81,6 @@ struct NodeProfiles {
 struct EnergyStepWorkspace {
     TridiagonalSystem System;
     EquationVector Solution{};
-};
-
-// The stations at which something worth a note happened: the first of them and how many.
-struct StationTally {
-    int first = 0;
-    int count = 0;
-    int last = 0;
-    void add(int station) {
-        if (count > 0 && station == last)
-            return;
-        if (count == 0)
-            first = station;
-        ++count;
-        last = station;
-    }
 };
 
 // The viscosity of a run's melt: its material's, or the built-in law with the inputs' five

@@ -3,6 +3,7 @@
 #include "core/GapEnergy.h"
 #include "core/GapLevel.h"
 #include "core/GapMomentum.h"
+#include "core/StationTally.h"
 #include "core/base/Errors.h"
 #include "core/base/FloatingPoint.h"
 #include "core/base/Precision.h"
@@ -21,28 +22,6 @@ namespace {
 
 std::size_t At(int j) {
     return static_cast<std::size_t>(j);
-}
-
-// The stations at which something worth a note happened: the first of them and how many.
-struct Tally {
-    int first = 0;
-    int count = 0;
-    int last = 0;
-    void add(int station) {
-        if (count > 0 && station == last)
-            return;
-        if (count == 0)
-            first = station;
-        ++count;
-        last = station;
-    }
-};
-
-std::string AtStations(const Tally& tally) {
-    if (tally.count == 1)
-        return "at station " + std::to_string(tally.first);
-    return "at " + std::to_string(tally.count) + " stations, the first at station " +
-           std::to_string(tally.first);
 }
 
 class March {
@@ -90,7 +69,7 @@ private:
     Ext wallHeat_[2] = {0, 0};
     Ext heating_ = 0;
     Ext inletEnthalpy_ = 0;
-    Tally bracketed_;
+    StationTally bracketed_;
 };
 
 double March::PressureAt(double z) const {

@@ -2,6 +2,7 @@
 
 #include "core/base/Errors.h"
 #include "core/base/RegularFile.h"
+#include "core/base/TomlString.h"
 #include "core/base/WholeFile.h"
 #include "core/material/Models.h"
 #include "core/material/TomlNesting.h"
@@ -371,24 +372,6 @@ private:
     UnitSystem units_ = UnitSystem::SI;
 };
 
-std::string Quoted(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20 || u == 0x7F) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04X", u);
-            out += buffer;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
 std::string ValueLines(std::span<const ParameterInfo> params, const ParameterValues& values,
                        UnitSystem units) {
     std::string out;
@@ -461,14 +444,14 @@ MaterialData ReadMaterialFile(const std::filesystem::path& path) {
 
 std::string FormatMaterial(const MaterialData& m, UnitSystem units) {
     std::string out;
-    out += "name = " + Quoted(m.name) + "\n";
+    out += "name = " + TomlString(m.name) + "\n";
     if (!m.source.empty())
-        out += "source = " + Quoted(m.source) + "\n";
-    out += "units = " + Quoted(units == UnitSystem::SI ? kSI : kGramForceCentimetre) + "\n\n";
-    out += "[viscosity]\nlaw = " + Quoted(m.law) + "\n";
+        out += "source = " + TomlString(m.source) + "\n";
+    out += "units = " + TomlString(units == UnitSystem::SI ? kSI : kGramForceCentimetre) + "\n\n";
+    out += "[viscosity]\nlaw = " + TomlString(m.law) + "\n";
     out += ValueLines(LawParameters(m), m.lawValues, units);
     if (!m.shift.empty()) {
-        out += "\n[shift]\nkind = " + Quoted(m.shift) + "\n";
+        out += "\n[shift]\nkind = " + TomlString(m.shift) + "\n";
         out += ValueLines(ShiftParameters(m), m.shiftValues, units);
     }
     if (m.density || m.specificHeat || m.conductivity) {
@@ -495,7 +478,7 @@ std::string FormatMaterial(const MaterialData& m, UnitSystem units) {
     if (m.slip.law != SlipLaw::None) {
         const bool si = units == UnitSystem::SI;
         const WallSlip slip = si ? SlipToSI(m.slip) : m.slip;
-        out += "\n[slip]\nlaw = " + Quoted(SlipLawName(slip.law)) + "\n";
+        out += "\n[slip]\nlaw = " + TomlString(SlipLawName(slip.law)) + "\n";
         const std::string power = slip.law == SlipLaw::Power ? "^m" : "";
         out += "beta = " + Number(slip.coefficient) + "  # slip velocity per wall stress" + power +
                ", " + (si ? "m/s per Pa" : "cm/s per gf/cm2") + power + "\n";
