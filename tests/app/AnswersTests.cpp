@@ -10,6 +10,7 @@
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/ResultsWindowRegistry.h"
 #include "app/viewer/SummaryTable.h"
+#include "tests/app/FileDialogAnswer.h"
 #include "tests/app/RecordingPresenter.h"
 #include "tests/app/TestFolder.h"
 #include "tests/viewer/RunFiles.h"
@@ -26,7 +27,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,20 +121,10 @@ private slots:
         std::unique_ptr<QMenu> menu(window->inputGroupMenu());
         QAction* study = menu->findChild<QAction*>(QStringLiteral("openStudy"));
         QVERIFY(study);
-        bool asked = false;
-        auto* poll = new QTimer(this);
-        connect(poll, &QTimer::timeout, this, [&, poll] {
-            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                poll->stop();
-                asked = true;
-                dialog->selectFile(path(QStringLiteral("stations.csv")));
-                static_cast<QDialog*>(dialog)->accept();
-            }
-        });
-        poll->start(10);
+        FileDialogAnswer answer(this, path(QStringLiteral("stations.csv")));
         study->trigger();
-        delete poll;
-        QVERIFY(asked);
+        QVERIFY(answer.asked());
+        QCOMPARE(answer.complaint(), QString());
         QCOMPARE(presenter_.events.value(presenter_.events.size() - 1),
                  QStringLiteral("message:The results of stations.csv cannot be shown. This is "
                                 "not a study summary: its first line does not begin with the "
