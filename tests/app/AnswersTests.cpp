@@ -36,7 +36,6 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <cmath>
 #include <memory>
