@@ -150,8 +150,13 @@ def missing_lines(shown, stdout, stderr):
 
 
 def run(command, folder, environment):
-    return subprocess.run(["bash", "-c", command], cwd=folder, env=environment,
-                          capture_output=True, text=True, timeout=TIMEOUT_S)
+    try:
+        return subprocess.run(["bash", "-c", command], cwd=folder, env=environment,
+                              stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                              timeout=TIMEOUT_S)
+    except subprocess.TimeoutExpired as expired:
+        return subprocess.CompletedProcess(expired.cmd, 124, "",
+                                           f"(stopped after {TIMEOUT_S} s)\n")
 
 
 def check_page(page, text, source, build, environment):
