@@ -251,13 +251,19 @@ std::string ZshCompletion(const ToolDescription& tool) {
         return script + "_arguments -s -S" + ZshArguments(tool, tool.name) + "\n";
     // The command's word and what follows it are completed by that command's _arguments
     // call, which takes the command's word for the name of what it completes.
+    // Each command with its summary: "show\:\"law, shift, ...\"", which _arguments reads as
+    // shell words.
     std::vector<std::string> commands;
-    for (const ToolDescription& command : tool.commands)
-        commands.push_back(command.name);
+    for (const ToolDescription& command : tool.commands) {
+        std::string summary;
+        for (const char c : ZshDescription(command.summary))
+            summary += c == '"' ? std::string("\\\"") : std::string(1, c);
+        commands.push_back(command.name + "\\:\"" + summary + "\"");
+    }
     script += "local curcontext=\"$curcontext\" state line\n"
               "_arguments -C -s -S" +
-              ZshArguments(tool, tool.name) + " \\\n    ':command:(" + Joined(commands, " ") +
-              ")' \\\n    '*::argument:->command'\n"
+              ZshArguments(tool, tool.name) + " \\\n    ':command:((" + Joined(commands, " ") +
+              "))' \\\n    '*::argument:->command'\n"
               "[[ $state == command ]] || return\n"
               "case $words[1] in\n";
     for (const ToolDescription& command : tool.commands)
