@@ -233,6 +233,12 @@ std::optional<int> ToolCommandLine::Parse(const std::vector<std::string>& args, 
             for (ToolDescription& command : tool.commands)
                 if (command.name == given->get_name()) {
                     command.name = tool.name + " " + command.name;
+                    // Listed as a phrase, shown alone as a sentence.
+                    if (!command.summary.empty()) {
+                        command.summary[0] = static_cast<char>(
+                            std::toupper(static_cast<unsigned char>(command.summary[0])));
+                        command.summary += command.summary.ends_with('.') ? "" : ".";
+                    }
                     out << FormatHelp(command);
                     return kExitFinished;
                 }
