@@ -1,8 +1,8 @@
 #pragma once
-// What a tool's command line is, once: its options with their groups, values and help, what a
-// shell may offer for each value, the notes after the options and the examples. The help, the
-// shells' completion and the suggestions for a mistyped option are all written from this table,
-// so they cannot drift apart.
+// What a tool's command line is, once: its options with their groups, values and help, its
+// commands with their own options, what a shell may offer for each value, the notes after the
+// options and the examples. The help, the shells' completion and the suggestions for a mistyped
+// option are all written from this table, so they cannot drift apart.
 
 #include <string>
 #include <vector>

@@ -1,8 +1,9 @@
 #pragma once
-// The command line every tool reads the same way: its options declared on a CLI11 parser, with
-// the general ones (--help, --version, --completion) added here; the help and the shells'
-// completion written from the option table those declarations make; an unknown option answered
-// with the nearest known one, and an option whose value is missing named.
+// The command line every tool reads the same way: its options (and its commands with theirs,
+// when it has commands) declared on a CLI11 parser, with the general ones (--help, --version,
+// --completion) added here; the help and the shells' completion written from the option table
+// those declarations make; an unknown option or command answered with the nearest known one,
+// and an option whose value is missing named.
 
 #include "cli/common/OptionTable.h"
 
