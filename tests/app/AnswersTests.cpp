@@ -431,6 +431,41 @@ private slots:
         QCOMPARE(dialog->runs()->rowCount(), 0);
     }
 
+    // A run that leaves its material's range is marked in its results window, opened after the
+    // run; run again inside the range, the window, still open, follows its file and drops the
+    // mark.
+    void aRunOutsideItsMaterialsRangeIsMarkedInItsResultsWindow() {
+        auto window = openWindow();
+        smallGrid(*window);
+        quorvane::MaterialData melt = CrossMelt();
+        melt.range = quorvane::MaterialRange{190, 230, 1e-3, 1e6, std::nullopt};
+        window->materialInForce().useMaterial(melt);
+        window->Edit(18)->setText(QStringLiteral("hot.txt"));
+        window->BitBtn2->click();
+        QCOMPARE(presenter_.events.value(0), QStringLiteral("finished"));
+        QVERIFY(window->openLastResults());
+        quorvane::ResultsWindow* results =
+            window->resultsWindows().find(QFile::encodeName(path(QStringLiteral("hot.txt"))));
+        QVERIFY(results);
+        // One warning, the temperature's; the thermal values' note is told in the tooltip.
+        const QString mark = results->runWarning();
+        QVERIFY2(mark.startsWith(QStringLiteral("\u26A0 The melt reaches ")) &&
+                     mark.contains(QStringLiteral(" K above the material's range (190 to 230 "
+                                                  "degC), first at station 1.")) &&
+                     !mark.contains(QLatin1Char('\n')),
+                 qPrintable(mark));
+        QVERIFY(results->runWarningLabel()->isVisible());
+        const QString tip = results->runWarningLabel()->toolTip();
+        QVERIFY2(tip.contains(mark.mid(2)) && tip.contains(QStringLiteral("thermal")),
+                 qPrintable(tip));
+
+        melt.range = quorvane::MaterialRange{150, 400, 1e-3, 1e6, std::nullopt};
+        window->materialInForce().useMaterial(melt);
+        window->BitBtn2->click();
+        QTRY_COMPARE(results->runWarning(), QString());
+        QVERIFY(results->runWarningLabel()->isHidden());
+    }
+
     void theUnitsOfResultsWindowsAreRememberedFromOneStartToTheNext() {
         const QString ini = path(QStringLiteral("settings/quorvane.conf"));
         QVERIFY(quorvane::testing::WriteRun(path(QStringLiteral("a.txt"))));

@@ -760,6 +760,52 @@ private slots:
         QCOMPARE(quorvane::PlainWarning(warning.toStdString()), plain);
     }
 
+    // The notes of the run that wrote a file mark it while the window shows the bytes that run
+    // wrote: each warning as a sentence under the headline, every note in the tooltip. Notes
+    // of other bytes, or another version of the file, leave it unmarked.
+    void aRunsWarningsMarkItsFileWhileItShowsThatRunsBytes() {
+        const QString marked = write(QStringLiteral("marked.txt"));
+        const QString other = write(QStringLiteral("other.txt"), '.', {{Field::FlowRate, "90"}});
+        WindowPtr window = open(marked);
+        QVERIFY(window);
+        QCOMPARE(window->runWarning(), QString());
+        QVERIFY(window->runWarningLabel()->isHidden());
+        const auto digest = [](const QString& path) {
+            const QByteArray bytes = quorvane::testing::ReadBytes(path);
+            return quorvane::ResultDigest(
+                std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        };
+        const quorvane::RunNotes notes = {
+            {quorvane::NoteSeverity::Info, 0, "the material gives no thermal values"},
+            {quorvane::NoteSeverity::Warning, 3,
+             "the melt reaches 290 degC, 60 K above the material's range (190 to 230 degC), "
+             "first at station 3"}};
+        const QString mark = QStringLiteral(
+            "\u26A0 The melt reaches 290 degC, 60 K above the material's range (190 to 230 "
+            "degC), first at station 3.");
+
+        window->setRunNotes(QFile::encodeName(marked), {digest(other), notes});
+        QCOMPARE(window->runWarning(), QString());
+        window->setRunNotes(QFile::encodeName(marked), {digest(marked), notes});
+        QCOMPARE(window->runWarning(), mark);
+        QVERIFY(!window->runWarningLabel()->isHidden());
+        QVERIFY(window->runWarningLabel()->toolTip().endsWith(
+            QStringLiteral("The material gives no thermal values.\n") + mark.mid(2)));
+
+        // Compared with a file whose run warned of nothing, the mark says whose it is.
+        QVERIFY(window->addFile(QFile::encodeName(other)));
+        window->setRunNotes(QFile::encodeName(other), {digest(other), {notes.front()}});
+        QCOMPARE(window->runWarning(), QStringLiteral("marked.txt:\n") + mark);
+        QVERIFY(window->removeFile(QFile::encodeName(other)));
+        QCOMPARE(window->runWarning(), mark);
+
+        // Written over by another run, the file is no longer the one these notes are about.
+        QVERIFY(WriteRun(marked, '.', {{Field::FlowRate, "95"}}));
+        QVERIFY(window->reload());
+        QCOMPARE(window->runWarning(), QString());
+        QVERIFY(window->runWarningLabel()->isHidden());
+    }
+
     void aGridCheckCanBeCancelledAndTheWindowGoesOn() {
         // Cancelled before its first run has ended.
         WindowPtr window = open(write(QStringLiteral("fine.txt")));
