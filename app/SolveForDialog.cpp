@@ -40,8 +40,9 @@ const DerivedQuantity& FirstWithCaption(const DerivedQuantity& quantity) {
 // How a search ended: the value found, or the core's words why there is none.
 using GoalSeekOutcome = std::variant<GoalSeekResult, QString>;
 
-// Significant digits of the runs' values in the table: enough to watch the search close in.
-constexpr int kStepDigits = 10;
+// Significant digits of the runs' values, of the value found and of the result it reaches: as
+// many as the search's tolerance justifies, which Copy into the field copies too.
+const int kSearchDigits = DigitsJustifiedBy(GoalSeekRequest{}.relativeTolerance);
 
 // The field as the window labels it.
 QString FieldText(const InputField& field) {
@@ -179,7 +180,7 @@ void SolveForDialog::offerInputs() {
 }
 
 QString SolveForDialog::number(double value) const {
-    return QString::fromStdString(SignificantText(value, kStepDigits, window_.decimalSeparator()));
+    return QString::fromStdString(DisplayText(value, window_.decimalSeparator(), kSearchDigits));
 }
 
 void SolveForDialog::setSearching(bool searching) {
@@ -286,7 +287,7 @@ void SolveForDialog::found(const GoalSeekResult& found) {
     const int field = input_->findData(static_cast<int>(searchedField_));
     ended(tr("Found: %1 = %2\nResult reached: %3 = %4\nRuns: %5")
               .arg(input_->itemText(field),
-                   QString::fromStdString(FormatShortest(found.value, separator)),
+                   QString::fromStdString(DisplayText(found.value, separator, kSearchDigits)),
                    result_->currentText(), number(shownResult(found.reached)))
               .arg(found.runs));
 }
@@ -302,8 +303,8 @@ void SolveForDialog::ended(const QString& status) {
 void SolveForDialog::copyIntoField() {
     if (!found_)
         return;
-    window_.setFieldText(searchedField_, QString::fromStdString(
-                                             FormatShortest(*found_, window_.decimalSeparator())));
+    window_.setFieldText(searchedField_, QString::fromStdString(DisplayText(
+                                             *found_, window_.decimalSeparator(), kSearchDigits)));
 }
 
 void SolveForDialog::showUnits() {

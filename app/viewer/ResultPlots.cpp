@@ -1,6 +1,7 @@
 #include "app/viewer/ResultPlots.h"
 
 #include "core/GapGeometry.h"
+#include "core/base/DisplayNumbers.h"
 
 #include <QChart>
 #include <QCoreApplication>
@@ -114,10 +115,9 @@ QString ProfileColumnName(const ResultContents& contents, const ResultPlotRow& r
         return QStringLiteral("%1 %2").arg(heading, PlotText(axis.firstNode));
     if (node == contents.nodeCount())
         return QStringLiteral("%1 %2").arg(heading, PlotText(axis.lastNode));
-    QString y = QString::number(NodeY(contents, node), 'g', 4).toUpper();
-    const char sep = contents.decimalSeparator;
-    if (sep != '.')
-        y.replace(QLatin1Char('.'), QLatin1Char(sep));
+    constexpr int kPositionDigits = 4;
+    const QString y = QString::fromStdString(
+        DisplayText(NodeY(contents, node), contents.decimalSeparator, kPositionDigits));
     return QCoreApplication::translate("ResultCharts", "%1 %2=%3 cm")
         .arg(heading, QLatin1String(axis.letter), y);
 }
