@@ -1,16 +1,16 @@
 #include "app/viewer/ResultsWindow.h"
 
-#include "app/viewer/DerivedSummary.h"
 #include "app/viewer/FollowedResult.h"
 #include "app/viewer/GridCheckDialog.h"
 #include "app/viewer/OverlayCharts.h"
 #include "app/viewer/ResultCsv.h"
 #include "app/viewer/ResultFiles.h"
-#include "app/viewer/ResultSummary.h"
 #include "app/viewer/SummaryTable.h"
 #include "charts/ChartElements.h"
 #include "charts/ChartGrid.h"
+#include "charts/DerivedSummary.h"
 #include "charts/ResultChartView.h"
+#include "charts/ResultSummary.h"
 
 #include <QAction>
 #include <QChart>

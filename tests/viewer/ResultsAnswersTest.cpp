@@ -2,10 +2,10 @@
 // of a file from its run made again (exact, or marked approximate when the echo rounded an
 // input), in the program's units or SI, side by side for several files, and the grid check.
 
-#include "app/viewer/DerivedSummary.h"
 #include "app/viewer/GridCheckDialog.h"
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/SummaryTable.h"
+#include "charts/DerivedSummary.h"
 #include "core/DerivedUnits.h"
 #include "core/base/DisplayNumbers.h"
 #include "tests/viewer/RunFiles.h"

@@ -1,4 +1,4 @@
-#include "app/viewer/ResultPlots.h"
+#include "charts/ResultPlots.h"
 
 #include <QChart>
 #include <QCoreApplication>
