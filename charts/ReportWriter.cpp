@@ -250,8 +250,11 @@ QStringList MaterialLines(const MaterialData& material) {
     return lines;
 }
 
-int WriteReport(const QString& path, const ReportContent& content, QString* error) {
-    QPdfWriter writer(path);
+namespace {
+
+// The report through `writer`, whose file or device is named `name` in messages.
+int WriteReportWith(QPdfWriter& writer, const QString& name, const ReportContent& content,
+                    QString* error) {
     writer.setTitle(content.title);
     writer.setCreator(QStringLiteral("Quorvane"));
     writer.setPageSize(QPageSize(QPageSize::A4));
@@ -260,7 +263,7 @@ int WriteReport(const QString& path, const ReportContent& content, QString* erro
     QPainter painter;
     if (!painter.begin(&writer)) {
         if (error != nullptr)
-            *error = Tr("%1 cannot be written.").arg(QFileInfo(path).fileName());
+            *error = Tr("%1 cannot be written.").arg(name);
         return 0;
     }
     PageFlow flow(writer, painter);
@@ -290,10 +293,23 @@ int WriteReport(const QString& path, const ReportContent& content, QString* erro
     }
     if (!painter.end()) {
         if (error != nullptr)
-            *error = Tr("%1 cannot be written.").arg(QFileInfo(path).fileName());
+            *error = Tr("%1 cannot be written.").arg(name);
         return 0;
     }
     return flow.pages();
+}
+
+} // namespace
+
+int WriteReport(const QString& path, const ReportContent& content, QString* error) {
+    QPdfWriter writer(path);
+    return WriteReportWith(writer, QFileInfo(path).fileName(), content, error);
+}
+
+int WriteReport(QIODevice* device, const QString& name, const ReportContent& content,
+                QString* error) {
+    QPdfWriter writer(device);
+    return WriteReportWith(writer, name, content, error);
 }
 
 } // namespace quorvane

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QChart;
+class QIODevice;
 
 namespace quorvane {
 
@@ -33,5 +34,8 @@ QStringList MaterialLines(const MaterialData& material);
 // Writes the report to `path`. The number of pages written, or 0 with the reason in `error`
 // when the file cannot be written.
 int WriteReport(const QString& path, const ReportContent& content, QString* error = nullptr);
+// The same to `device`, open for writing; `name` names it in `error`.
+int WriteReport(QIODevice* device, const QString& name, const ReportContent& content,
+                QString* error = nullptr);
 
 } // namespace quorvane

@@ -1,4 +1,4 @@
-#include "app/RunNotesMessage.h"
+#include "charts/RunNotesMessage.h"
 
 #include <QStringList>
 

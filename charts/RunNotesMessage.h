@@ -1,7 +1,8 @@
 #pragma once
 // The one message that tells the user, after the finish dialog, what a run noted about its
 // result (an iteration stopped at its pass limit, a march repeated for a pressure-dependent
-// viscosity). A run without notes shows nothing beyond the finish dialog.
+// viscosity). A run without notes shows nothing beyond the finish dialog. A run's report gives
+// its notes in the same words.
 
 #include "core/RunNote.h"
 
