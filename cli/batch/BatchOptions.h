@@ -1,7 +1,7 @@
 #pragma once
 // The batch tool's command line: one long option per input field (kInputFields names them, as
 // scripts and cases files spell them), the options of studies, the JSON output, and the goal
-// seek and grid check of a single case.
+// seek and grid check of a single case, and its report.
 
 #include "cli/batch/Shard.h"
 #include "core/CalculationInputs.h"
@@ -31,6 +31,7 @@ struct BatchRequest {
     bool resume = false;           // --resume
     std::string summaryFile;       // --summary
     std::string jsonFile;          // --json FILE, "-" for stdout
+    std::string reportFile;        // --report FILE.pdf, of the single case
     bool createFolders = false;    // --create-folders
     std::optional<GoalSeekRequest> goalSeek; // --solve-for OPTION --target NAME=VALUE --between
     bool gridCheck = false;                  // --grid-check

@@ -3,6 +3,7 @@
 #include "cli/batch/Batch.h"
 #include "cli/batch/Interruption.h"
 #include "cli/batch/MaterialChoice.h"
+#include "cli/batch/PdfReport.h"
 #include "core/base/DecimalSeparator.h"
 
 #include <iostream>
@@ -26,5 +27,6 @@ int main(int argc, char** argv) {
         quorvane::batch::MaterialFolders(std::filesystem::read_symlink("/proc/self/exe", ec));
     environment.stop = &stopSignals.request();
     environment.outputReaderGone = [] { return quorvane::batch::PipeReaderGone(STDOUT_FILENO); };
+    environment.writeReport = quorvane::batch::WritePdfReport;
     return quorvane::batch::RunBatch(argc, argv, environment, std::cout, std::cerr);
 }

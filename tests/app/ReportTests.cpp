@@ -138,6 +138,66 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("Grid check")));
     }
 
+#ifdef QUORVANE_BATCH_EXECUTABLE
+    // quorvane-batch --report, without a display, writes the window's report of the same run:
+    // the inlet pressure as its result file prints it, every input, the same pages and the
+    // same text throughout.
+    void batchToolWritesTheWindowsReport() {
+        auto window = runDefaultCase();
+        QCOMPARE(presenter_.events, QStringList{"finished"});
+        const QString windowPdf = temp_->filePath(QStringLiteral("window.pdf"));
+        QVERIFY(window->exportReport(windowPdf));
+
+        // The same file name in a folder of its own, so that both reports have one heading.
+        const QString folder = temp_->filePath(QStringLiteral("batch"));
+        QVERIFY(QDir().mkpath(folder));
+        QProcess tool;
+        tool.setWorkingDirectory(folder);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral(QUORVANE_BATCH_EXECUTABLE),
+                   {QStringLiteral("-o"), QStringLiteral("result.txt"), QStringLiteral("--report"),
+                    QStringLiteral("report.pdf")});
+        QVERIFY(tool.waitForFinished(60000));
+        QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+        const QString pdf = QDir(folder).filePath(QStringLiteral("report.pdf"));
+        const QString text = PdfText(pdf);
+        QVERIFY2(!text.isEmpty(), "pdftotext read no text");
+
+        // The result file's inlet pressure: the pressure column of its first station row,
+        // two lines below the column heads (its lines end in CR LF).
+        const QStringList lines =
+            QString::fromLatin1(ReadAll(QDir(folder).filePath(QStringLiteral("result.txt"))))
+                .split(QStringLiteral("\r\n"));
+        const qsizetype heads =
+            lines.indexOf(QRegularExpression(QStringLiteral("^\\s+Z\\s+T0\\b.*PRESS$")));
+        QVERIFY(heads >= 0 && heads + 2 < lines.size());
+        const QString filed = lines[heads + 2].split(QLatin1Char(' '), Qt::SkipEmptyParts).last();
+        QVERIFY2(QRegularExpression(QStringLiteral("Pressure at the inlet \\(kgf/cm2\\)\\s+") +
+                                    QRegularExpression::escape(filed) + QStringLiteral("\n"))
+                     .match(text)
+                     .hasMatch(),
+                 qPrintable(filed + QStringLiteral(" not in\n") + text));
+
+        const std::vector<double> numbers = NumbersIn(text);
+        const quorvane::FieldTexts defaults = quorvane::DefaultFieldTexts('.');
+        for (const quorvane::InputField& field : quorvane::kInputFields) {
+            if (field.field == quorvane::Field::SaveFileName ||
+                static_cast<std::size_t>(field.field) >= quorvane::kFormFieldCount)
+                continue;
+            const QString given =
+                QString::fromStdString(defaults[static_cast<std::size_t>(field.field)]);
+            QVERIFY2(HoldsNumber(numbers, given.toDouble()),
+                     qPrintable(QStringLiteral("input %1 missing").arg(given)));
+        }
+        QCOMPARE(PdfPages(pdf), PdfPages(windowPdf));
+        QCOMPARE(text, PdfText(windowPdf));
+    }
+#endif
+
     // The grid check made of the case goes in the report, its grids and its table.
     void reportHoldsTheGridCheckMade() {
         auto window = std::make_unique<TForm1>(presenter_, [] { return '.'; });

@@ -413,6 +413,8 @@ TEST(BatchTool, EmptyOptionValuesAreRefused) {
         {"--sweep", "flow-rate=1:2:2", "--shard", ""},
         {"--json", ""},
         {"--json="},
+        {"--report", ""},
+        {"--report="},
         {"--solve-for", "", "--target", "inlet_pressure_kgf_cm2=80"},
         {"--solve-for", "flow-rate", "--target="},
         {"--solve-for", "flow-rate", "--target", "inlet_pressure_kgf_cm2=80", "--between", ""},
