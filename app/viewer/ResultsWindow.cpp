@@ -204,8 +204,8 @@ void ResultsWindow::buildMenus() {
     unitSystem_->setObjectName(QStringLiteral("units"));
     unitSystem_->addItems({tr("Program units"), tr("SI")});
     unitSystem_->setToolTip(tr("Program units: pressure in kgf/cm2, stress in gf/cm2, power in "
-                               "cal/s. SI: pressure in MPa or bar, stress in Pa, power in W. "
-                               "Temperatures are in %1 in both.")
+                               "cal/s, velocity in cm/s. SI: pressure in MPa or bar, stress in "
+                               "Pa, power in W, velocity in m/s. Temperatures are in %1 in both.")
                                 .arg(DegreesCelsius()));
     unitsLabel->setBuddy(unitSystem_);
     siPressure_ = new QComboBox(tools);
