@@ -42,8 +42,6 @@ std::unique_ptr<QApplication> StartQt() {
     return std::make_unique<QApplication>(argc, argv);
 }
 
-} // namespace
-
 std::string WritePdfReport(const std::string& reportFile, const CaseReport& run) {
     ResultContents contents;
     try {
@@ -76,4 +74,15 @@ std::string WritePdfReport(const std::string& reportFile, const CaseReport& run)
     return {};
 }
 
+} // namespace
+
 } // namespace quorvane::batch
+
+void quorvane_batch_write_pdf_report(const std::string* reportFile,
+                                     const quorvane::batch::CaseReport* run, std::string* failure) {
+    try {
+        *failure = quorvane::batch::WritePdfReport(*reportFile, *run);
+    } catch (const std::exception& error) {
+        *failure = error.what();
+    }
+}

@@ -119,7 +119,26 @@ TEST(BatchReport, NeedsNoDisplay) {
 
     const ToolResult plain = RunShell(dir, noDisplay + "\"$Q\" -o plain.txt");
     EXPECT_EQ(plain.status, 0) << plain.err;
-    EXPECT_EQ(plain.err, "");
+    EXPECT_EQ(plain.err,
+              ""); // Qt is in the report's module alone, loaded when a report is asked for.
+    const ToolResult linked = RunShell(dir, "ldd \"$Q\"");
+    ASSERT_EQ(linked.status, 0) << linked.err;
+    EXPECT_EQ(linked.out.find("libQt"), std::string::npos) << linked.out;
+}
+
+// A tool whose report module is missing says so, with status 3, after writing the result file.
+TEST(BatchReport, MissingModuleIsTold) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "bin");
+    std::filesystem::copy_file(QUORVANE_BATCH_EXECUTABLE, dir / "bin/quorvane-batch");
+    const ToolResult run = RunShell(dir, "bin/quorvane-batch -o run.txt --report run.pdf");
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_NE(run.err.find("the report was not written: the report module "
+                           "quorvane-batch-report.so is not installed (looked in "),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "run.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "run.pdf"));
 }
 
 // With --solve-for the report is of the solution: its inlet pressure is the target.
