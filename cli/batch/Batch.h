@@ -26,10 +26,12 @@ struct BatchEnvironment {
     // True when stdout is a pipe whose reader has gone (`| head -1`); may be empty.
     std::function<bool()> outputReaderGone = {};
     // Writes the PDF report (--report) of the single case `run`, which finished and wrote its
-    // result file: the reason it could not, or empty. Empty where the tool has no reports (the
-    // tests of the tool's other jobs): --report is then refused when the case has run.
-    std::function<std::string(const std::string& reportFile, const CaseReport& run)> writeReport =
-        {};
+    // result file, in the units of `unitsKey` (UnitsKey): the reason it could not, or empty.
+    // Empty where the tool has no reports (the tests of the tool's other jobs): --report is then
+    // refused when the case has run.
+    std::function<std::string(const std::string& reportFile, const std::string& unitsKey,
+                              const CaseReport& run)>
+        writeReport = {};
 };
 
 // Returns the exit status: 0 finished, 2 rejected input or unusable command line, cases file

@@ -32,7 +32,8 @@ struct BatchRequest {
     std::string summaryFile;       // --summary
     std::string jsonFile;          // --json FILE, "-" for stdout
     std::string reportFile;        // --report FILE.pdf, of the single case
-    bool createFolders = false;    // --create-folders
+    std::string reportUnits = "program";     // --report-units: program, si-mpa or si-bar
+    bool createFolders = false;              // --create-folders
     std::optional<GoalSeekRequest> goalSeek; // --solve-for OPTION --target NAME=VALUE --between
     bool gridCheck = false;                  // --grid-check
     unsigned jobs = 0;                       // -j; 0 means one per available core

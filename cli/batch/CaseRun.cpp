@@ -385,7 +385,8 @@ int WriteRequestedReport(const BatchRequest& request, const std::optional<CaseRe
         err << kToolName << ": this build writes no reports\n";
         return cli::kExitRejected;
     }
-    const std::string failure = environment.writeReport(request.reportFile, *run);
+    const std::string failure =
+        environment.writeReport(request.reportFile, request.reportUnits, *run);
     if (failure.empty())
         return cli::kExitFinished;
     err << kToolName << ": the report was not written: " << failure << "\n";

@@ -4,6 +4,7 @@
 #include "charts/ResultReport.h"
 #include "charts/RunNotesMessage.h"
 #include "cli/batch/StudyReport.h"
+#include "core/DerivedUnits.h"
 #include "core/ResultReader.h"
 #include "core/base/WholeFile.h"
 
@@ -42,7 +43,8 @@ std::unique_ptr<QApplication> StartQt() {
     return std::make_unique<QApplication>(argc, argv);
 }
 
-std::string WritePdfReport(const std::string& reportFile, const CaseReport& run) {
+std::string WritePdfReport(const std::string& reportFile, DerivedUnits units,
+                           const CaseReport& run) {
     ResultContents contents;
     try {
         contents = ParseResultFile(ReadResultBytes(run.output));
@@ -57,7 +59,7 @@ std::string WritePdfReport(const std::string& reportFile, const CaseReport& run)
     own.notes = run.notes;
     const QString title = QFile::decodeName(
         QByteArray::fromStdString(std::filesystem::path(run.output).filename().string()));
-    const ResultReport report(title, contents, own, DerivedUnits{}, RunNotesMessage(run.notes));
+    const ResultReport report(title, contents, own, units, RunNotesMessage(run.notes));
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);
@@ -78,10 +80,11 @@ std::string WritePdfReport(const std::string& reportFile, const CaseReport& run)
 
 } // namespace quorvane::batch
 
-void quorvane_batch_write_pdf_report(const std::string* reportFile,
+void quorvane_batch_write_pdf_report(const std::string* reportFile, const std::string* unitsKey,
                                      const quorvane::batch::CaseReport* run, std::string* failure) {
     try {
-        *failure = quorvane::batch::WritePdfReport(*reportFile, *run);
+        *failure =
+            quorvane::batch::WritePdfReport(*reportFile, quorvane::UnitsFromKey(*unitsKey), *run);
     } catch (const std::exception& error) {
         *failure = error.what();
     }

@@ -11,8 +11,9 @@ struct CaseReport;
 }
 
 // Writes the report of `run` (finished, its result file written) to `reportFile`, whole or not
-// at all, as every output of the tool (WriteWholeFile); `failure` gets the reason it could not,
-// or is emptied. The module's one entry, found by this name.
+// at all, as every output of the tool (WriteWholeFile), in the units of `unitsKey` (UnitsKey);
+// `failure` gets the reason it could not, or is emptied. The module's one entry, found by this
+// name.
 extern "C" __attribute__((visibility("default"))) void
-quorvane_batch_write_pdf_report(const std::string* reportFile,
+quorvane_batch_write_pdf_report(const std::string* reportFile, const std::string* unitsKey,
                                 const quorvane::batch::CaseReport* run, std::string* failure);

@@ -8,7 +8,8 @@ namespace quorvane::batch {
 
 namespace {
 
-using ReportEntry = void (*)(const std::string*, const CaseReport*, std::string*);
+using ReportEntry = void (*)(const std::string*, const std::string*, const CaseReport*,
+                             std::string*);
 
 constexpr const char* kEntryName = "quorvane_batch_write_pdf_report";
 
@@ -21,7 +22,8 @@ std::vector<std::filesystem::path> ReportModulePlaces(const std::filesystem::pat
 }
 
 std::string WriteReportWithModule(const std::vector<std::filesystem::path>& places,
-                                  const std::string& reportFile, const CaseReport& run) {
+                                  const std::string& reportFile, const std::string& unitsKey,
+                                  const CaseReport& run) {
     // Loaded for good: a process writes one report, and Qt is not made to unload.
     void* module = nullptr;
     std::string tried;
@@ -48,7 +50,7 @@ std::string WriteReportWithModule(const std::vector<std::filesystem::path>& plac
     if (entry == nullptr)
         return std::string("the report module has no entry ") + kEntryName;
     std::string failure;
-    entry(&reportFile, &run, &failure);
+    entry(&reportFile, &unitsKey, &run, &failure);
     return failure;
 }
 

@@ -17,9 +17,10 @@ inline constexpr const char* kReportModuleName = "quorvane-batch-report.so";
 // Where the module is looked for, in order, for the tool at `executable`.
 std::vector<std::filesystem::path> ReportModulePlaces(const std::filesystem::path& executable);
 
-// Loads the module from the first of `places` that holds it (once) and writes the report of
-// `run` with it: the reason it could not, or empty.
+// Loads the module from the first of `places` that holds it and writes the report of `run` with
+// it, in the units of `unitsKey` (UnitsKey): the reason it could not, or empty.
 std::string WriteReportWithModule(const std::vector<std::filesystem::path>& places,
-                                  const std::string& reportFile, const CaseReport& run);
+                                  const std::string& reportFile, const std::string& unitsKey,
+                                  const CaseReport& run);
 
 } // namespace quorvane::batch

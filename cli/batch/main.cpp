@@ -28,9 +28,9 @@ int main(int argc, char** argv) {
     environment.stop = &stopSignals.request();
     environment.outputReaderGone = [] { return quorvane::batch::PipeReaderGone(STDOUT_FILENO); };
     environment.writeReport = [places = quorvane::batch::ReportModulePlaces(executable)](
-                                  const std::string& reportFile,
+                                  const std::string& reportFile, const std::string& units,
                                   const quorvane::batch::CaseReport& run) {
-        return quorvane::batch::WriteReportWithModule(places, reportFile, run);
+        return quorvane::batch::WriteReportWithModule(places, reportFile, units, run);
     };
     return quorvane::batch::RunBatch(argc, argv, environment, std::cout, std::cerr);
 }

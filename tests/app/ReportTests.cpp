@@ -7,6 +7,7 @@
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/ResultsWindowRegistry.h"
 #include "app/viewer/RunReport.h"
+#include "core/DerivedUnits.h"
 #include "core/InputFields.h"
 #include "core/material/Models.h"
 #include "tests/app/RecordingPresenter.h"
@@ -139,11 +140,22 @@ private slots:
     }
 
 #ifdef QUORVANE_BATCH_EXECUTABLE
-    // quorvane-batch --report, without a display, writes the window's report of the same run:
-    // the inlet pressure as its result file prints it, every input, the same pages and the
-    // same text throughout.
+    // quorvane-batch --report, without a display, writes the window's report of the same run
+    // in the same units: the inlet pressure as its result file prints it, every input, the same
+    // pages and the same text throughout (the derived results and the charts' axes in the units
+    // chosen).
+    void batchToolWritesTheWindowsReport_data() {
+        QTest::addColumn<quorvane::DerivedUnits>("units");
+        QTest::addColumn<QString>("velocityAxis");
+        QTest::newRow("program's units") << quorvane::DerivedUnits{} << "Velocity (cm/s)";
+        QTest::newRow("SI, bar") << quorvane::DerivedUnits{quorvane::DerivedUnits::System::SI,
+                                                           quorvane::DerivedUnits::Pressure::Bar}
+                                 << "Velocity (m/s)";
+    }
     void batchToolWritesTheWindowsReport() {
-        auto window = runDefaultCase();
+        QFETCH(quorvane::DerivedUnits, units);
+        QFETCH(QString, velocityAxis);
+        auto window = runDefaultCase(units);
         QCOMPARE(presenter_.events, QStringList{"finished"});
         const QString windowPdf = temp_->filePath(QStringLiteral("window.pdf"));
         QVERIFY(window->exportReport(windowPdf));
@@ -160,7 +172,8 @@ private slots:
         tool.setProcessEnvironment(environment);
         tool.start(QStringLiteral(QUORVANE_BATCH_EXECUTABLE),
                    {QStringLiteral("-o"), QStringLiteral("result.txt"), QStringLiteral("--report"),
-                    QStringLiteral("report.pdf")});
+                    QStringLiteral("report.pdf"), QStringLiteral("--report-units"),
+                    QString::fromStdString(quorvane::UnitsKey(units))});
         QVERIFY(tool.waitForFinished(60000));
         QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
         const QString pdf = QDir(folder).filePath(QStringLiteral("report.pdf"));
@@ -176,11 +189,16 @@ private slots:
             lines.indexOf(QRegularExpression(QStringLiteral("^\\s+Z\\s+T0\\b.*PRESS$")));
         QVERIFY(heads >= 0 && heads + 2 < lines.size());
         const QString filed = lines[heads + 2].split(QLatin1Char(' '), Qt::SkipEmptyParts).last();
-        QVERIFY2(QRegularExpression(QStringLiteral("Pressure at the inlet \\(kgf/cm2\\)\\s+") +
-                                    QRegularExpression::escape(filed) + QStringLiteral("\n"))
-                     .match(text)
-                     .hasMatch(),
-                 qPrintable(filed + QStringLiteral(" not in\n") + text));
+        // In SI the file's own row gives way to the derived one in the unit chosen, as the
+        // window's summary does: no kgf anywhere then.
+        if (units.system == quorvane::DerivedUnits::System::Program)
+            QVERIFY2(QRegularExpression(QStringLiteral("Pressure at the inlet \\(kgf/cm2\\)\\s+") +
+                                        QRegularExpression::escape(filed) + QStringLiteral("\n"))
+                         .match(text)
+                         .hasMatch(),
+                     qPrintable(filed + QStringLiteral(" not in\n") + text));
+        else
+            QVERIFY2(!text.contains(QStringLiteral("kgf")), qPrintable(text));
 
         const std::vector<double> numbers = NumbersIn(text);
         const quorvane::FieldTexts defaults = quorvane::DefaultFieldTexts('.');
@@ -193,6 +211,7 @@ private slots:
             QVERIFY2(HoldsNumber(numbers, given.toDouble()),
                      qPrintable(QStringLiteral("input %1 missing").arg(given)));
         }
+        QVERIFY2(text.contains(velocityAxis), qPrintable(velocityAxis));
         QCOMPARE(PdfPages(pdf), PdfPages(windowPdf));
         QCOMPARE(text, PdfText(windowPdf));
     }

@@ -415,6 +415,7 @@ TEST(BatchTool, EmptyOptionValuesAreRefused) {
         {"--json="},
         {"--report", ""},
         {"--report="},
+        {"--report", "r.pdf", "--report-units="},
         {"--solve-for", "", "--target", "inlet_pressure_kgf_cm2=80"},
         {"--solve-for", "flow-rate", "--target="},
         {"--solve-for", "flow-rate", "--target", "inlet_pressure_kgf_cm2=80", "--between", ""},
