@@ -2,11 +2,9 @@
 
 #include <QStringList>
 
-namespace {
+namespace quorvane {
 
-// A note is written as a clause ("wall stress iteration stopped ..."); in the box it stands
-// as a sentence of its own.
-QString Sentence(const std::string& note) {
+QString NoteSentence(const std::string& note) {
     QString text = QString::fromStdString(note).trimmed();
     if (text.isEmpty())
         return text;
@@ -16,7 +14,9 @@ QString Sentence(const std::string& note) {
     return text;
 }
 
-} // namespace
+} // namespace quorvane
+
+using quorvane::NoteSentence;
 
 QString RunNotesMessage(const quorvane::RunNotes& notes) {
     if (notes.empty())
@@ -27,7 +27,7 @@ QString RunNotesMessage(const quorvane::RunNotes& notes) {
                   : QStringLiteral("The result file is complete. Notes on this run:"));
     lines << QString();
     for (const quorvane::RunNote& note : notes)
-        lines << (notes.size() == 1 ? Sentence(note.text)
-                                    : QStringLiteral("\u2022 ") + Sentence(note.text));
+        lines << (notes.size() == 1 ? NoteSentence(note.text)
+                                    : QStringLiteral("\u2022 ") + NoteSentence(note.text));
     return lines.join(QLatin1Char('\n'));
 }

@@ -8,6 +8,15 @@
 
 #include <QString>
 
+#include <string>
+
+namespace quorvane {
+
+// A note, written as a clause ("wall stress iteration stopped ..."), as a sentence of its own.
+QString NoteSentence(const std::string& note);
+
+} // namespace quorvane
+
 // The text of the message box: a line saying the result file is complete, then each note as
 // a sentence of its own, in the order the run made them. Empty when there are no notes.
 QString RunNotesMessage(const quorvane::RunNotes& notes);
