@@ -60,6 +60,7 @@ std::string WritePdfReport(const std::string& reportFile, DerivedUnits units,
     const QString title = QFile::decodeName(
         QByteArray::fromStdString(std::filesystem::path(run.output).filename().string()));
     const ResultReport report(title, contents, own, units, RunNotesMessage(run.notes));
+    // Written through the name's own bytes, valid in the locale's encoding or not.
     QByteArray pdf;
     QBuffer buffer(&pdf);
     buffer.open(QIODevice::WriteOnly);

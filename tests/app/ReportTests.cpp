@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -283,15 +284,30 @@ private slots:
                                             "gauge pressure up to 80 MPa")});
     }
 
-    // A report that cannot be written says so and leaves no file.
+    // A report that cannot be written says so and leaves no file; a FIFO in its place is
+    // refused at once (it used to be opened, and the window waited for a reader) and left as
+    // it was.
+    void unwritableReportIsTold_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("missing folder") << "no folder/report.pdf" << false;
+        QTest::newRow("FIFO") << "fifo.pdf" << true;
+    }
     void unwritableReportIsTold() {
+        QFETCH(QString, name);
+        QFETCH(bool, fifo);
         auto window = runDefaultCase();
-        const QString pdf = temp_->filePath(QStringLiteral("no folder/report.pdf"));
+        const QString pdf = temp_->filePath(name);
+        if (fifo)
+            QCOMPARE(::mkfifo(QFile::encodeName(pdf).constData(), 0600), 0);
         QVERIFY(!window->exportReport(pdf));
         QCOMPARE(presenter_.events.size(), 2);
         QVERIFY2(presenter_.events.back().startsWith(
                      QStringLiteral("message:The report cannot be written.")),
                  qPrintable(presenter_.events.back()));
+        QCOMPARE(QFileInfo(pdf).exists(), fifo);
+        if (fifo)
+            QVERIFY(QFileInfo(pdf).isFile() == false);
     }
 };
 
