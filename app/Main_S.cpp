@@ -741,9 +741,10 @@ void TForm1::chooseGeometry() {
 
 void TForm1::showGeometry() {
     const quorvane::GapShape shape = quorvane::ShapeOfTexts(geometryTexts_);
-    for (const Field field : {Field::SlitWidth, Field::SlitOpening, Field::SlitHeight}) {
+    for (const Field field : {Field::SlitWidth, Field::SlitOpening, Field::SlitHeight,
+                              Field::WallTemperature1, Field::WallTemperature2}) {
         QLabel* label = labels_[static_cast<std::size_t>(field)];
-        label->setText(quorvane::SlitFieldCaption(field, shape));
+        label->setText(quorvane::FormFieldCaption(field, shape));
         label->adjustSize();
     }
     Image1->setPixmap(QPixmap::fromImage(

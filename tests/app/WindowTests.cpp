@@ -235,13 +235,30 @@ private slots:
         QVERIFY(ReadAll(QStringLiteral("result.txt")).contains("138,16"));
     }
 
-    // Geometry... chooses a tube: the slit's three labels say they are not used, the picture
-    // changes, the run writes a tube's file, and choosing the slit again restores all three.
+    // Geometry... chooses a tube: the slit's three labels and the two wall temperatures' say
+    // they are not used (a tube's one wall is set in the dialog), the run writes a tube's file,
+    // and choosing the slit again restores all five.
     void geometryCommandRunsATubeAndTheSlitReturns() {
         auto window = openWindow();
-        auto* label1 = window->findChild<QLabel*>(QStringLiteral("Label1"));
-        QVERIFY(label1);
-        const QString slitCaption = label1->text();
+        const QStringList unusedByTube = {QStringLiteral("(Slit Width: not used)"),
+                                          QStringLiteral("(Slit Opening: not used)"),
+                                          QStringLiteral("(Slit Height: not used)"),
+                                          QStringLiteral("(Wall Temperature - 1: not used)"),
+                                          QStringLiteral("(Wall Temperature - 2: not used)")};
+        QList<QLabel*> labels;
+        for (const int number : {1, 2, 3, 15, 16})
+            labels.append(window->findChild<QLabel*>(QStringLiteral("Label%1").arg(number)));
+        QVERIFY(!labels.contains(nullptr));
+        QStringList slitCaptions;
+        for (QLabel* label : labels)
+            slitCaptions.append(label->text());
+        QCOMPARE(slitCaptions[3], QStringLiteral("Wall Temperature - 1 (degC)"));
+        const auto captions = [&] {
+            QStringList texts;
+            for (QLabel* label : labels)
+                texts.append(label->text());
+            return texts;
+        };
         const auto choose = [&](const QString& geometry, const QString& radius) {
             bool shown = false;
             auto* poll = new QTimer(this);
@@ -265,7 +282,7 @@ private slots:
             return shown;
         };
         QVERIFY(choose(QStringLiteral("tube"), QStringLiteral("0.75")));
-        QCOMPARE(label1->text(), QStringLiteral("(Slit Width: not used)"));
+        QCOMPARE(captions(), unusedByTube);
         window->BitBtn2->click();
         QCOMPARE(presenter_.events, QStringList{"finished"});
         const QByteArray tube = ReadAll(QStringLiteral("result.txt"));
@@ -273,8 +290,12 @@ private slots:
                                  "Radius                            (cm) =  0.750\r\n"),
                  tube.left(120).constData());
 
+        // An annulus has two walls: only the slit's sizes are unused.
+        QVERIFY(choose(QStringLiteral("annulus"), QString()));
+        QCOMPARE(captions(), unusedByTube.mid(0, 3) + slitCaptions.mid(3));
+
         QVERIFY(choose(QStringLiteral("slit"), QString()));
-        QCOMPARE(label1->text(), slitCaption);
+        QCOMPARE(captions(), slitCaptions);
         window->BitBtn2->click();
         QVERIFY(ReadAll(QStringLiteral("result.txt")).startsWith("Slit Width"));
     }
