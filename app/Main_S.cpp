@@ -31,6 +31,7 @@
 #include "generated/Version.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -370,9 +371,13 @@ QMessageBox* TForm1::showAbout() {
 }
 
 void TForm1::buildCaseCommands(QMenu* file) {
-    addCommand(file, tr("&New case"), "newCase", QKeySequence(Qt::CTRL | Qt::Key_N),
-               [this] { newCase(); });
+    addCommand(file, tr("&New case"), "newCase", QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
+        if (mayDiscardEdits())
+            newCase();
+    });
     addCommand(file, tr("&Open case..."), "openCase", QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
+        if (!mayDiscardEdits())
+            return;
         const QString chosen = QFileDialog::getOpenFileName(
             this, tr("Open case"), QDir::currentPath(), tr("Cases (*.toml);;All files (*)"));
         if (!chosen.isEmpty())
@@ -492,6 +497,26 @@ bool TForm1::inputsFromResultFile(const QString& path) {
     }
     caseChanged();
     return true;
+}
+
+bool TForm1::mayDiscardEdits() {
+    if (!isWindowModified())
+        return true;
+    QMessageBox box(
+        QMessageBox::Warning, tr("Unsaved changes"),
+        tr("The case %1 has changes that are not saved.").arg(QFileInfo(caseFile_).fileName()),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("unsavedEdits"));
+    box.setInformativeText(tr("Save them before they are replaced?"));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return saveCase(caseFile_);
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TForm1::caseChanged() {
@@ -766,6 +791,14 @@ void TForm1::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange)
         separatorChanged();
     QDialog::changeEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (!mayDiscardEdits()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {

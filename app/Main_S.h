@@ -158,6 +158,10 @@ public:
     bool saveCase(const QString& path);
     // The fields and material of the result file at `path` (its file name field kept).
     bool inputsFromResultFile(const QString& path);
+    // Before New, Open and Quit: true when the case has no unsaved edits (the title's change
+    // mark), or the user saved them or let them go; false when the user cancelled or the save
+    // failed. Asks with Save, Discard and Cancel.
+    bool mayDiscardEdits();
 
 signals:
     // A name in the file list was double-clicked or chosen to open; the path is absolute.
@@ -165,6 +169,7 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
