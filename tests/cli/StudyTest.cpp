@@ -1,9 +1,10 @@
-#include "cli/batch/Study.h"
+#include "core/StudyRunner.h"
 
+#include "cli/batch/CaseEnding.h"
 #include "cli/batch/Resume.h"
-#include "cli/batch/Sweep.h"
 #include "core/ResultFile.h"
 #include "core/ResultReader.h"
+#include "core/Sweep.h"
 #include "support/TempDir.h"
 #include "tests/support/StudyCases.h"
 
@@ -143,7 +144,7 @@ TEST(RunStudy, StopReportsTheCasesNotStartedAndLeavesNoFileOfThem) {
                 cases.at(k).texts[static_cast<std::size_t>(Field::SaveFileName)];
             if (report.progress == CaseProgress::NotRun) {
                 EXPECT_EQ(report.statusName, "interrupted");
-                EXPECT_EQ(report.exitStatus, cli::kExitFinished);
+                EXPECT_EQ(ExitStatusOf(report), cli::kExitFinished);
                 EXPECT_FALSE(std::filesystem::exists(file)) << file;
             } else {
                 EXPECT_EQ(report.statusName, "finished");
@@ -208,7 +209,7 @@ TEST(RunStudy, ResumeSkipsExactlyTheFinishedCasesWithTheSameInputs) {
     testing::WriteBytes(fileOf(4), whole5.substr(0, whole5.size() - 40));
     const auto untouched = std::filesystem::last_write_time(fileOf(0));
 
-    options.resume = true;
+    options.finishedEarlier = ResumeFrom(options.decimalSeparator);
     std::vector<CaseReport> second;
     const StudyTally tally =
         RunStudy(cases, options, [&](const CaseReport& report) { second.push_back(report); });
@@ -257,7 +258,7 @@ TEST(RunStudy, MendedResumeRunsAgainCasesWhoseHeadRoundsTheirInputs) {
     RunStudy(Sweep("flow-rate=100:120:3", base, '.'), StudyOptions{}, [](const CaseReport&) {});
 
     StudyOptions resume;
-    resume.resume = true;
+    resume.finishedEarlier = ResumeFrom('.');
     const auto tallyWith = [&](const char* opening) {
         base[static_cast<std::size_t>(Field::SlitOpening)] = opening;
         return RunStudy(Sweep("flow-rate=100:120:3", base, '.'), resume, [](const CaseReport&) {});
@@ -284,9 +285,8 @@ TEST(RunStudy, ResumeTellsCasesApartByTheEarlierSummary) {
     testing::WriteBytes(dir / "s.csv", FormatSummary(first));
 
     StudyOptions options;
-    options.resume = true;
     const auto resumed = [&](const EarlierSummary* earlier) {
-        options.earlier = earlier;
+        options.finishedEarlier = ResumeFrom('.', earlier);
         std::vector<CaseReport> reports;
         RunStudy(cases, options, [&](const CaseReport& report) { reports.push_back(report); });
         return reports;
@@ -335,13 +335,12 @@ TEST(RunStudy, ResumeRunsAgainALineWhoseResultsAreNotFiniteNumbers) {
     std::vector<CaseReport> first;
     RunStudy(cases, StudyOptions{}, [&](const CaseReport& report) { first.push_back(report); });
     StudyOptions options;
-    options.resume = true;
     for (const double edit : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
         std::vector<CaseReport> edited = first;
         edited[0].results.wallHeatFlow2 = edit;
         testing::WriteBytes(dir / "s.csv", FormatSummary(edited));
         const EarlierSummary earlier = EarlierSummary::Read(dir / "s.csv");
-        options.earlier = &earlier;
+        options.finishedEarlier = ResumeFrom('.', &earlier);
         std::vector<CaseReport> again;
         RunStudy(cases, options, [&](const CaseReport& report) { again.push_back(report); });
         ASSERT_EQ(again.size(), 2u);
@@ -370,8 +369,7 @@ TEST(RunStudy, ResumeTakesNothingFromALineCutByAKill) {
         ASSERT_NE(earlier.Finished(1), nullptr) << cut;
         EXPECT_EQ(earlier.Finished(2), nullptr) << cut;
         StudyOptions options;
-        options.resume = true;
-        options.earlier = &earlier;
+        options.finishedEarlier = ResumeFrom('.', &earlier);
         std::vector<CaseReport> again;
         RunStudy(cases, options, [&](const CaseReport& report) { again.push_back(report); });
         ASSERT_EQ(again.size(), 2u);

@@ -1,4 +1,4 @@
-#include "cli/batch/Sweep.h"
+#include "core/Sweep.h"
 
 #include "core/CalculationInputs.h"
 #include "tests/support/CaseNames.h"

@@ -1,6 +1,4 @@
-#include "cli/batch/Study.h"
-
-#include "cli/batch/Resume.h"
+#include "core/StudyRunner.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +11,7 @@
 
 #include <sched.h>
 
-namespace quorvane::batch {
+namespace quorvane {
 
 namespace {
 
@@ -35,7 +33,7 @@ CaseReport ReportOf(const StudyCase& study, char decimalSeparator) {
 CaseReport InternalError(int row, const char* what) {
     CaseReport report;
     report.row = row;
-    report.exitStatus = cli::kExitInternal;
+    report.end = CaseEnd::Internal;
     report.statusName = "internal-error";
     report.message = what;
     return report;
@@ -47,7 +45,7 @@ CaseReport ReportOfRun(const StudyCase& study, char decimalSeparator,
                        const CalculationInputs& inputs, const RunOutcome& outcome) {
     CaseReport report = ReportOf(study, decimalSeparator);
     report.status = outcome.status;
-    report.exitStatus = ExitStatusOf(outcome.status);
+    report.end = EndOf(outcome.status);
     report.statusName = StatusName(outcome.status);
     report.message = WithDetail(outcome.message, outcome.detail);
     if (outcome.table) {
@@ -70,7 +68,7 @@ CaseReport RunCase(const StudyCase& study, char decimalSeparator) {
         report = ReportOfRun(study, decimalSeparator, inputs, outcome);
     } catch (const std::exception& error) {
         report = ReportOf(study, decimalSeparator);
-        report.exitStatus = cli::kExitInternal;
+        report.end = CaseEnd::Internal;
         report.statusName = "internal-error";
         report.message = error.what();
     }
@@ -97,7 +95,7 @@ CaseReport RejectedReport(const StudyCase& study, char decimalSeparator,
                           const std::string& message) {
     CaseReport report = ReportOf(study, decimalSeparator);
     report.status = RunStatus::Rejected;
-    report.exitStatus = ExitStatusOf(RunStatus::Rejected);
+    report.end = EndOf(RunStatus::Rejected);
     report.statusName = StatusName(RunStatus::Rejected);
     report.message = message;
     return report;
@@ -166,8 +164,8 @@ StudyTally RunStudy(const CaseSource& cases, const StudyOptions& options, const 
                 const StudyCase study = cases.at(k);
                 row = study.row;
                 std::optional<CaseReport> earlier;
-                if (options.resume)
-                    earlier = FinishedEarlier(study, options.decimalSeparator, options.earlier);
+                if (options.finishedEarlier)
+                    earlier = options.finishedEarlier(study);
                 report = earlier ? std::move(*earlier) : RunCase(study, options.decimalSeparator);
             } catch (const std::exception& error) {
                 report = InternalError(row, error.what());
@@ -244,4 +242,4 @@ std::vector<CaseReport> RunCases(const std::vector<StudyCase>& cases, char decim
     return reports;
 }
 
-} // namespace quorvane::batch
+} // namespace quorvane

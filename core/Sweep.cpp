@@ -1,6 +1,5 @@
-#include "cli/batch/Sweep.h"
+#include "core/Sweep.h"
 
-#include "cli/batch/CasesFile.h"
 #include "core/InputFields.h"
 #include "core/base/NumberText.h"
 #include "core/base/ParseNumber.h"
@@ -11,7 +10,7 @@
 #include <limits>
 #include <optional>
 
-namespace quorvane::batch {
+namespace quorvane {
 
 std::string NumberedFileName(const std::string& name, int number, int width) {
     std::string digits = std::to_string(number);
@@ -115,4 +114,4 @@ StudyCase Sweep::at(std::size_t index) const {
     return study;
 }
 
-} // namespace quorvane::batch
+} // namespace quorvane

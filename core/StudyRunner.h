@@ -2,9 +2,9 @@
 // Running the cases of a study side by side, each with its own input record and solver state,
 // and handing their reports on in case order as soon as all earlier cases are done.
 
-#include "cli/batch/CaseSource.h"
-#include "cli/batch/StudyCase.h"
-#include "cli/batch/StudyReport.h"
+#include "core/CaseSource.h"
+#include "core/StudyCase.h"
+#include "core/StudyReport.h"
 #include "core/base/LongJob.h"
 
 #include <cstddef>
@@ -14,9 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace quorvane::batch {
-
-class EarlierSummary;
+namespace quorvane {
 
 // Runs one case with its own input record.
 CaseReport RunCase(const StudyCase& study, char decimalSeparator);
@@ -58,10 +56,9 @@ using ThreadStarter = std::function<std::thread(std::function<void()>)>;
 struct StudyOptions {
     char decimalSeparator = '.';
     unsigned jobs = 0; // 0: one per available core
-    // Skip cases whose result file is already finished with the same inputs, told by the
-    // earlier summary's lines where there is one.
-    bool resume = false;
-    const EarlierSummary* earlier = nullptr;
+    // When set, the report of a case an earlier study finished (a resumed study), or nothing
+    // when the case must run; called on the worker threads.
+    std::function<std::optional<CaseReport>(const StudyCase&)> finishedEarlier = {};
     // Set to stop starting cases: running cases finish, and the cases not started are
     // reported as not run. May be null.
     const CancelToken* stop = nullptr;
@@ -96,4 +93,4 @@ StudyTally RunStudy(const CaseSource& cases, const StudyOptions& options, const 
 std::vector<CaseReport> RunCases(const std::vector<StudyCase>& cases, char decimalSeparator,
                                  unsigned jobs);
 
-} // namespace quorvane::batch
+} // namespace quorvane

@@ -2,14 +2,14 @@
 // The cases of a parameter study built by a sweep of one option between two values, each
 // writing its own numbered result file.
 
-#include "cli/batch/CaseSource.h"
+#include "core/CaseSource.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace quorvane::batch {
+namespace quorvane {
 
 // The cases of "NAME=START:STOP:COUNT": COUNT cases in which option NAME goes linearly from
 // START to STOP, written as texts with the decimal separator, and the result file named by
@@ -50,4 +50,4 @@ int NumberWidth(std::size_t count);
 // Throws CasesError with the empty-name message unless `texts` names a result file to number.
 void RequireNumberableName(const FieldTexts& texts);
 
-} // namespace quorvane::batch
+} // namespace quorvane
