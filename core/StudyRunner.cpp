@@ -1,5 +1,8 @@
 #include "core/StudyRunner.h"
 
+#include "core/base/Errors.h"
+#include "core/base/OutputFile.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -227,6 +230,22 @@ StudyTally RunStudy(const CaseSource& cases, const StudyOptions& options, const 
         ++tally.notRun;
     }
     tally.stopped = stopRequested();
+    return tally;
+}
+
+StudyTally RunStudyIntoSummary(const CaseSource& cases, const StudyOptions& options,
+                               const std::string& summaryPath, const ReportSink& sink) {
+    std::string reason;
+    std::optional<OutputFile> summary = OutputFile::Create(summaryPath, reason);
+    if (!summary)
+        throw OutputError("cannot write the summary " + summaryPath + ": " + reason);
+    summary->Write(SummaryHeader());
+    const StudyTally tally = RunStudy(cases, options, [&](const CaseReport& report) {
+        summary->Write(SummaryLine(report));
+        if (sink)
+            sink(report);
+    });
+    summary->Close();
     return tally;
 }
 

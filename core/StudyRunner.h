@@ -89,6 +89,14 @@ struct StudyTally {
 // the cases running have ended; the reports given to `sink` before it stand.
 StudyTally RunStudy(const CaseSource& cases, const StudyOptions& options, const ReportSink& sink);
 
+// Runs the study as RunStudy does and writes its summary to `summaryPath` (created or
+// replaced): the header, then each report's line as the sink sees it, so that an interrupted
+// study's summary holds the cases finished and marks the others. Each report also goes to
+// `sink` (may be empty). Throws OutputError when the summary cannot be created or written
+// (the study does not start, or stops starting cases).
+StudyTally RunStudyIntoSummary(const CaseSource& cases, const StudyOptions& options,
+                               const std::string& summaryPath, const ReportSink& sink = {});
+
 // Runs the cases and returns their reports in their order.
 std::vector<CaseReport> RunCases(const std::vector<StudyCase>& cases, char decimalSeparator,
                                  unsigned jobs);

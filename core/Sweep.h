@@ -27,6 +27,10 @@ public:
     bool namesAreNumbered() const override { return true; }
     std::vector<Field> fieldsSet() const override { return {field_}; }
 
+    // The option swept and its text in case `index`.
+    Field field() const { return field_; }
+    std::string valueText(std::size_t index) const;
+
 private:
     CaseTemplate base_;
     Field field_;
@@ -37,6 +41,28 @@ private:
     // A count option steps by a whole number.
     std::int64_t wholeStart_ = 0;
     std::int64_t wholeStep_ = 0;
+    int width_ = 3;
+};
+
+// The cases of two sweeps as a grid: every value of the first with every value of the second,
+// the second changing fastest, the result files numbered in that order (result_001.txt for the
+// first of each). Each case is worked out when it is asked for.
+class SweepGrid final : public CaseSource {
+public:
+    // Throws CasesError as Sweep does for either text, when both sweep the same option, and
+    // when the grid has more than kMaxCases cases.
+    SweepGrid(std::string_view first, std::string_view second, CaseTemplate base,
+              char decimalSeparator);
+
+    std::size_t size() const override { return first_.size() * second_.size(); }
+    StudyCase at(std::size_t index) const override;
+    bool namesAreNumbered() const override { return true; }
+    std::vector<Field> fieldsSet() const override { return {first_.field(), second_.field()}; }
+
+private:
+    CaseTemplate base_;
+    Sweep first_;
+    Sweep second_;
     int width_ = 3;
 };
 

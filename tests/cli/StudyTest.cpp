@@ -4,7 +4,9 @@
 #include "cli/batch/Resume.h"
 #include "core/ResultFile.h"
 #include "core/ResultReader.h"
+#include "core/StudySummary.h"
 #include "core/Sweep.h"
+#include "core/base/Errors.h"
 #include "support/TempDir.h"
 #include "tests/support/StudyCases.h"
 
@@ -152,6 +154,47 @@ TEST(RunStudy, StopReportsTheCasesNotStartedAndLeavesNoFileOfThem) {
             }
         }
     }
+}
+
+// The window's studies: the summary is written as the cases come, so a study stopped after its
+// third case leaves a whole summary (each case once, in order) whose finished lines are those
+// cases and whose other lines are marked; a summary that cannot be created stops nothing
+// silently.
+TEST(RunStudyIntoSummary, AStoppedStudyLeavesAWholeSummaryOfWhatFinished) {
+    TempDir dir;
+    FieldTexts base = DefaultFieldTexts('.');
+    base[static_cast<std::size_t>(Field::SaveFileName)] = dir / "r.txt";
+    const SweepGrid cases("flow-rate=80:120:4", "layers=10:12:3", base, '.');
+    CancelToken stop;
+    StudyOptions options;
+    options.jobs = 1;
+    options.stop = &stop;
+    std::vector<CaseReport> seen;
+    const StudyTally tally =
+        RunStudyIntoSummary(cases, options, dir / "summary.csv", [&](const CaseReport& report) {
+            seen.push_back(report);
+            if (report.row == 3)
+                stop.cancel();
+        });
+    EXPECT_TRUE(tally.stopped);
+    EXPECT_EQ(tally.ran, 3u);
+    ASSERT_EQ(seen.size(), 12u);
+    const std::string text = ReadBytes(dir / "summary.csv");
+    EXPECT_EQ(text, FormatSummary(seen));
+    const StudySummary summary = StudySummary::Parse(text);
+    ASSERT_EQ(summary.cases().size(), 12u);
+    ASSERT_EQ(summary.finished().size(), 3u);
+    const std::size_t layers = summary.column("layers").value();
+    EXPECT_EQ(summary.text(*summary.finished()[2], layers), "12");
+    const std::vector<LeftOutCount> left = summary.leftOut();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].status, "interrupted");
+    EXPECT_EQ(left[0].count, 9);
+
+    // A summary in a missing folder: refused before any case runs.
+    std::filesystem::remove(dir / "r_001.txt");
+    EXPECT_THROW(RunStudyIntoSummary(cases, StudyOptions{}, dir / "no/summary.csv"), OutputError);
+    EXPECT_FALSE(std::filesystem::exists(dir / "r_001.txt"));
 }
 
 // No memory to file a report used to end the program through std::terminate on whichever
