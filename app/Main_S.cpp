@@ -14,6 +14,7 @@
 #include "app/SessionMemory.h"
 #include "app/SlitPicture.h"
 #include "app/SolveForDialog.h"
+#include "app/StudyDialog.h"
 #include "app/viewer/GridCheckDialog.h"
 #include "app/viewer/OpenStudy.h"
 #include "app/viewer/ResultFiles.h"
@@ -342,11 +343,23 @@ void TForm1::buildMenus() {
                [this] { solveFor(); });
     addCommand(tools, tr("Check the &grid..."), "checkGrid", {}, [this] { checkGrid(); });
     addCommand(tools, tr("G&eometry..."), "chooseGeometry", {}, [this] { chooseGeometry(); });
+    addCommand(tools, tr("Run a st&udy..."), "runStudy", {}, [this] { runStudy(); });
 
     QMenu* help = menuBar_->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("helpMenu"));
     addCommand(help, tr("&Manual"), "manual", QKeySequence::HelpContents, [this] { showManual(); });
     addCommand(help, tr("&About Quorvane"), "about", {}, [this] { showAbout(); });
+}
+
+quorvane::StudyDialog* TForm1::runStudy() {
+    if (study_ == nullptr)
+        study_ = new quorvane::StudyDialog(*this);
+    else if (!study_->running())
+        study_->offerInputs();
+    study_->show();
+    study_->raise();
+    study_->activateWindow();
+    return study_;
 }
 
 quorvane::HelpWindow* TForm1::showManual() {

@@ -52,6 +52,7 @@ class MaterialInForce;
 class ResultsWindowRegistry;
 class HelpWindow;
 class SolveForDialog;
+class StudyDialog;
 } // namespace quorvane
 
 // The size of the main window whose form and bars take `whole`, on a screen with `available`
@@ -143,6 +144,9 @@ public:
     void askAndOpenResults();
 
     // The manual's window on its first page (F1), and the About box (not modal).
+    // Tools > Run a study...: the study dialog (one for the window's life) on the case as it
+    // is now.
+    quorvane::StudyDialog* runStudy();
     quorvane::HelpWindow* showManual();
     QMessageBox* showAbout();
 
@@ -206,6 +210,7 @@ private:
     SessionMemory* memory_ = nullptr;
     quorvane::MaterialInForce* material_ = nullptr;
     QPointer<quorvane::SolveForDialog> solveFor_;
+    QPointer<quorvane::StudyDialog> study_;
     QMenuBar* menuBar_ = nullptr;
     QScrollArea* formScroll_ = nullptr;
     QStatusBar* statusBar_ = nullptr;

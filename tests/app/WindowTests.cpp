@@ -10,8 +10,10 @@
 #include "app/MaterialInForce.h"
 #include "app/Presenter.h"
 #include "app/SlitPicture.h"
+#include "app/StudyDialog.h"
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/ResultsWindowRegistry.h"
+#include "app/viewer/StudyWindow.h"
 #include "tests/app/RecordingPresenter.h"
 #include "tests/app/TestFolder.h"
 #include "widgets/CaptionedBox.h"
@@ -23,6 +25,7 @@
 #include "core/material/MaterialData.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -32,8 +35,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QStorageInfo>
 #include <QTest>
@@ -598,6 +604,8 @@ private slots:
                               << "Check the &grid..." << QKeySequence();
         QTest::newRow("geometry") << "chooseGeometry"
                                   << "G&eometry..." << QKeySequence();
+        QTest::newRow("run a study") << "runStudy"
+                                     << "Run a st&udy..." << QKeySequence();
         QTest::newRow("edit material") << "editMaterial"
                                        << "&Edit material..." << QKeySequence(Qt::CTRL | Qt::Key_M);
         QTest::newRow("fit") << "fitFromMeasurements"
@@ -617,6 +625,101 @@ private slots:
         for (QAction* top : window->menuBar()->actions())
             inBar = inBar || (top->menu() != nullptr && top->menu()->actions().contains(action));
         QVERIFY2(inBar, qPrintable(name));
+    }
+
+    // Tools > Run a study...: a grid of two inputs from the case in the window, into a folder;
+    // each case's file is the one an OK run of its values writes, the summary lists every
+    // case in order, and the study window opens on it.
+    void studyDialogRunsAGridIntoItsFolder() {
+        auto window = openWindow(',');
+        Retype(window->Edit(9), QStringLiteral("0,35")); // the built-in law's b: kept by each case
+        quorvane::StudyDialog* study = window->runStudy();
+        QVERIFY(study->isVisible());
+        QVERIFY(study->choose(study->first(), quorvane::Field::FlowRate));
+        QCOMPARE(study->first().from->text(), QStringLiteral("103,0"));
+        study->first().from->setText(QStringLiteral("80"));
+        study->first().to->setText(QStringLiteral("120,5"));
+        study->first().count->setValue(3);
+        study->gridGiven()->setChecked(true);
+        QVERIFY(study->choose(study->second(), quorvane::Field::LayerCount));
+        study->second().from->setText(QStringLiteral("10"));
+        study->second().to->setText(QStringLiteral("12"));
+        study->second().count->setValue(2);
+        QCOMPARE(study->sweepText(study->first()), QStringLiteral("flow-rate=80:120,5:3"));
+        study->folder()->setText(QDir::current().filePath(QStringLiteral("grid")));
+        study->summaryName()->setText(QStringLiteral("s.csv"));
+        QSignalSpy ended(study, &quorvane::StudyDialog::studyEnded);
+        QVERIFY2(study->run(), qPrintable(study->status()->text()));
+        QVERIFY(!study->runButton()->isEnabled());
+        QVERIFY(ended.wait(120000));
+        QVERIFY2(study->status()->text().startsWith(
+                     QStringLiteral("6 cases: 6 finished, 0 rejected or failed, 0 not run")),
+                 qPrintable(study->status()->text()));
+        QCOMPARE(study->progress()->value(), 6);
+
+        const QList<QByteArray> lines = ReadAll(QStringLiteral("grid/s.csv")).split('\n');
+        QCOMPARE(lines.size(), 8); // the header, six cases and the last line's end
+        QVERIFY(lines[3].startsWith("3,"));
+        QVERIFY2(lines[3].contains(",100.25,10,"), lines[3].constData());
+
+        // The third case (80 + 40.5/2 = 100.25, 10 layers) against an OK run of those values.
+        Retype(window->Edit(4), QStringLiteral("100,25"));
+        Retype(window->Edit(5), QStringLiteral("10"));
+        Retype(window->Edit(18), QStringLiteral("single.txt"));
+        window->BitBtn2->click();
+        const QByteArray single = ReadAll(QStringLiteral("single.txt"));
+        QVERIFY(!single.isEmpty());
+        QCOMPARE(ReadAll(QStringLiteral("grid/result_003.txt")), single);
+
+        quorvane::StudyWindow* shown = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<quorvane::StudyWindow*>(top))
+                shown = w;
+        QVERIFY(shown != nullptr);
+        QCOMPARE(shown->nativePath(), QFile::encodeName(study->summaryPath()));
+        QCOMPARE(shown->summary().finished().size(), std::size_t{6});
+        shown->close();
+    }
+
+    // Cancel lets the cases running finish and starts no more: every case is in the summary
+    // once, those not run marked "interrupted" without a file, and the window opens on it.
+    // A range that is not a number is refused before anything runs.
+    void studyDialogCancelKeepsWhatFinished() {
+        auto window = openWindow();
+        quorvane::StudyDialog* study = window->runStudy();
+        QVERIFY(study->choose(study->first(), quorvane::Field::FlowRate));
+        study->first().from->setText(QStringLiteral("80"));
+        study->first().to->setText(QStringLiteral("x"));
+        study->folder()->setText(QDir::current().filePath(QStringLiteral("stopped")));
+        QVERIFY(!study->run());
+        QVERIFY2(study->status()->text().contains(QStringLiteral("--sweep flow-rate=80:x:5")),
+                 qPrintable(study->status()->text()));
+        QVERIFY(!QFile::exists(QStringLiteral("stopped/summary.csv")));
+
+        study->first().to->setText(QStringLiteral("120"));
+        study->first().count->setValue(400);
+        connect(study->progress(), &QProgressBar::valueChanged, study, [study](int done) {
+            if (done >= 2)
+                study->cancel();
+        });
+        QSignalSpy ended(study, &quorvane::StudyDialog::studyEnded);
+        QVERIFY(study->run());
+        QVERIFY(ended.wait(120000));
+        QVERIFY(study->lastEnding().has_value());
+        const quorvane::StudyEnding ending = *study->lastEnding();
+        QVERIFY(ending.tally.stopped);
+        QVERIFY2(ending.tally.notRun > 0 && ending.finished >= 2,
+                 qPrintable(study->status()->text()));
+        QCOMPARE(ending.finished + ending.tally.notRun, std::size_t{400});
+        const QByteArray summary = ReadAll(QStringLiteral("stopped/summary.csv"));
+        QCOMPARE(summary.count('\n'), 401);
+        QCOMPARE(std::size_t(summary.count(",interrupted,")), ending.tally.notRun);
+        QDir folder(QStringLiteral("stopped"));
+        QCOMPARE(std::size_t(folder.entryList({QStringLiteral("result_*.txt")}).size()),
+                 ending.finished);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<quorvane::StudyWindow*>(top))
+                w->close();
     }
 
     // F1 shows the manual built into the program, and its links lead from page to page.
