@@ -85,7 +85,7 @@ InputValue InputValueOf(const CaseReport& report, const InputField& field) {
     return text;
 }
 
-std::string NotesText(const RunNotes& notes) {
+std::string NotesLine(const RunNotes& notes) {
     std::string text;
     for (const RunNote& note : notes)
         text += (text.empty() ? "" : "; ") + note.text;
@@ -111,7 +111,7 @@ std::string SummaryLine(const CaseReport& report) {
     line += ',' + CsvField(report.material ? report.material->name : "");
     for (const DerivedQuantity& quantity : kDerivedQuantities)
         line += ',' + Shortest(report.results.*quantity.member);
-    line += ',' + CsvField(NotesText(report.notes));
+    line += ',' + CsvField(NotesLine(report.notes));
     line += ',';
     if (report.milliseconds)
         line += FormatFixed(*report.milliseconds, kAllDigits, 3, '.');

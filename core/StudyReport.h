@@ -66,7 +66,7 @@ struct CaseReport {
 };
 
 // The notes of a run in one line, "; " between them; empty for none.
-std::string NotesText(const RunNotes& notes);
+std::string NotesLine(const RunNotes& notes);
 
 // The value a case ran with for one input field, as the summary and the JSON give it: the
 // number its text converts to, the text itself when it does not convert, nothing for the
