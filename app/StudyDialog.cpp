@@ -8,6 +8,7 @@
 #include "core/MaterialInputs.h"
 #include "core/Sweep.h"
 #include "core/base/Errors.h"
+#include "core/base/NumberText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -99,7 +100,9 @@ StudyDialog::StudyDialog(TForm1& window) : QDialog(&window), window_(window) {
     });
     where->addWidget(folder_, 1);
     where->addWidget(choose);
-    form->addRow(tr("&Folder"), where);
+    auto* folderLabel = new QLabel(tr("&Folder"), this);
+    folderLabel->setBuddy(folder_);
+    form->addRow(folderLabel, where);
     summary_ = new QLineEdit(QStringLiteral("summary.csv"), this);
     summary_->setObjectName(QStringLiteral("summary"));
     form->addRow(tr("Su&mmary"), summary_);
@@ -166,12 +169,8 @@ SweepControls StudyDialog::addSweep(QFormLayout* form, const QString& what) {
     form->addRow(QString(), range);
     connect(c.input, &QComboBox::currentIndexChanged, this, [this, c] {
         const QVariant field = c.input->currentData();
-        if (!field.isValid())
-            return;
-        const QString value =
-            QString::fromStdString(offeredTexts_[static_cast<std::size_t>(field.toInt())]);
-        c.from->setText(value);
-        c.to->setText(value);
+        if (field.isValid())
+            fillRange(c, static_cast<Field>(field.toInt()));
     });
     return c;
 }
@@ -179,6 +178,7 @@ SweepControls StudyDialog::addSweep(QFormLayout* form, const QString& what) {
 void StudyDialog::offerInputs() {
     const CaseData current = window_.currentCase();
     offeredTexts_ = current.texts;
+    separator_ = current.decimalSeparator;
     const GapShape shape = ShapeOfTexts(current.texts);
     for (const SweepControls* c : {&first_, &second_}) {
         const QVariant chosen = c->input->currentData();
@@ -195,6 +195,21 @@ void StudyDialog::offerInputs() {
         const int at = chosen.isValid() ? c->input->findData(chosen) : -1;
         c->input->setCurrentIndex(-1);
         c->input->setCurrentIndex(at >= 0 ? at : (c == &first_ ? 0 : 1));
+    }
+}
+
+void StudyDialog::fillRange(const SweepControls& controls, Field field) {
+    const std::string& text = offeredTexts_[static_cast<std::size_t>(field)];
+    const QString own = QString::fromStdString(text);
+    controls.from->setText(own);
+    controls.to->setText(own);
+    // A range to start from: a count up by one a case, a value from 10 % below to 10 % above.
+    if (IsCountField(field)) {
+        if (const std::optional<std::int32_t> count = ParseCount(text))
+            controls.to->setText(QString::number(*count + controls.count->value() - 1));
+    } else if (const std::optional<double> value = ParseReal(text, separator_)) {
+        controls.from->setText(QString::fromStdString(FormatDecimal(*value * 0.9, separator_)));
+        controls.to->setText(QString::fromStdString(FormatDecimal(*value * 1.1, separator_)));
     }
 }
 

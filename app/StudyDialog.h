@@ -87,6 +87,8 @@ signals:
 
 private:
     SweepControls addSweep(QFormLayout* form, const QString& what);
+    // The controls' range around the case's value of `field`.
+    void fillRange(const SweepControls& controls, Field field);
     void stepped(const JobProgress& step);
     void ended(const StudyEnding& ending);
     void setRunning(bool running);
@@ -98,6 +100,7 @@ private:
     QString summaryPath_;
     std::optional<StudyEnding> ending_;
     FieldTexts offeredTexts_;
+    char separator_ = '.';
     SweepControls first_;
     SweepControls second_;
     QCheckBox* grid_ = nullptr;

@@ -636,12 +636,16 @@ private slots:
         quorvane::StudyDialog* study = window->runStudy();
         QVERIFY(study->isVisible());
         QVERIFY(study->choose(study->first(), quorvane::Field::FlowRate));
-        QCOMPARE(study->first().from->text(), QStringLiteral("103,0"));
+        // A range to start from: 10 % either side of the field's 103,0; a count up by one a case.
+        QCOMPARE(study->first().from->text(), QStringLiteral("92,7"));
+        QCOMPARE(study->first().to->text(), QStringLiteral("113,3"));
         study->first().from->setText(QStringLiteral("80"));
         study->first().to->setText(QStringLiteral("120,5"));
         study->first().count->setValue(3);
         study->gridGiven()->setChecked(true);
         QVERIFY(study->choose(study->second(), quorvane::Field::LayerCount));
+        QCOMPARE(study->second().from->text(), QStringLiteral("20"));
+        QCOMPARE(study->second().to->text(), QStringLiteral("24"));
         study->second().from->setText(QStringLiteral("10"));
         study->second().to->setText(QStringLiteral("12"));
         study->second().count->setValue(2);
