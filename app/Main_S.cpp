@@ -520,7 +520,7 @@ bool TForm1::mayDiscardEdits() {
         tr("The case %1 has changes that are not saved.").arg(QFileInfo(caseFile_).fileName()),
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
     box.setObjectName(QStringLiteral("unsavedEdits"));
-    box.setInformativeText(tr("Save them before they are replaced?"));
+    box.setInformativeText(tr("Save them first?"));
     box.setDefaultButton(QMessageBox::Save);
     switch (box.exec()) {
     case QMessageBox::Save:
