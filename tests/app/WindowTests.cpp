@@ -685,6 +685,34 @@ private slots:
         shown->close();
     }
 
+    // The inputs offered are those the case's geometry reads: a tube's radius and its one wall
+    // temperature, not the slit's sizes or the two walls of a slit.
+    void studyDialogOffersTheInputsTheGeometryReads() {
+        auto window = openWindow();
+        const auto offered = [&] {
+            QStringList items;
+            QComboBox* box = window->runStudy()->first().input;
+            for (int i = 0; i < box->count(); ++i)
+                items << box->itemText(i);
+            return items;
+        };
+        const QStringList slit = offered();
+        for (const char* caption : {"Slit Width (cm)", "Wall Temperature - 2 (degC)",
+                                    "Flow Rate (cm3/s)", "Number of Layers"})
+            QVERIFY2(slit.contains(QLatin1String(caption)), caption);
+        QVERIFY(!slit.contains(QStringLiteral("Radius (cm)")));
+        QVERIFY(!slit.contains(QStringLiteral("Save File Name")));
+
+        quorvane::CaseData tube = window->currentCase();
+        tube.texts[static_cast<std::size_t>(quorvane::Field::Geometry)] = "tube";
+        window->applyCase(tube);
+        const QStringList round = offered();
+        for (const char* caption : {"Radius (cm)", "Length (cm)", "Wall Temperature (degC)"})
+            QVERIFY2(round.contains(QLatin1String(caption)), caption);
+        for (const char* caption : {"Slit Width (cm)", "Wall Temperature - 1 (degC)"})
+            QVERIFY2(!round.contains(QLatin1String(caption)), caption);
+    }
+
     // Cancel lets the cases running finish and starts no more: every case is in the summary
     // once, those not run marked "interrupted" without a file, and the window opens on it.
     // A range that is not a number is refused before anything runs.
