@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+namespace quorvane {
+struct CaseReport;
+}
+
 namespace quorvane::batch {
 
-struct CaseReport;
 class StopRequest;
 
 // The name the tool's messages begin with.

@@ -3,9 +3,9 @@
 #include "charts/ReportWriter.h"
 #include "charts/ResultReport.h"
 #include "charts/RunNotesMessage.h"
-#include "cli/batch/StudyReport.h"
 #include "core/DerivedUnits.h"
 #include "core/ResultReader.h"
+#include "core/StudyReport.h"
 #include "core/base/WholeFile.h"
 
 #include <QApplication>
@@ -82,7 +82,7 @@ std::string WritePdfReport(const std::string& reportFile, DerivedUnits units,
 } // namespace quorvane::batch
 
 void quorvane_batch_write_pdf_report(const std::string* reportFile, const std::string* unitsKey,
-                                     const quorvane::batch::CaseReport* run, std::string* failure) {
+                                     const quorvane::CaseReport* run, std::string* failure) {
     try {
         *failure =
             quorvane::batch::WritePdfReport(*reportFile, quorvane::UnitsFromKey(*unitsKey), *run);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace quorvane::batch {
+namespace quorvane {
 struct CaseReport;
 }
 
@@ -16,4 +16,4 @@ struct CaseReport;
 // name.
 extern "C" __attribute__((visibility("default"))) void
 quorvane_batch_write_pdf_report(const std::string* reportFile, const std::string* unitsKey,
-                                const quorvane::batch::CaseReport* run, std::string* failure);
+                                const quorvane::CaseReport* run, std::string* failure);

@@ -1,6 +1,6 @@
 #include "cli/batch/ReportModule.h"
 
-#include "cli/batch/StudyReport.h"
+#include "core/StudyReport.h"
 
 #include <dlfcn.h>
 

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-namespace quorvane::batch {
-
+namespace quorvane {
 struct CaseReport;
+}
+
+namespace quorvane::batch {
 
 // The file name of the module.
 inline constexpr const char* kReportModuleName = "quorvane-batch-report.so";

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     environment.outputReaderGone = [] { return quorvane::batch::PipeReaderGone(STDOUT_FILENO); };
     environment.writeReport = [places = quorvane::batch::ReportModulePlaces(executable)](
                                   const std::string& reportFile, const std::string& units,
-                                  const quorvane::batch::CaseReport& run) {
+                                  const quorvane::CaseReport& run) {
         return quorvane::batch::WriteReportWithModule(places, reportFile, units, run);
     };
     return quorvane::batch::RunBatch(argc, argv, environment, std::cout, std::cerr);
