@@ -112,7 +112,8 @@ ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std:
     std::vector<std::string> holds;
     app.add_option("--hold", holds,
                    "hold a coefficient of the law or the shift at a value instead of fitting it, "
-                   "in SI units as a material file gives it (--hold n=0.3); may be repeated")
+                   "in SI units as a material file gives it (--hold n=0.3); may be repeated; "
+                   "zero-shear data need every coefficient of the law but eta0 held")
         ->type_name("NAME=VALUE")
         ->take_all();
     app.option_defaults()->group(cli::kGroupOutput);
