@@ -497,7 +497,7 @@ TEST(MaterialFit, ZeroShearViscositiesOfPolystyreneGiveEta0AndTheTextbookWlfShif
 
     // Referred to the glass transition (100 degC), with decadic logarithms, the fitted shift
     // is the textbook one of polystyrene: C1g = 13.7, C2g = 50.0 K at Tg = 373 K (Ferry,
-    // Viscoelastic Properties of Polymers, 3rd ed., 1980, table 11-II).
+    // Viscoelastic Properties of Polymers, 3rd ed., 1980, its table of WLF constants).
     const double c1 = ValueOf(WlfShiftDefinition().parameters, result.material.shiftValues, "c1");
     const double c2 = ValueOf(WlfShiftDefinition().parameters, result.material.shiftValues, "c2");
     const double c2g = c2 - (result.tRef - 100);
