@@ -82,6 +82,42 @@ Span RateSpan(const ViscosityCurves& curves) {
     return span;
 }
 
+// The rate axis at the bottom: logarithmic, or for zero-shear data a linear axis of
+// temperature with a little room at either end.
+QAbstractAxis* NewRateAxis(QChart* chart, const ViscosityCurves& curves) {
+    const Span span = RateSpan(curves);
+    if (curves.kind != MeasurementKind::ZeroShear)
+        return NewLogAxis(chart, Qt::AlignBottom, RateTitle(curves), span);
+    QValueAxis* axis = NewAxis(chart, Qt::AlignBottom, RateTitle(curves));
+    const double room = std::max(1.0, 0.05 * (span.hi - span.lo));
+    // Ticks at round temperatures, at most eight intervals.
+    double step = 10;
+    for (const double s : {10.0, 20.0, 50.0, 100.0}) {
+        step = s;
+        if ((span.hi - span.lo + 2 * room) / s <= 8)
+            break;
+    }
+    const double low = step * std::floor((span.lo - room) / step);
+    axis->setRange(low, step * std::ceil((span.hi + room) / step));
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(low);
+    axis->setTickInterval(step);
+    axis->setLabelFormat(QStringLiteral("%g"));
+    return axis;
+}
+
+double AxisMin(const QAbstractAxis* axis) {
+    if (const auto* log = qobject_cast<const QLogValueAxis*>(axis))
+        return log->min();
+    return static_cast<const QValueAxis*>(axis)->min();
+}
+
+double AxisMax(const QAbstractAxis* axis) {
+    if (const auto* log = qobject_cast<const QLogValueAxis*>(axis))
+        return log->max();
+    return static_cast<const QValueAxis*>(axis)->max();
+}
+
 } // namespace
 
 QChart* NewFitChart(const ViscosityCurves& curves, const QString& title, const ChartLook& look) {
@@ -98,10 +134,26 @@ QChart* NewFitChart(const ViscosityCurves& curves, const QString& title, const C
     const MeasurementColumns& c = ColumnsOf(curves.kind);
     const QString viscosity =
         QString::fromUtf8(c.viscosityLabel.data(), static_cast<int>(c.viscosityLabel.size()));
-    QLogValueAxis* x = NewLogAxis(chart, Qt::AlignBottom, RateTitle(curves), RateSpan(curves));
+    QAbstractAxis* x = NewRateAxis(chart, curves);
     QLogValueAxis* y =
         NewLogAxis(chart, Qt::AlignLeft, viscosity + QStringLiteral(" (Pa.s)"), values);
 
+    if (curves.kind == MeasurementKind::ZeroShear) {
+        // One point per temperature: the measured points as one series, the fitted zero-shear
+        // viscosity as one line through them.
+        std::vector<CurvePoint> measured;
+        for (const TemperatureCurves& t : curves.temperatures)
+            measured.insert(measured.end(), t.measured.begin(), t.measured.end());
+        Attach(chart,
+               NewPoints(QStringLiteral("measured"), QStringLiteral("measured"),
+                         SeriesColour(look, 0), measured),
+               x, y);
+        Attach(chart,
+               NewCurve(QStringLiteral("fitted, t_ref ") + Celsius(curves.tRef),
+                        QStringLiteral("master"), look.ink, Qt::SolidLine, curves.master),
+               x, y);
+        return chart;
+    }
     for (std::size_t k = 0; k < curves.temperatures.size(); ++k) {
         const TemperatureCurves& t = curves.temperatures[k];
         // Curves without measurements (a material's own chart) name their temperature
@@ -136,8 +188,7 @@ QChart* NewResidualChart(const ViscosityCurves& curves, const ChartLook& look) {
         for (const CurvePoint& p : t.residuals)
             if (std::isfinite(p.value))
                 largest = std::max(largest, std::abs(p.value));
-    const Span rates = RateSpan(curves);
-    QLogValueAxis* x = NewLogAxis(chart, Qt::AlignBottom, RateTitle(curves), rates);
+    QAbstractAxis* x = NewRateAxis(chart, curves);
     QValueAxis* y = NewAxis(chart, Qt::AlignLeft, QStringLiteral("measured / fitted - 1 (%)"));
     y->setRange(-1.1 * largest, 1.1 * largest);
     y->applyNiceNumbers();
@@ -146,7 +197,7 @@ QChart* NewResidualChart(const ViscosityCurves& curves, const ChartLook& look) {
     // Mid-grey reads on either look's background.
     Attach(chart,
            NewLevel(QString(), QStringLiteral("zero"), QColor(0x80, 0x80, 0x80), Qt::SolidLine, 0.0,
-                    x->min(), x->max()),
+                    AxisMin(x), AxisMax(x)),
            x, y);
     for (std::size_t k = 0; k < curves.temperatures.size(); ++k) {
         const TemperatureCurves& t = curves.temperatures[k];

@@ -244,9 +244,13 @@ QStringList MaterialLines(const MaterialData& material) {
         lines << Tr("Shift coefficients: %1").arg(shift);
     if (material.range) {
         const MaterialRange& range = *material.range;
-        QString text = Tr("Range: %1 to %2 degC, shear rate %3 to %4 1/s")
-                           .arg(Number(range.temperatureMin), Number(range.temperatureMax),
-                                Number(range.shearRateMin), Number(range.shearRateMax));
+        QString text = Tr("Range: %1 to %2 degC")
+                           .arg(Number(range.temperatureMin), Number(range.temperatureMax));
+        if (range.shearRateMin && range.shearRateMax)
+            text += Tr(", shear rate %1 to %2 1/s")
+                        .arg(Number(*range.shearRateMin), Number(*range.shearRateMax));
+        else
+            text += Tr(", shear rate not measured (zero-shear data)");
         if (range.pressureMax)
             text += Tr(", gauge pressure up to %1 MPa").arg(Number(*range.pressureMax));
         lines << text;

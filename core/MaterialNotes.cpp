@@ -70,25 +70,29 @@ void TemperatureNote(const MaterialRange& range, const StationTable& table, RunN
         notes.push_back({NoteSeverity::Warning, station, text});
 }
 
+// A range without shear rates (fitted to zero-shear viscosities) checks none.
 void ShearRateNote(const MaterialRange& range, const std::vector<StationFlow>& flow,
                    RunNotes& notes) {
+    if (!range.shearRateMin || !range.shearRateMax)
+        return;
+    const double lowest = *range.shearRateMin, highest = *range.shearRateMax;
     Excursion low;
     Excursion high;
     for (std::size_t k = 0; k < flow.size(); ++k) {
         const int station = static_cast<int>(k) + 1;
         const double wall =
             std::max(std::fabs(flow[k].wallShearRate1), std::fabs(flow[k].wallShearRate2));
-        low.addLow(wall, station, wall < range.shearRateMin);
-        high.add(wall, station, wall > range.shearRateMax);
+        low.addLow(wall, station, wall < lowest);
+        high.add(wall, station, wall > highest);
     }
-    const std::string span = "the material's range (" + Shown(range.shearRateMin) + " to " +
-                             Shown(range.shearRateMax) + " 1/s)";
+    const std::string span =
+        "the material's range (" + Shown(lowest) + " to " + Shown(highest) + " 1/s)";
     std::string text;
     int station = 0;
     if (high.found) {
         text = "the wall shear rate reaches " + Shown(high.extreme) + " 1/s, " +
-               Shown(high.extreme / range.shearRateMax) + " times the top of " + span +
-               ", first at station " + std::to_string(high.firstStation);
+               Shown(high.extreme / highest) + " times the top of " + span + ", first at station " +
+               std::to_string(high.firstStation);
         station = high.firstStation;
     }
     if (low.found) {

@@ -292,7 +292,13 @@ void FitDialog::fitEnded(const std::optional<FitResult>& result, const QString& 
         showResult(*result, milliseconds);
     } else {
         clearResult();
-        showProblem(inputError ? tr("These measurements cannot be fitted so: %1").arg(error)
+        // Zero-shear viscosities need the law's shear thinning held, which only the
+        // command-line tool takes.
+        const bool zeroShear = data_ && data_->kind == MeasurementKind::ZeroShear;
+        showProblem(inputError ? tr("These measurements cannot be fitted so: %1").arg(error) +
+                                     (zeroShear ? tr(" This window holds no coefficients: fit "
+                                                     "zero-shear data with quorvane-fit.")
+                                                : QString())
                                : tr("The fit failed: %1").arg(error));
     }
     emit fitShown();

@@ -31,11 +31,19 @@ std::vector<std::string> Names(std::span<const Definition* const> definitions) {
 
 std::string DataHelp() {
     std::string text = "CSV of measurements with a header:";
-    for (const MeasurementColumns& c : kMeasurementColumns)
+    for (const MeasurementColumns& c : kMeasurementColumns) {
         text += std::string(&c == &kMeasurementColumns.front() ? " " : "; or ") +
-                std::string(kTemperatureColumn) + " (degC), " + std::string(c.rateColumn) + " (" +
-                std::string(c.rateUnit) + "), " + std::string(c.viscosityColumn) + " (Pa.s)";
-    return text + ", the latter taken through the Cox-Merz rule";
+                std::string(kTemperatureColumn) + " (degC), ";
+        if (!c.rateColumn.empty())
+            text += std::string(c.rateColumn) + " (" + std::string(c.rateUnit) + "), ";
+        text += std::string(c.viscosityColumn) + " (Pa.s)";
+        if (c.kind == MeasurementKind::Oscillatory)
+            text += ", taken through the Cox-Merz rule";
+        if (c.kind == MeasurementKind::ZeroShear)
+            text += ", which fix eta0 and the shift only: hold the law's other coefficients "
+                    "with --hold";
+    }
+    return text;
 }
 
 std::string Listed(const std::vector<std::string>& names) {
@@ -67,7 +75,11 @@ ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std:
            "A Cross law with a WLF shift fitted to measurements at several temperatures, with a "
            "chart of the fit."},
           {"quorvane-fit data.csv --law power-law --shift none -o melt.toml",
-           "A power law fitted to measurements at one temperature."}},
+           "A power law fitted to measurements at one temperature."},
+          {"quorvane-fit eta0.csv --law cross --shift wlf --hold n=0.25 --hold tau_star=30000 -o "
+           "melt.toml",
+           "Zero-shear viscosities (columns temperature, zero_shear_viscosity) fix eta0 and the "
+           "shift; the shear thinning comes from the held n and tau_star."}},
          VersionLine(kToolName)});
     CLI::App& app = commandLine.app();
     app.add_option("data", request.data, DataHelp())
@@ -100,7 +112,8 @@ ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std:
     std::vector<std::string> holds;
     app.add_option("--hold", holds,
                    "hold a coefficient of the law or the shift at a value instead of fitting it, "
-                   "in SI units as a material file gives it (--hold n=0.3); may be repeated")
+                   "in SI units as a material file gives it (--hold n=0.3); may be repeated; "
+                   "zero-shear data need every coefficient of the law but eta0 held")
         ->type_name("NAME=VALUE")
         ->take_all();
     app.option_defaults()->group(cli::kGroupOutput);
@@ -109,7 +122,8 @@ ParsedFitCommandLine ParseFitCommandLine(int argc, const char* const* argv, std:
         ->type_name("MATERIAL.toml");
     app.add_option("--plot", request.plot,
                    "chart of the fit to write: viscosity against rate, measured and fitted per "
-                   "temperature, the master curve and the residuals; SVG or PNG by the name's "
+                   "temperature, the master curve and the residuals (zero-shear viscosity "
+                   "against temperature for zero-shear data); SVG or PNG by the name's "
                    "extension")
         ->type_name("FIT.svg|FIT.png");
     app.add_flag("--force", request.force,

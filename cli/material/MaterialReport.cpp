@@ -124,9 +124,7 @@ std::string FormatShow(const MaterialData& m, const std::string& file, ShownUnit
         out += "  none given: runs are not checked against one\n";
     } else {
         for (const RangeKey& r : kRangeKeys) {
-            const std::optional<double> value =
-                r.member ? std::optional<double>(*m.range.*r.member) : m.range->pressureMax;
-            if (value)
+            if (const std::optional<double> value = RangeValue(*m.range, r))
                 out += "  " + Padded(std::string(r.key), 17) +
                        Padded(Shown(*value) + " " + std::string(r.unit), 14) +
                        std::string(r.meaning) + "\n";

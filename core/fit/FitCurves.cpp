@@ -34,9 +34,45 @@ template <typename Eta> std::vector<CurvePoint> Sampled(double lowest, double hi
 
 } // namespace
 
+namespace {
+
+// Zero-shear viscosities against temperature: each group's points at its temperature, and the
+// fitted zero-shear viscosity over the measured temperatures as the master curve.
+ViscosityCurves ZeroShearCurves(const MeasurementSet& data,
+                                const std::vector<TemperatureGroup>& groups,
+                                const ViscosityModel& model, double tRef) {
+    ViscosityCurves curves;
+    curves.kind = data.kind;
+    curves.tRef = tRef;
+    for (const TemperatureGroup& g : groups) {
+        TemperatureCurves c;
+        c.temperature = g.temperature;
+        for (const std::size_t i : g.points) {
+            const Measurement& p = data.points[i];
+            const double fitted = ViscosityInPascalSeconds(model, p.temperature, 0);
+            c.measured.push_back({p.temperature, p.viscosity});
+            c.fitted.push_back({p.temperature, fitted});
+            c.residuals.push_back({p.temperature, 100.0 * (p.viscosity / fitted - 1.0)});
+        }
+        curves.temperatures.push_back(std::move(c));
+    }
+    const double lowest = groups.front().temperature, highest = groups.back().temperature;
+    const int count = highest > lowest ? kCurvePoints : 1;
+    for (int k = 0; k < count; ++k) {
+        const double t =
+            k == count - 1 ? highest : lowest + (highest - lowest) * k / std::max(1, count - 1);
+        curves.master.push_back({t, ViscosityInPascalSeconds(model, t, 0)});
+    }
+    return curves;
+}
+
+} // namespace
+
 ViscosityCurves ComputeFitCurves(const MeasurementSet& data,
                                  const std::vector<TemperatureGroup>& groups,
                                  const ViscosityModel& model, double tRef) {
+    if (data.kind == MeasurementKind::ZeroShear)
+        return ZeroShearCurves(data, groups, model, tRef);
     ViscosityCurves curves;
     curves.kind = data.kind;
     curves.tRef = tRef;

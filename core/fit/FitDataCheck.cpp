@@ -18,8 +18,52 @@ void CheckMeasured(const MeasurementSet& data) {
         throw FitInputError(data.file, 0, "no measurements");
 }
 
+namespace {
+
+// Zero-shear viscosities give the law's viscosity at rate 0 and its shift, nothing of its
+// shear thinning: every other coefficient of the law must be held.
+void CheckZeroShear(const MeasurementSet& data, const FitParameters& parameters) {
+    const std::string law(parameters.law().name);
+    const std::string_view plateau =
+        parameters.law().fitting ? parameters.law().fitting->zeroShear : std::string_view();
+    if (plateau.empty()) {
+        std::string laws;
+        for (const LawDefinition* l : FittableLaws())
+            if (!l->fitting->zeroShear.empty())
+                laws += (laws.empty() ? "" : ", ") + std::string(l->name);
+        throw FitInputError(data.file, 0,
+                            "the law " + law +
+                                " has no zero-shear viscosity, so zero-shear data cannot be "
+                                "fitted to it (choose " +
+                                laws + ")");
+    }
+    std::vector<std::string_view> missing;
+    for (const FreeParameter& p : parameters.free())
+        if (!p.inShift && p.param->key != plateau)
+            missing.push_back(p.param->key);
+    if (missing.empty())
+        return;
+    std::string names, holds;
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        names += std::string(i == 0                    ? ""
+                             : i + 1 == missing.size() ? " and "
+                                                       : ", ") +
+                 std::string(missing[i]);
+        holds += std::string(i == 0 ? "" : " ") + "--hold " + std::string(missing[i]) + "=...";
+    }
+    throw FitInputError(data.file, 0,
+                        "zero-shear data determine only " + std::string(plateau) + " of the law " +
+                            law + " and the shift, not " + names + ": give " +
+                            (missing.size() == 1 ? "it" : "them") + " with " + holds +
+                            " (SI units)");
+}
+
+} // namespace
+
 void CheckFittable(const MeasurementSet& data, const std::vector<TemperatureGroup>& groups,
                    const FitParameters& parameters) {
+    if (data.kind == MeasurementKind::ZeroShear)
+        CheckZeroShear(data, parameters);
     const std::string model = "the law " + std::string(parameters.law().name) +
                               (parameters.shift().parameters.empty()
                                    ? std::string()

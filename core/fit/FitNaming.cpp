@@ -1,6 +1,7 @@
 #include "core/fit/FitNaming.h"
 
 #include "core/base/DisplayNumbers.h"
+#include "core/material/Quantity.h"
 
 #include <filesystem>
 
@@ -35,6 +36,19 @@ std::string FittedMaterialSource(const MeasurementSet& data, int points, int tem
                    (temperatures == 1 ? " temperature" : " temperatures") + ", " +
                    std::string(ColumnsOf(data.kind).description) + ", RMS relative error " +
                    SignificantText(100 * rmsRelativeError, 3) + " %");
+}
+
+std::string HeldInSource(const std::string& source, const FitParameters& parameters) {
+    std::string held;
+    for (const HeldParameter& h : parameters.held()) {
+        if (h.reason != kHeldAsAsked)
+            continue;
+        const QuantityUnits& units = UnitsOf(h.param->quantity);
+        held += (held.empty() ? "" : ", ") + std::string(h.param->key) + " = " +
+                SignificantText(h.value / units.siToProgram, 6) +
+                (units.siUnit.empty() ? "" : " " + std::string(units.siUnit));
+    }
+    return held.empty() ? source : OneLine(source + "; held as given, not fitted: " + held);
 }
 
 } // namespace quorvane

@@ -20,4 +20,9 @@ std::string FittedMaterialName(const FitOptions& options, const FitParameters& p
 std::string FittedMaterialSource(const MeasurementSet& data, int points, int temperatures,
                                  double rmsRelativeError);
 
+// `source` with the coefficients held as asked ("; held as given, not fitted: n = 0.252,
+// tau_star = 30800 Pa"): a material fitted to zero-shear viscosities owes its shear thinning
+// to them, and its file should say so.
+std::string HeldInSource(const std::string& source, const FitParameters& parameters);
+
 } // namespace quorvane

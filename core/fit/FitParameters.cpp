@@ -52,7 +52,7 @@ FitParameters::FitParameters(const LawDefinition& law, const ShiftDefinition& sh
             if (asked != held.end()) {
                 held_.push_back({&param, inShift, i,
                                  asked->second * UnitsOf(param.quantity).siToProgram,
-                                 "held as asked"});
+                                 std::string(kHeldAsAsked)});
                 continue;
             }
             const auto choice =

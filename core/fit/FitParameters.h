@@ -38,6 +38,9 @@ struct FreeParameter {
     double highestValue = kUnbounded;
 };
 
+// The reason of a coefficient held at the value FitOptions::held gives.
+inline constexpr std::string_view kHeldAsAsked = "held as asked";
+
 struct HeldParameter {
     const ParameterInfo* param = nullptr;
     bool inShift = false;

@@ -88,7 +88,9 @@ std::vector<std::string> FitRemarks(const FitResult& result, const FitParameters
     for (const FitOutlier& o : result.outliers)
         remarks.push_back("Line " + std::to_string(o.line) + " (" +
                           SignificantText(o.temperature, 6) + " degC, " +
-                          SignificantText(o.rate, 6) + " " + std::string(o.rateUnit) + ", " +
+                          (o.rateUnit.empty() ? std::string()
+                                              : SignificantText(o.rate, 6) + " " +
+                                                    std::string(o.rateUnit) + ", ") +
                           SignificantText(o.viscosity, 6) + " Pa.s) lies " +
                           SignificantText(o.ratio >= 1 ? o.ratio : 1 / o.ratio, 3) +
                           (o.ratio >= 1 ? " times above" : " times below") +

@@ -41,7 +41,7 @@ struct FitOutlier {
     int line = 0;              // in the file
     double temperature = 0;    // degC
     double rate = 0;           // in `rateUnit`
-    std::string_view rateUnit; // "1/s", "rad/s"
+    std::string_view rateUnit; // "1/s", "rad/s"; empty for a zero-shear viscosity
     double viscosity = 0;      // Pa.s, measured
     double ratio = 1;          // measured / fitted
     double typicalRatio = 1;   // the others' typical factor off the fit, exp(1.4826 MAD)

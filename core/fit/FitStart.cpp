@@ -143,11 +143,29 @@ CurveEstimate EstimateCurve(std::vector<std::pair<double, double>> points) {
     return e;
 }
 
+// The mean of ln(viscosity in gf.s/cm2) over a group's points.
+double MeanLogViscosity(const MeasurementSet& set, const TemperatureGroup& group) {
+    double sum = 0;
+    for (const std::size_t i : group.points)
+        sum += std::log(set.points[i].viscosity * UnitsOf(Quantity::Viscosity).siToProgram);
+    return sum / static_cast<double>(group.points.size());
+}
+
 } // namespace
 
 std::vector<double> EstimateLogShifts(const MeasurementSet& set,
                                       const std::vector<TemperatureGroup>& groups,
                                       std::size_t reference) {
+    if (set.kind == MeasurementKind::ZeroShear) {
+        // eta0(T) = aT eta0(t_ref): the shift is the ratio of the plateaus themselves.
+        std::vector<double> logShifts;
+        for (const TemperatureGroup& g : groups)
+            logShifts.push_back(MeanLogViscosity(set, g));
+        const double atReference = logShifts[reference];
+        for (double& s : logShifts)
+            s -= atReference;
+        return logShifts;
+    }
     std::vector<LogCurve> curves;
     for (const TemperatureGroup& g : groups)
         curves.push_back(CurveOf(set, g));
@@ -186,6 +204,22 @@ std::vector<StartingPoint> StartingPoints(const FitParameters& parameters,
     for (const ParameterValues& shiftValues : shiftFitting->start(shiftEstimate, shiftParams)) {
         // The data reduced to t_ref by this shift: x + ln aT, y - ln aT.
         const auto shift = parameters.shift().build(shiftValues);
+        if (set.kind == MeasurementKind::ZeroShear) {
+            // The plateau at t_ref is the mean of the reduced viscosities; the law's other
+            // coefficients are held, so one start per shift is enough.
+            CurveEstimate plateau;
+            for (const TemperatureGroup& g : groups)
+                plateau.lnEta0 +=
+                    MeanLogViscosity(set, g) - std::log(shift->Factor(g.temperature, 0));
+            plateau.lnEta0 /= static_cast<double>(groups.size());
+            plateau.whole.intercept = plateau.lnEta0;
+            StartingPoint start;
+            start.law = parameters.HeldLawValues();
+            lawFitting->start(plateau, lawParams, start.law);
+            start.shift = shiftValues;
+            starts.push_back(std::move(start));
+            continue;
+        }
         std::vector<std::pair<double, double>> reduced;
         const double toProgram = UnitsOf(Quantity::Viscosity).siToProgram;
         for (const TemperatureGroup& g : groups) {

@@ -62,8 +62,11 @@ std::vector<FitOutlier> Outliers(const MeasurementSet& data, const std::vector<d
         if (std::abs(r) <= kOutlierDeviations * scale || std::abs(r) <= std::log(kOutlierFactor))
             continue;
         const Measurement& m = data.points[i];
-        outliers.push_back({m.line, m.temperature, m.shearRate, ColumnsOf(data.kind).rateUnit,
-                            m.viscosity, std::exp(r), std::exp(scale)});
+        // Zero-shear viscosities have no rate to name.
+        const std::string_view rateUnit =
+            data.kind == MeasurementKind::ZeroShear ? "" : ColumnsOf(data.kind).rateUnit;
+        outliers.push_back({m.line, m.temperature, m.shearRate, rateUnit, m.viscosity, std::exp(r),
+                            std::exp(scale)});
     }
     return outliers;
 }
@@ -141,14 +144,17 @@ FitResult FitMaterial(const MeasurementSet& data, const FitOptions& options) {
     m.name = FittedMaterialName(options, parameters, data);
     m.source =
         FittedMaterialSource(data, result.points, result.temperatures, result.rmsRelativeError);
+    if (data.kind == MeasurementKind::ZeroShear)
+        m.source = HeldInSource(m.source, parameters);
     m.law = std::string(parameters.law().name);
     m.shift = std::string(parameters.shift().name);
     parameters.Unpack(best.theta.data(), m.lawValues, m.shiftValues);
     std::vector<double> temperatures;
-    std::vector<double> rates;
+    std::vector<double> rates; // none for zero-shear data: the range holds temperatures alone
     for (const Measurement& point : data.points) {
         temperatures.push_back(point.temperature);
-        rates.push_back(point.shearRate);
+        if (data.kind != MeasurementKind::ZeroShear)
+            rates.push_back(point.shearRate);
     }
     m.range = MeasuredRange(temperatures, rates);
     const std::string problem = CheckMaterial(m);

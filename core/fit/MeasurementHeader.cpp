@@ -157,6 +157,13 @@ const std::vector<Named>& Quantities() {
          {"complex_viscosity", "eta*", "|eta*|"},
          kViscosityUnits,
          "Pa.s, mPa.s or kPa.s"},
+        {MeasuredQuantity::Viscosity,
+         MeasurementKind::ZeroShear,
+         "zero_shear_viscosity",
+         {"zero_shear_viscosity", "zero_shear_rate_viscosity", "eta0", "eta_0", "eta_zero",
+          "\u03b70", "\u03b7_0", "\u03b7\u2080"},
+         kViscosityUnits,
+         "Pa.s, mPa.s or kPa.s"},
     };
     return quantities;
 }
@@ -167,7 +174,8 @@ std::string MeasurementColumnChoices() {
     std::string text;
     for (const MeasurementColumns& c : kMeasurementColumns)
         text += (text.empty() ? "" : "; or ") + std::string(kTemperatureColumn) + ", " +
-                std::string(c.rateColumn) + ", " + std::string(c.viscosityColumn);
+                (c.rateColumn.empty() ? "" : std::string(c.rateColumn) + ", ") +
+                std::string(c.viscosityColumn);
     return text;
 }
 
@@ -256,12 +264,15 @@ MeasurementHeader ReadMeasurementHeader(const std::vector<std::string_view>& cel
     header.kind = kind->kind;
     const std::string_view needed[] = {kTemperatureColumn, kind->rateColumn, kind->viscosityColumn};
     for (std::size_t q = 0; q < 3; ++q) {
+        if (needed[q].empty())
+            continue; // zero-shear data have no rate: their column stays unplaced
         const auto it = std::find_if(placed.begin(), placed.end(), [&](const Placed& p) {
             return p.quantity->canonical == needed[q];
         });
         if (it == placed.end())
             fail("the header has no " + std::string(needed[q]) + " column (it needs " +
-                 std::string(kTemperatureColumn) + ", " + std::string(kind->rateColumn) + ", " +
+                 std::string(kTemperatureColumn) + ", " +
+                 (kind->rateColumn.empty() ? "" : std::string(kind->rateColumn) + ", ") +
                  std::string(kind->viscosityColumn) + ")" + notPlaced());
         header.columns[q] = it->use;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The header of a measurement file as rheometer exports write it: which cell gives the
-// temperature, the rate and the viscosity, and in which unit. Names are matched without regard
+// temperature, the rate (none for zero-shear viscosities) and the viscosity, and in which
+// unit. Names are matched without regard
 // to case, blanks, underscores, hyphens or dots ("Shear Rate", "shear_rate", "shear-rate"), with
 // a few common short names (T, eta, omega); a unit may follow in brackets or parentheses
 // ("Temperature (°C)", "T [K]", "Viscosity [Pa·s]", "Shear rate (1/s)") or after " / "; a
@@ -31,7 +32,8 @@ struct ColumnUse {
 
 struct MeasurementHeader {
     MeasurementKind kind = MeasurementKind::SteadyShear;
-    std::array<ColumnUse, 3> columns; // in the order of MeasuredQuantity
+    // In the order of MeasuredQuantity; zero-shear data leave the rate's index at -1.
+    std::array<ColumnUse, 3> columns;
 };
 
 // Maps the header's cells (blanks trimmed). Throws FitInputError naming `file` and `line`.

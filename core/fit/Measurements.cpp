@@ -94,7 +94,7 @@ public:
         set.file = file_;
         std::vector<int> indices; // of temperature, rate and viscosity among the fields
         std::size_t fieldCount = 0;
-        std::array<Column, 3> columns{};
+        std::vector<Column> columns; // those the file gives: no rate for zero-shear data
         bool header = false;
         int headerLine = 0;
         // Fields in quotes may hold commas ("Shear rate, 1/s"); the reader counts lines as an
@@ -126,12 +126,14 @@ public:
                 const MeasurementHeader map = ReadMeasurementHeader(fields, file_, line);
                 set.kind = map.kind;
                 const MeasurementColumns& names = ColumnsOf(set.kind);
-                columns = {{{kTemperatureColumn, Range::Celsius, &Measurement::temperature,
-                             kNoLowerBound, kHighestTemperature, "degC", map.columns[0]},
-                            {names.rateColumn, Range::Positive, &Measurement::shearRate,
-                             kLowestRate, kHighestRate, names.rateUnit, map.columns[1]},
-                            {names.viscosityColumn, Range::Positive, &Measurement::viscosity,
-                             kLowestViscosity, kHighestViscosity, "Pa.s", map.columns[2]}}};
+                columns = {{kTemperatureColumn, Range::Celsius, &Measurement::temperature,
+                            kNoLowerBound, kHighestTemperature, "degC", map.columns[0]},
+                           {names.rateColumn, Range::Positive, &Measurement::shearRate, kLowestRate,
+                            kHighestRate, names.rateUnit, map.columns[1]},
+                           {names.viscosityColumn, Range::Positive, &Measurement::viscosity,
+                            kLowestViscosity, kHighestViscosity, "Pa.s", map.columns[2]}};
+                // Zero-shear viscosities stand at rate 0.
+                std::erase_if(columns, [](const Column& c) { return c.use.index < 0; });
                 for (const Column& c : columns)
                     indices.push_back(c.use.index);
                 if (separator != ',' || std::any_of(columns.begin(), columns.end(),
@@ -171,7 +173,7 @@ private:
     }
 
     // Which column gave what, when the file is not the plain comma-separated one.
-    static std::string HeaderNote(char separator, const std::array<Column, 3>& columns) {
+    static std::string HeaderNote(char separator, const std::vector<Column>& columns) {
         std::string text = "fields separated by " + std::string(SeparatorName(separator)) + "; ";
         for (const Column& c : columns) {
             text += std::string(c.name) + " from column " + std::to_string(c.use.index + 1) +

@@ -2,10 +2,12 @@
 // Rheometer measurements to fit a material to: viscosity against shear rate at several
 // temperatures (capillary or slit rheometer), or the magnitude of the complex viscosity
 // against angular frequency (rotational rheometer), which the Cox-Merz rule takes as the
-// steady viscosity at the shear rate equal to the frequency.
+// steady viscosity at the shear rate equal to the frequency, or zero-shear viscosities against
+// temperature (creep, or the low-frequency limit of oscillation), which stand at rate 0.
 //
 // The file is CSV with a header naming the columns: temperature (degC), shear_rate (1/s),
-// viscosity (Pa.s); or temperature, angular_frequency (rad/s), complex_viscosity (Pa.s). Other
+// viscosity (Pa.s); or temperature, angular_frequency (rad/s), complex_viscosity (Pa.s); or
+// temperature, zero_shear_viscosity (Pa.s). Other
 // columns are ignored; names and units are read in the spellings of rheometer exports (see
 // MeasurementHeader.h), a kelvin temperature converted. Fields are separated by commas,
 // semicolons (with a decimal comma allowed) or tabs, whichever the header line uses most.
@@ -26,7 +28,8 @@ inline constexpr std::string_view kTemperatureColumn = "temperature";
 
 struct Measurement {
     double temperature = 0; // degC
-    double shearRate = 0;   // 1/s; the angular frequency in rad/s for oscillatory data
+    double shearRate = 0;   // 1/s; the angular frequency in rad/s for oscillatory data; 0 for
+                            // a zero-shear viscosity
     double viscosity = 0;   // Pa.s; the magnitude of the complex viscosity for oscillatory data
     int line = 0;           // where the file gives it
 };

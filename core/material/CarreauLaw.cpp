@@ -54,7 +54,8 @@ void Start(const CurveEstimate& e, std::span<const ParameterInfo> params, Parame
 }
 
 constexpr std::array<HeldCoefficient, 1> kHeld = {{{"eta_inf", 0.0, kNoSecondPlateau}}};
-constexpr LawFitting kFitting{.start = &Start, .hasTransition = true, .held = kHeld, .listed = 5};
+constexpr LawFitting kFitting{
+    .start = &Start, .hasTransition = true, .held = kHeld, .listed = 5, .zeroShear = "eta0"};
 
 } // namespace
 

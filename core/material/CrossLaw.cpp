@@ -44,7 +44,8 @@ void Start(const CurveEstimate& e, std::span<const ParameterInfo> params, Parame
 }
 
 // The law most data sheets give: what a fit offers first.
-constexpr LawFitting kFitting{.start = &Start, .hasTransition = true, .held = {}, .listed = 1};
+constexpr LawFitting kFitting{
+    .start = &Start, .hasTransition = true, .held = {}, .listed = 1, .zeroShear = "eta0"};
 
 } // namespace
 

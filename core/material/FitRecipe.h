@@ -54,6 +54,10 @@ struct LawFitting {
     // Where the lists of fittable laws place it, lowest first; the first is the one a fit
     // window offers before any is chosen. Laws of equal places follow the table's order.
     int listed;
+    // The coefficient that is the viscosity at zero shear rate, all that zero-shear
+    // viscosities determine of the law (its other coefficients must then be held); empty for a
+    // law without a Newtonian plateau, which such data cannot be fitted to.
+    std::string_view zeroShear = {};
 };
 
 // What the measured curves tell of a shift: ln aT at each measured temperature relative to the

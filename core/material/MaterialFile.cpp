@@ -133,7 +133,8 @@ private:
         for (const RangeKey& r : kRangeKeys) {
             const toml::node* node = table.get(r.key);
             if (!node) {
-                if (r.member)
+                // Shear rates come as a pair or not at all (zero-shear data have none).
+                if (r.member || (!r.pairedWith.empty() && table.get(r.pairedWith)))
                     Fail(LineOf(table), std::string(r.key),
                          "the [range] table needs " + std::string(r.key) + " (" +
                              std::string(r.unit) + ")");
@@ -149,7 +150,7 @@ private:
             if (r.member)
                 range.*r.member = value;
             else
-                range.pressureMax = value;
+                range.*r.optional = value;
         }
         const auto ordered = [&](std::string_view low, double lowValue, std::string_view high,
                                  double highValue) {
@@ -159,7 +160,8 @@ private:
                          Number(lowValue) + " against " + Number(highValue));
         };
         ordered("temperature_min", range.temperatureMin, "temperature_max", range.temperatureMax);
-        ordered("shear_rate_min", range.shearRateMin, "shear_rate_max", range.shearRateMax);
+        if (range.shearRateMin)
+            ordered("shear_rate_min", *range.shearRateMin, "shear_rate_max", *range.shearRateMax);
         return range;
     }
 
@@ -468,9 +470,7 @@ std::string FormatMaterial(const MaterialData& m, UnitSystem units) {
     if (m.range) {
         out += "\n[range]  # where the material holds, in these units whatever the file's\n";
         for (const RangeKey& r : kRangeKeys) {
-            const std::optional<double> value =
-                r.member ? std::optional<double>(*m.range.*r.member) : m.range->pressureMax;
-            if (value)
+            if (const std::optional<double> value = RangeValue(*m.range, r))
                 out += std::string(r.key) + " = " + Number(*value) + "  # " +
                        std::string(r.meaning) + ", " + std::string(r.unit) + "\n";
         }

@@ -6,11 +6,15 @@ namespace quorvane {
 
 std::optional<MaterialRange> MeasuredRange(std::span<const double> temperatures,
                                            std::span<const double> shearRates) {
-    if (temperatures.empty() || shearRates.empty())
+    if (temperatures.empty())
         return std::nullopt;
     const auto [tMin, tMax] = std::minmax_element(temperatures.begin(), temperatures.end());
+    if (!(*tMin < *tMax))
+        return std::nullopt;
+    if (shearRates.empty())
+        return MaterialRange{*tMin, *tMax, std::nullopt, std::nullopt, std::nullopt};
     const auto [gMin, gMax] = std::minmax_element(shearRates.begin(), shearRates.end());
-    if (!(*tMin < *tMax) || !(*gMin < *gMax))
+    if (!(*gMin < *gMax))
         return std::nullopt;
     return MaterialRange{*tMin, *tMax, *gMin, *gMax, std::nullopt};
 }

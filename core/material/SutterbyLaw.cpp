@@ -47,7 +47,8 @@ void Start(const CurveEstimate& e, std::span<const ParameterInfo> params, Parame
     SetValueOf(params, v, "b", std::exp(-e.lnTransition));
 }
 
-constexpr LawFitting kFitting{.start = &Start, .hasTransition = true, .held = {}, .listed = 4};
+constexpr LawFitting kFitting{
+    .start = &Start, .hasTransition = true, .held = {}, .listed = 4, .zeroShear = "eta0"};
 
 } // namespace
 

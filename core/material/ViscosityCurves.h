@@ -11,12 +11,14 @@
 
 namespace quorvane {
 
-enum class MeasurementKind { SteadyShear, Oscillatory };
+// Zero-shear viscosities (from creep or low-frequency oscillation) come at no rate: their
+// points stand at rate 0, where every law with a plateau gives its zero-shear viscosity.
+enum class MeasurementKind { SteadyShear, Oscillatory, ZeroShear };
 
 // The columns of each kind of measurement and how charts and reports name them.
 struct MeasurementColumns {
     MeasurementKind kind;
-    std::string_view rateColumn;
+    std::string_view rateColumn; // empty: measured at no rate
     std::string_view viscosityColumn;
     std::string_view rateLabel; // "shear rate"
     std::string_view rateUnit;  // "1/s"
@@ -24,13 +26,15 @@ struct MeasurementColumns {
     std::string_view description; // for the source line of a fitted material
 };
 
-inline constexpr std::array<MeasurementColumns, 2> kMeasurementColumns = {{
+inline constexpr std::array<MeasurementColumns, 3> kMeasurementColumns = {{
     {MeasurementKind::SteadyShear, "shear_rate", "viscosity", "shear rate", "1/s", "viscosity",
      "viscosity against shear rate"},
     {MeasurementKind::Oscillatory, "angular_frequency", "complex_viscosity", "angular frequency",
      "rad/s", "complex viscosity",
      "complex viscosity against angular frequency, taken as steady viscosity by the Cox-Merz "
      "rule"},
+    {MeasurementKind::ZeroShear, "", "zero_shear_viscosity", "temperature", "degC",
+     "zero-shear viscosity", "zero-shear viscosity against temperature"},
 }};
 
 constexpr const MeasurementColumns& ColumnsOf(MeasurementKind kind) {
@@ -41,7 +45,7 @@ constexpr const MeasurementColumns& ColumnsOf(MeasurementKind kind) {
 }
 
 struct CurvePoint {
-    double rate = 0;  // 1/s (rad/s for oscillatory data)
+    double rate = 0;  // 1/s (rad/s for oscillatory data; degC for zero-shear data)
     double value = 0; // Pa.s, or percent for residuals
 };
 
@@ -56,7 +60,8 @@ struct ViscosityCurves {
     MeasurementKind kind = MeasurementKind::SteadyShear;
     double tRef = 0;                             // degC
     std::vector<TemperatureCurves> temperatures; // rising in temperature
-    // eta(t_ref, g) over the reduced rates aT g of all points.
+    // eta(t_ref, g) over the reduced rates aT g of all points; for zero-shear data the
+    // fitted zero-shear viscosity over the measured temperatures (`rate` holding degC).
     std::vector<CurvePoint> master;
 };
 

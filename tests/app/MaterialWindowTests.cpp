@@ -1014,6 +1014,27 @@ private slots:
         QVERIFY(!dialog.material().has_value());
     }
 
+    // Zero-shear viscosities are read as the tool reads them; the window holds no coefficients,
+    // so it refuses them with the fit's own words and says where they can be fitted.
+    void zeroShearDataAreRefusedNamingWhatMustBeHeld() {
+        quorvane::FitDialog dialog('.', library().toStdString());
+        QSignalSpy shown(&dialog, &quorvane::FitDialog::fitShown);
+        const QString path = tempPath() + QStringLiteral("/eta0.csv");
+        WriteText(path, "Temperature (°C),Zero-shear viscosity (Pa.s)\n180,9000\n200,4000\n"
+                        "220,2000\n240,1100\n");
+        dialog.lawBox()->setCurrentIndex(dialog.lawBox()->findData(QStringLiteral("cross")));
+        QVERIFY(dialog.openMeasurements(path));
+        QVERIFY(shown.wait(30000));
+        QCOMPARE(dialog.statusLabel()->text(),
+                 QStringLiteral("These measurements cannot be fitted so: eta0.csv: zero-shear "
+                                "data determine only eta0 of the law cross and the shift, not n "
+                                "and tau_star: give them with --hold n=... --hold tau_star=... "
+                                "(SI units) This window holds no coefficients: fit zero-shear "
+                                "data with quorvane-fit."));
+        QVERIFY(!dialog.useButton()->isEnabled());
+        QVERIFY(!dialog.material().has_value());
+    }
+
     // A law changed twice while a fit runs: only the fit of the law chosen last is shown.
     void onlyTheLatestFitAskedForIsShown() {
         quorvane::FitDialog dialog('.', library().toStdString());

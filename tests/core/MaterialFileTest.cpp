@@ -198,6 +198,11 @@ INSTANTIATE_TEST_SUITE_P(
                         "[shift]\nkind = \"none\"\n[range]\ntemperature_min = 190\n"
                         "temperature_max = 230\nshear_rate_max = 100\n",
                 10, "shear_rate_min", "bad.toml:10: the [range] table needs shear_rate_min (1/s)"},
+        BadFile{"RangeMaximumShearRateWithoutItsMinimum",
+                kHead + "[viscosity]\nlaw = \"cross\"\neta0 = 1\nn = 0.5\ntau_star = 2\n"
+                        "[shift]\nkind = \"none\"\n[range]\ntemperature_min = 190\n"
+                        "temperature_max = 230\nshear_rate_min = 1\n",
+                10, "shear_rate_max", "bad.toml:10: the [range] table needs shear_rate_max (1/s)"},
         BadFile{"RangeUnknownKey",
                 kHead + "[viscosity]\nlaw = \"cross\"\neta0 = 1\nn = 0.5\ntau_star = 2\n"
                         "[shift]\nkind = \"none\"\n[range]\npressure_min = 1\n",
@@ -293,6 +298,12 @@ TEST(FormatMaterial, RangeReadsBackInEitherUnitSystem) {
             << text;
         EXPECT_EQ(m.range, ParseMaterial(text, "again.toml").range);
     }
+    // Zero-shear data give temperatures alone: no shear-rate keys written, none read.
+    m.range->shearRateMin.reset();
+    m.range->shearRateMax.reset();
+    const std::string temperaturesAlone = FormatMaterial(m, UnitSystem::SI);
+    EXPECT_EQ(std::string::npos, temperaturesAlone.find("shear_rate_m")) << temperaturesAlone;
+    EXPECT_EQ(m.range, ParseMaterial(temperaturesAlone, "again.toml").range);
     m.range.reset();
     EXPECT_EQ(std::string::npos, FormatMaterial(m, UnitSystem::SI).find("[range]"));
 }

@@ -250,6 +250,11 @@ TEST(MaterialRun, LeavingTheMaterialsRangeIsNotedOncePerQuantity) {
          {"the wall shear rate falls to "},
          1},
         {"pressure too high", {250, 320, 0.01, 1e5, 1.0}, {"the pressure reaches "}, 1},
+        // Fitted to zero-shear viscosities: no shear rates measured, none checked.
+        {"temperatures alone, too hot",
+         {190, 230, std::nullopt, std::nullopt, std::nullopt},
+         {"the melt reaches 29"},
+         1},
         {"all",
          {190, 230, 0.1, 10, 1.0},
          {"the melt reaches ", "the wall shear rate reaches ", "the pressure reaches "},

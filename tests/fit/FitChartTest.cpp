@@ -5,6 +5,7 @@
 #include "charts/ChartElements.h"
 #include "core/fit/MaterialFit.h"
 #include "support/SyntheticMeasurements.h"
+#include "tests/fit/PolystyreneZeroShear.h"
 
 #include <QChart>
 #include <QImage>
@@ -116,6 +117,42 @@ TEST(FitChart, ResidualChartHoldsEveryResidualAboutZero) {
 
 // The charts of a fit take the look they are given, as every chart does: on a dark desktop a
 // dark chart, each temperature in the dark look's colours and the master curve in its ink.
+// Zero-shear viscosities have no rate: both charts stand on a linear axis of temperature with
+// ticks at round values, the measured points as one series and the fitted eta0(T) as a line.
+TEST(FitChart, ZeroShearChartsStandOnALinearTemperatureAxis) {
+    FitOptions options;
+    options.law = "cross";
+    options.shift = "wlf";
+    options.held = {{"n", 0.252}, {"tau_star", 30800}};
+    const FitResult fit =
+        FitMaterial(ParseMeasurements(testing::kPolystyreneZeroShearCsv, "ps.csv"), options);
+    std::vector<CurvePoint> measured;
+    for (const TemperatureCurves& t : fit.curves.temperatures)
+        measured.push_back(t.measured.front());
+
+    std::unique_ptr<QChart> chart(NewFitChart(fit.curves, QStringLiteral("PS"), LightChartLook()));
+    EXPECT_EQ(chart->series().size(), 2);
+    ExpectPoints(Series(chart.get(), QStringLiteral("measured")), measured,
+                 QStringLiteral("measured"));
+    ExpectPoints(Series(chart.get(), QStringLiteral("master")), fit.curves.master,
+                 QStringLiteral("master"));
+    std::unique_ptr<QChart> residuals(NewResidualChart(fit.curves, LightChartLook()));
+    for (QChart* c : {chart.get(), residuals.get()}) {
+        const auto* x = qobject_cast<QValueAxis*>(c->axes(Qt::Horizontal).front());
+        ASSERT_NE(x, nullptr);
+        EXPECT_EQ(x->titleText(), QStringLiteral("temperature (degC)"));
+        // 102 to 193.6 degC with room either side, in steps of 20 K.
+        EXPECT_EQ(x->min(), 80);
+        EXPECT_EQ(x->max(), 200);
+        EXPECT_EQ(x->tickInterval(), 20);
+    }
+    const auto* y = qobject_cast<QLogValueAxis*>(chart->axes(Qt::Vertical).front());
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(y->titleText(), QStringLiteral("zero-shear viscosity (Pa.s)"));
+    EXPECT_LE(y->min(), 7585.77575);
+    EXPECT_GE(y->max(), 537032000000.0);
+}
+
 TEST(FitChart, ChartsTakeTheLookTheyAreGiven) {
     const FitResult fit = CarreauYasudaFit();
     for (const ChartLook& look : {LightChartLook(), DarkChartLook()}) {

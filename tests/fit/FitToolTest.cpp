@@ -5,6 +5,7 @@
 #include "support/HelpShape.h"
 #include "support/SyntheticMeasurements.h"
 #include "support/TempDir.h"
+#include "tests/fit/PolystyreneZeroShear.h"
 
 #include <QImage>
 #include <QSvgRenderer>
@@ -192,6 +193,42 @@ TEST(FitTool, FitsASemicolonExportAndSaysWhichColumnGaveWhat) {
                        "column 2 \"Shear Rate (1/s)\", viscosity from column 3 \"Viscosity "
                        "[Pa·s]\"\n");
     EXPECT_THAT(run.out, HasSubstr("40 points at 180, 200, 220, 240 degC"));
+}
+
+// Zero-shear viscosities as a lab has them: the tool fits eta0 and the shift with the law's
+// shear thinning held, reports as for flow data, writes a range of temperatures alone and
+// charts eta0 against temperature; without the holds it says which are missing and writes
+// nothing.
+TEST(FitTool, FitsZeroShearViscositiesWithTheLawsShearThinningHeld) {
+    TempDir dir;
+    WriteBytes(dir / "ps.csv", std::string(testing::kPolystyreneZeroShearCsv));
+    const ToolResult refused =
+        RunTool(dir, {"ps.csv", "--law", "cross", "--shift", "wlf", "-o", "ps.toml"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "quorvane-fit: ps.csv: zero-shear data determine only eta0 of the law "
+                           "cross and the shift, not n and tau_star: give them with --hold n=... "
+                           "--hold tau_star=... (SI units)\n");
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"ps.csv"});
+
+    const ToolResult run =
+        RunTool(dir, {"ps.csv", "--law", "cross", "--shift", "wlf", "--hold", "n=0.252", "--hold",
+                      "tau_star=30800", "-o", "ps.toml", "--plot", "ps.svg"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, StartsWith("Fitted the law cross with the shift wlf to ps.csv: 9 points "
+                                    "at 102, 106, 112.3, 120.9, 138.4, 155.7, 170, 180, 193.6 "
+                                    "degC, zero-shear viscosity against temperature.\n"));
+    EXPECT_THAT(run.out, HasSubstr("\nn          0.252        held as asked\n"));
+    EXPECT_THAT(run.out, HasSubstr("RMS relative error "));
+    const std::string written = ReadBytes(dir / "ps.toml");
+    EXPECT_THAT(written, HasSubstr("[range]  # where the material holds, in these units whatever "
+                                   "the file's\ntemperature_min = 102  # lowest temperature, "
+                                   "degC\ntemperature_max = 193.6  # highest temperature, degC"));
+    EXPECT_THAT(written, ::testing::Not(HasSubstr("shear_rate_m")));
+    const MaterialData material = ReadMaterialFile(dir / "ps.toml");
+    EXPECT_EQ(material.lawValues[1], 0.252);
+    const std::string svg = ReadBytes(dir / "ps.svg");
+    EXPECT_THAT(svg, HasSubstr("temperature (degC)"));
+    EXPECT_THAT(svg, HasSubstr("zero-shear viscosity (Pa.s)"));
 }
 
 TEST(FitTool, RefusesBadInputWithStatus2AndWritesNothing) {

@@ -8,6 +8,7 @@
 #include "core/fit/FitStart.h"
 #include "core/material/MaterialFile.h"
 #include "support/SyntheticMeasurements.h"
+#include "tests/fit/PolystyreneZeroShear.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -462,6 +463,156 @@ TEST(MaterialFit, RefusesDataTheModelCannotBeFittedToNamingTheLine) {
             ADD_FAILURE() << c.name << ": fitted";
         } catch (const FitInputError& error) {
             EXPECT_STREQ(error.what(), c.message) << c.name;
+        }
+    }
+}
+
+// Measured zero-shear viscosities of a polystyrene over 92 K (see the fixture) give eta0 at
+// t_ref and a WLF shift; the shear thinning comes from the held n and tau_star (those of a
+// general-purpose polystyrene's Cross-WLF data sheet). Fitted as flow data at a tiny rate
+// instead, the same points were explained by shear thinning and gave eta0 twice the measured.
+TEST(MaterialFit, ZeroShearViscositiesOfPolystyreneGiveEta0AndTheTextbookWlfShift) {
+    const MeasurementSet data = ParseMeasurements(testing::kPolystyreneZeroShearCsv, "ps.csv");
+    ASSERT_EQ(data.kind, MeasurementKind::ZeroShear);
+    FitOptions options;
+    options.law = "cross";
+    options.shift = "wlf";
+    options.held = {{"n", 0.252}, {"tau_star", 30800}};
+    const FitResult result = FitMaterial(data, options);
+
+    EXPECT_EQ(result.tRef, 138.4); // the middle of the nine temperatures
+    EXPECT_EQ(result.degreesOfFreedom, 9 - 3);
+    const FittedParameter& eta0 = result.parameters[0];
+    ASSERT_EQ(eta0.param->key, "eta0");
+    const double toProgram = UnitsOf(Quantity::Viscosity).siToProgram;
+    // The point at t_ref lies 10 % above the smooth curve through its neighbours (the data
+    // scatter by up to 20 % near the glass transition): the fit is within that scatter of it,
+    // and its interval holds it.
+    EXPECT_NEAR(eta0.value / toProgram / testing::kPolystyreneEta0At138, 1.0, 0.12);
+    EXPECT_LT(eta0.low / toProgram, testing::kPolystyreneEta0At138);
+    EXPECT_GT(eta0.high / toProgram, testing::kPolystyreneEta0At138);
+    EXPECT_LT(result.rmsRelativeError, 0.15);
+    for (const TemperatureCurves& t : result.curves.temperatures)
+        EXPECT_NEAR(t.measured[0].value / t.fitted[0].value, 1.0, 0.25) << t.temperature;
+
+    // Referred to the glass transition (100 degC), with decadic logarithms, the fitted shift
+    // is the textbook one of polystyrene: C1g = 13.7, C2g = 50.0 K at Tg = 373 K (Ferry,
+    // Viscoelastic Properties of Polymers, 3rd ed., 1980, its table of WLF constants).
+    const double c1 = ValueOf(WlfShiftDefinition().parameters, result.material.shiftValues, "c1");
+    const double c2 = ValueOf(WlfShiftDefinition().parameters, result.material.shiftValues, "c2");
+    const double c2g = c2 - (result.tRef - 100);
+    const double c1g = c1 / std::log(10.0) * c2 / c2g;
+    EXPECT_NEAR(c1g, 13.7, 0.15 * 13.7);
+    EXPECT_NEAR(c2g, 50.0, 0.15 * 50.0);
+
+    // The held coefficients as given, said so in the table and in the file's source.
+    const FittedParameter& n = result.parameters[1];
+    const FittedParameter& tauStar = result.parameters[2];
+    EXPECT_FALSE(n.fitted);
+    EXPECT_FALSE(tauStar.fitted);
+    EXPECT_EQ(n.value, 0.252);
+    EXPECT_DOUBLE_EQ(tauStar.value, 30800 * UnitsOf(Quantity::Stress).siToProgram);
+    EXPECT_THAT(result.material.source,
+                AllOf(StartsWith("fitted to ps.csv: 9 points at 9 temperatures, zero-shear "
+                                 "viscosity against temperature, RMS relative error "),
+                      ::testing::EndsWith("; held as given, not fitted: n = 0.252, tau_star = "
+                                          "30800 Pa")));
+
+    // Written, the range is the temperatures alone: no shear rate was measured.
+    const MaterialData read =
+        ParseMaterial(FormatMaterial(result.material, UnitSystem::SI), "ps.toml");
+    ASSERT_TRUE(read.range);
+    EXPECT_EQ((MaterialRange{102, 193.6, std::nullopt, std::nullopt, std::nullopt}), *read.range);
+    const ViscosityModel written = BuildViscosityModel(read);
+    EXPECT_NEAR(TrueViscosity(written, 138.4, 0) / (eta0.value / toProgram), 1.0, 1e-14);
+
+    // The chart: each measured point at its temperature, the fitted eta0(T) over the range.
+    EXPECT_EQ(result.curves.kind, MeasurementKind::ZeroShear);
+    ASSERT_EQ(result.curves.temperatures.size(), 9u);
+    EXPECT_EQ(result.curves.temperatures[0].measured[0].rate, 102); // degC on the x axis
+    ASSERT_FALSE(result.curves.master.empty());
+    EXPECT_EQ(result.curves.master.front().rate, 102);
+    EXPECT_EQ(result.curves.master.back().rate, 193.6);
+    EXPECT_NEAR(result.curves.master.back().value / TrueViscosity(written, 193.6, 0), 1.0, 1e-14);
+}
+
+// Exact zero-shear viscosities of the Arrhenius closed form, eta0(T) = eta0(t_ref)
+// exp(e_a / R (1/T - 1/T_ref)), give eta0 and e_a back to rounding, whatever the held
+// coefficients of the law's shear thinning.
+TEST(MaterialFit, ExactArrheniusZeroShearViscositiesGiveEta0AndTheActivationEnergyBack) {
+    const double eta0 = 5000, activation = 45000, tRef = 190, gasConstant = 8.314462618;
+    std::string csv = "T [K],eta0 [Pa s]\n";
+    for (const double t : {150.0, 175.0, 200.0, 225.0, 250.0}) {
+        const double eta =
+            eta0 * std::exp(activation / gasConstant * (1 / (t + 273.15) - 1 / (tRef + 273.15)));
+        csv += SignificantText(t + 273.15, 17) + "," + SignificantText(eta, 17) + "\n";
+    }
+    FitOptions options;
+    options.law = "carreau";
+    options.shift = "arrhenius";
+    options.tRef = tRef;
+    options.held = {{"lambda", 1.5}, {"n", 0.4}};
+    const FitResult result = FitMaterial(ParseMeasurements(csv, "ldpe.csv"), options);
+    EXPECT_NEAR(ValueOf(CarreauLawDefinition().parameters, result.material.lawValues, "eta0") /
+                    UnitsOf(Quantity::Viscosity).siToProgram / eta0,
+                1.0, 1e-9);
+    EXPECT_NEAR(ValueOf(ArrheniusShiftDefinition().parameters, result.material.shiftValues, "e_a") /
+                    activation,
+                1.0, 1e-9);
+    EXPECT_LT(result.rmsRelativeError, 1e-9);
+}
+
+// Zero-shear viscosities say nothing of shear thinning: each coefficient of it left free is
+// named with the option that gives it, and a law without a plateau is refused.
+TEST(MaterialFit, ZeroShearDataNameTheCoefficientsTheyCannotDetermine) {
+    const std::string data = "temperature,zero_shear_viscosity\n180,9000\n200,4000\n"
+                             "220,2000\n240,1100\n";
+    const struct {
+        const char* law;
+        const char* shift;
+        std::vector<std::pair<std::string, double>> held;
+        const char* message; // empty: fitted
+    } cases[] = {
+        {"cross",
+         "wlf",
+         {},
+         "eta0.csv: zero-shear data determine only eta0 of the law cross and the shift, not n "
+         "and tau_star: give them with --hold n=... --hold tau_star=... (SI units)"},
+        {"cross",
+         "arrhenius",
+         {{"n", 0.3}},
+         "eta0.csv: zero-shear data determine only eta0 of the law cross and the shift, not "
+         "tau_star: give it with --hold tau_star=... (SI units)"},
+        {"carreau-yasuda",
+         "wlf",
+         {{"n", 0.3}},
+         "eta0.csv: zero-shear data determine only eta0 of the law carreau-yasuda and the "
+         "shift, not lambda and a: give them with --hold lambda=... --hold a=... (SI units)"},
+        {"sutterby",
+         "arrhenius",
+         {},
+         "eta0.csv: zero-shear data determine only eta0 of the law sutterby and the shift, not "
+         "a and b: give them with --hold a=... --hold b=... (SI units)"},
+        {"power-law",
+         "wlf",
+         {{"n", 0.3}},
+         "eta0.csv: the law power-law has no zero-shear viscosity, so zero-shear data cannot be "
+         "fitted to it (choose cross, carreau-yasuda, sutterby, carreau)"},
+        {"sutterby", "arrhenius", {{"a", 0.4}, {"b", 0.2}}, ""},
+        {"carreau-yasuda", "wlf", {{"n", 0.3}, {"lambda", 2}, {"a", 2}}, ""},
+    };
+    for (const auto& c : cases) {
+        FitOptions options;
+        options.law = c.law;
+        options.shift = c.shift;
+        options.held = c.held;
+        const std::string name = std::string(c.law) + " with " + c.shift;
+        try {
+            const FitResult result = FitMaterial(ParseMeasurements(data, "eta0.csv"), options);
+            EXPECT_STREQ("", c.message) << name << ": fitted";
+            EXPECT_LT(result.rmsRelativeError, 0.1) << name;
+        } catch (const FitInputError& error) {
+            EXPECT_STREQ(error.what(), c.message) << name;
         }
     }
 }

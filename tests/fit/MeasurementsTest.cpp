@@ -79,18 +79,18 @@ TEST(Measurements, RefusesEachFaultNamingFileAndLine) {
     } cases[] = {
         {"empty", "",
          "data.csv: the file is empty; it needs a header line (temperature, shear_rate, "
-         "viscosity; or temperature, angular_frequency, complex_viscosity) and measurements "
-         "below it"},
+         "viscosity; or temperature, angular_frequency, complex_viscosity; or temperature, "
+         "zero_shear_viscosity) and measurements below it"},
         {"blank lines only", "\n \n",
          "data.csv: the file is empty; it needs a header line "
          "(temperature, shear_rate, viscosity; or temperature, "
-         "angular_frequency, complex_viscosity) and measurements "
-         "below it"},
+         "angular_frequency, complex_viscosity; or temperature, "
+         "zero_shear_viscosity) and measurements below it"},
         {"header only", header + "\n", "data.csv:1: no measurements below the header"},
-        {"no known columns", "time,torque,eta0\n200,1,2\n",
+        {"no known columns", "time,torque,normal_force\n200,1,2\n",
          "data.csv:1: the header must name the columns temperature, shear_rate, viscosity; or "
-         "temperature, angular_frequency, complex_viscosity; it could not place \"time\", "
-         "\"torque\", \"eta0\""},
+         "temperature, angular_frequency, complex_viscosity; or temperature, "
+         "zero_shear_viscosity; it could not place \"time\", \"torque\", \"normal_force\""},
         {"a column missing, the cells not placed named",
          "Temperature (°C);Shear rate (1/s);Viskosität [Pa·s]\n",
          "data.csv:1: the header has no viscosity column (it needs temperature, shear_rate, "
@@ -114,12 +114,24 @@ TEST(Measurements, RefusesEachFaultNamingFileAndLine) {
         {"both kinds", "temperature,shear_rate,viscosity,complex_viscosity\n",
          "data.csv:1: the header mixes shear_rate with complex_viscosity; a file holds one kind "
          "of measurement (temperature, shear_rate, viscosity; or temperature, "
-         "angular_frequency, complex_viscosity)"},
+         "angular_frequency, complex_viscosity; or temperature, zero_shear_viscosity)"},
         {"a rate of one kind, a viscosity of the other",
          "temperature,complex_viscosity,shear_rate\n",
          "data.csv:1: the header mixes shear_rate with complex_viscosity; a file holds one kind "
          "of measurement (temperature, shear_rate, viscosity; or temperature, "
-         "angular_frequency, complex_viscosity)"},
+         "angular_frequency, complex_viscosity; or temperature, zero_shear_viscosity)"},
+        // A flow curve beside zero-shear viscosities (a rheometer's own estimate of eta0 per
+        // row, say) is refused, not half read: each kind goes in a file of its own.
+        {"flow and zero-shear columns",
+         "temperature,shear_rate,viscosity,zero_shear_viscosity\n200,1,2,3\n",
+         "data.csv:1: the header mixes shear_rate with zero_shear_viscosity; a file holds one "
+         "kind of measurement (temperature, shear_rate, viscosity; or temperature, "
+         "angular_frequency, complex_viscosity; or temperature, zero_shear_viscosity)"},
+        {"a zero-shear viscosity without a temperature", "eta0 [Pa s],time\n2,1\n",
+         "data.csv:1: the header has no temperature column (it needs temperature, "
+         "zero_shear_viscosity); it could not place \"time\""},
+        {"a zero-shear viscosity not above 0", "temperature,zero_shear_viscosity\n200,0\n",
+         "data.csv:2: zero_shear_viscosity must be above 0, not 0"},
         {"repeated column", "temperature,viscosity,shear_rate,Viscosity\n",
          "data.csv:1: the column viscosity appears twice in the header"},
         {"not a number", header + "200,10,1000\n200,abc,100\n",
@@ -231,13 +243,29 @@ TEST(Measurements, ReadsHeaderAndSeparatorSpellingsOfRheometerExports) {
          MeasurementKind::Oscillatory,
          "fields separated by commas; temperature from column 1 \"T / °C\", angular_frequency "
          "from column 2 \"omega / rad/s\", complex_viscosity from column 3 \"|eta*| / Pa.s\""},
+        // Zero-shear viscosities from creep or the low-frequency limit: no rate column, the
+        // points stand at rate 0.
+        {"zero-shear, plain", "temperature,zero_shear_viscosity\n200,1000\n",
+         MeasurementKind::ZeroShear, ""},
+        {"zero-shear in words with a unit",
+         "Temperature (°C),Zero-shear viscosity (Pa.s)\n200,1000\n", MeasurementKind::ZeroShear,
+         "fields separated by commas; temperature from column 1 \"Temperature (°C)\", "
+         "zero_shear_viscosity from column 2 \"Zero-shear viscosity (Pa.s)\""},
+        {"zero-shear as eta0 beside kelvin, semicolons", "T [K];eta0 [Pa s]\n473,15;1000\n",
+         MeasurementKind::ZeroShear,
+         "fields separated by semicolons (a decimal comma allowed); temperature from column 1 "
+         "\"T [K]\" (K, converted to degC), zero_shear_viscosity from column 2 \"eta0 [Pa s]\""},
+        {"zero-shear as a Greek eta in kPa.s", "temperature,η0 [kPa·s]\n200,1\n",
+         MeasurementKind::ZeroShear,
+         "fields separated by commas; temperature from column 1 \"temperature\", "
+         "zero_shear_viscosity from column 2 \"η0 [kPa·s]\" (kPa.s, converted to Pa.s)"},
     };
     for (const auto& c : cases) {
         const MeasurementSet set = ParseMeasurements(c.text, "data.csv");
         EXPECT_EQ(set.kind, c.kind) << c.name;
         ASSERT_EQ(set.points.size(), 1u) << c.name;
         EXPECT_NEAR(set.points[0].temperature, 200, 1e-9) << c.name;
-        EXPECT_EQ(set.points[0].shearRate, 10) << c.name;
+        EXPECT_EQ(set.points[0].shearRate, c.kind == MeasurementKind::ZeroShear ? 0 : 10) << c.name;
         EXPECT_NEAR(set.points[0].viscosity, 1000, 1e-9) << c.name;
         EXPECT_EQ(set.notes, std::string(c.note).empty() ? std::vector<std::string>{}
                                                          : std::vector<std::string>{c.note})
