@@ -1,5 +1,6 @@
 #include "core/FlowSolver.h"
 
+#include "core/MeltBounds.h"
 #include "core/base/Errors.h"
 #include "core/base/FloatingPoint.h"
 #include "core/base/Precision.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -464,6 +466,10 @@ MarchResult March(const CalculationInputs& inputs, const SolverSettings& setting
         for (int i = 1; i <= c.NodeCount; ++i)
             p.UpstreamTemperature[i] = p.NodeTemperature[i];
         ThrowIfArithmeticFault(station);
+        // Before the next station's flow: at an absurd state its iterations crawl for minutes.
+        CheckMeltState(station, pressureSum[station + 1],
+                       std::span<const double>(p.NodeTemperature).subspan(1, c.NodeCount),
+                       std::span<const double>(p.NodeViscosity).subspan(1, c.NodeCount));
     }
 
     // Refer the pressures to the outlet: the last becomes exactly 0.

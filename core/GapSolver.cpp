@@ -3,6 +3,7 @@
 #include "core/GapEnergy.h"
 #include "core/GapLevel.h"
 #include "core/GapMomentum.h"
+#include "core/MeltBounds.h"
 #include "core/StationTally.h"
 #include "core/base/Errors.h"
 #include "core/base/FloatingPoint.h"
@@ -317,6 +318,7 @@ GapFlowResult March::Run() {
         PushHistory(to);
         std::swap(from, to);
         ThrowIfArithmeticFault(station);
+        CheckMeltState(station, pressure[At(step)], from.temperature, from.viscosity);
     }
 
     // Refer the pressures to the outlet, in kgf/cm2.
