@@ -268,10 +268,12 @@ JobEnd SolveGoal(const GoalSeekRequest& request, const CaseSource& cases,
     return end;
 }
 
-JobEnd CheckGridOfCase(const CaseSource& cases, char decimalSeparator, StudyOutput& output,
-                       std::ostream& text, std::ostream& err) {
+// Ctrl+C or SIGTERM stops the check after the run it is in; the case's own file is whole.
+JobEnd CheckGridOfCase(const CaseSource& cases, const BatchEnvironment& environment,
+                       StudyOutput& output, std::ostream& text, std::ostream& err) {
     JobEnd end;
-    const GridCheckCase checked = CheckCaseGrid(cases.at(0), decimalSeparator);
+    const CancelToken* cancel = environment.stop != nullptr ? &environment.stop->token() : nullptr;
+    const GridCheckCase checked = CheckCaseGrid(cases.at(0), environment.decimalSeparator, cancel);
     output.Show(checked.report);
     text << GridCheckLines(checked) << std::flush;
     if (!checked.failure.empty()) {
@@ -279,6 +281,8 @@ JobEnd CheckGridOfCase(const CaseSource& cases, char decimalSeparator, StudyOutp
         end.status = cli::kExitFault;
     }
     output.Record(checked.report, GridCheckJson(checked));
+    if (checked.interrupted)
+        end.stopSignal = environment.stop->signal();
     return end;
 }
 
@@ -355,6 +359,9 @@ int Finish(const BatchRequest& request, const JobEnd& end, StudyOutput& output, 
     if (end.stopSignal != 0) {
         if (request.goalSeek)
             err << kToolName << ": interrupted; the search was stopped, no result file written\n";
+        else if (request.gridCheck)
+            err << kToolName
+                << ": interrupted; the grid check was stopped, the case's result file is whole\n";
         else
             err << kToolName << ": interrupted; " << tally.notRun
                 << (tally.notRun == 1 ? " case was" : " cases were") << " not run"
@@ -414,7 +421,7 @@ int RunRequestedCases(const BatchRequest& given, const BatchEnvironment& environ
         request.goalSeek
             ? SolveGoal(*request.goalSeek, cases.cases(), environment, output, text, err)
         : request.gridCheck
-            ? CheckGridOfCase(cases.cases(), environment.decimalSeparator, output, text, err)
+            ? CheckGridOfCase(cases.cases(), environment, output, text, err)
             : RunStudyCases(request, cases.cases(), environment, files.earlier, output);
     return Finish(request, end, output, files, text, err);
 }

@@ -17,13 +17,18 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace quorvane::batch {
 namespace {
@@ -437,6 +442,90 @@ TEST(GridCheckTool, WarnsOfACoarseGridInPlainWords) {
     EXPECT_EQ(RunTool(dir, {"--grid-check", "--sweep", "layers=4:8:2"}).status, 2);
     EXPECT_EQ(RunTool(dir, {"--grid-check", "--resume"}).status, 2);
 }
+
+struct StopCase {
+    const char* name;
+    bool gridCheck; // else a goal seek
+    int signal;
+    int status;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SearchStopTest : public ::testing::TestWithParam<StopCase> {};
+
+// A goal seek or grid check on the largest grid, some half a minute of runs, used to go on to
+// its end after Ctrl+C, SIGTERM or SIGHUP (a grid check) or was not tested to stop (a goal
+// seek): each now stops after the run it is in, as a study does.
+TEST_P(SearchStopTest, MendedASignalStopsTheSearchAfterTheRunItIsIn) {
+    const StopCase& c = GetParam();
+    TempDir dir;
+    std::vector<std::string> args = {
+        "--layers", "100", "--height-divisions", "1000", "-o", "r.txt", "--json", "j.jsonl"};
+    if (c.gridCheck)
+        args.push_back("--grid-check");
+    else
+        args.insert(args.end(),
+                    {"--solve-for", "flow-rate", "--target", "inlet_pressure_kgf_cm2=80"});
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t pid = testing::StartTool(dir, args, dir / ".stdout", dir / ".stderr");
+    // A grid check's own case is written first: then the check's runs are under way. A goal
+    // seek writes nothing before its end; its first run takes seconds.
+    for (int wait = 0; wait < 1200; ++wait) {
+        if (c.gridCheck ? ReadBytes(dir / "r.txt").find("Average Temperature") != std::string::npos
+                        : wait >= 10)
+            break;
+        ::usleep(50'000);
+    }
+    ::kill(pid, c.signal);
+    // A generous bound, far above a run of the largest grid even on a loaded machine, that
+    // keeps a tool that does not stop from hanging the test.
+    int raw = 0;
+    pid_t ended = 0;
+    for (int wait = 0; wait < 1200 && ended == 0; ++wait) {
+        ended = ::waitpid(pid, &raw, WNOHANG);
+        if (ended == 0)
+            ::usleep(50'000);
+    }
+    if (ended == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &raw, 0);
+        FAIL() << "the tool did not stop within a minute of the signal";
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const std::string err = ReadBytes(dir / ".stderr");
+    // A search that ran to its end would exit 0.
+    EXPECT_EQ(testing::StatusOf(raw), c.status) << err << " after " << seconds << " s";
+    const std::vector<json> objects = JsonLinesOf(ReadBytes(dir / "j.jsonl"));
+    ASSERT_EQ(objects.size(), 1u) << err;
+    if (c.gridCheck) {
+        EXPECT_NE(err.find("interrupted; the grid check was stopped, the case's result file is "
+                           "whole"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(objects[0]["grid_check"], json::parse(R"({"failure": "interrupted"})"));
+        EXPECT_TRUE(objects[0]["grid_error"].is_null());
+        // The case's own file, written before the check began, is whole.
+        EXPECT_NO_THROW(ReadResultFile(dir / "r.txt"));
+    } else {
+        EXPECT_NE(err.find("interrupted; the search was stopped, no result file written"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(objects[0]["status"], "interrupted");
+        EXPECT_FALSE(objects[0]["goal_seek"]["found"].get<bool>());
+        EXPECT_FALSE(std::filesystem::exists(dir / "r.txt"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SearchStopTest,
+                         ::testing::Values(StopCase{"GoalSeekTerminate", false, SIGTERM, 143},
+                                           StopCase{"GoalSeekHangUp", false, SIGHUP, 129},
+                                           StopCase{"GridCheckTerminate", true, SIGTERM, 143},
+                                           StopCase{"GridCheckCtrlC", true, SIGINT, 130}),
+                         testing::CaseName());
 
 } // namespace
 } // namespace quorvane::batch
