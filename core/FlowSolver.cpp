@@ -426,7 +426,8 @@ namespace {
 // One march from the inlet to the outlet, with the station pressures `pressure` (gf/cm2, used
 // only by a viscosity that depends on pressure).
 MarchResult March(const CalculationInputs& inputs, const SolverSettings& settings,
-                  const ViscosityModel* model, std::vector<double> pressure) {
+                  const ViscosityModel* model, std::vector<double> pressure,
+                  const MarchWatch& watch) {
     ClearArithmeticFlags();
     // About 10 kB of working state and the table of up to 1.6 MB live on the heap, allocated
     // once per run.
@@ -456,6 +457,7 @@ MarchResult March(const CalculationInputs& inputs, const SolverSettings& setting
         flow[static_cast<std::size_t>(station - 1)] = {
             p.PressureGradient, p.NodeShearStress[1], p.NodeShearStress[c.NodeCount],
             p.NodeShearRate[1], p.NodeShearRate[c.NodeCount]};
+        watch.Passed(station, c.StationCount);
         if (station == c.StationCount)
             break;
         AdvanceTemperature(s);
@@ -484,11 +486,12 @@ MarchResult March(const CalculationInputs& inputs, const SolverSettings& setting
 
 } // namespace
 
-MarchResult SolveSlitFlow(const CalculationInputs& inputs, const SolverSettings& settings) {
+MarchResult SolveSlitFlow(const CalculationInputs& inputs, const SolverSettings& settings,
+                          const MarchWatch& watch) {
     CheckSolverSettings(settings);
     const ViscosityModel model = BuildMeltModel(inputs);
     const std::size_t stations = static_cast<std::size_t>(inputs.HeightDivisionCount) + 2;
-    MarchResult result = March(inputs, settings, &model, std::vector<double>(stations, 0.0));
+    MarchResult result = March(inputs, settings, &model, std::vector<double>(stations, 0.0), watch);
     if (!model.DependsOnPressure())
         return result;
 
@@ -501,7 +504,7 @@ MarchResult SolveSlitFlow(const CalculationInputs& inputs, const SolverSettings&
             pressure[static_cast<std::size_t>(station)] =
                 Store(Ext(result.table->pressure(station)) * kGramForcePerKilogramForce);
         const double previous = result.table->pressure(1);
-        result = March(inputs, settings, &model, std::move(pressure));
+        result = March(inputs, settings, &model, std::move(pressure), watch);
         evaluations += result.viscosityEvaluations;
         const double inlet = result.table->pressure(1);
         if (std::fabs(inlet - previous) <= settings.pressureTolerance * std::fabs(inlet)) {

@@ -28,8 +28,8 @@ std::size_t At(int j) {
 class March {
 public:
     March(const GapFlowInputs& in, const GapSolverSettings& settings, const ViscosityModel& model,
-          std::vector<double> pressure)
-        : in_(in), settings_(settings), previousPressure_(std::move(pressure)),
+          std::vector<double> pressure, const MarchWatch& watch)
+        : in_(in), settings_(settings), watch_(watch), previousPressure_(std::move(pressure)),
           momentum_(model, in.geometry, {in.walls[0].slip, in.walls[1].slip}, in.flowRate,
                     settings),
           thermal_{in.density, in.specificHeat, in.conductivity},
@@ -52,6 +52,7 @@ private:
 
     const GapFlowInputs& in_;
     const GapSolverSettings& settings_;
+    const MarchWatch& watch_;
     std::vector<double> previousPressure_; // gf/cm2 above the outlet per station, 0-based
     GapMomentum momentum_;
     GapEnergyStep energy_;
@@ -295,6 +296,7 @@ GapFlowResult March::Run() {
     }
     Record(from, 1, table);
     PushHistory(from);
+    watch_.Passed(1, stations);
 
     // Pressure from the inlet, gf/cm2, by the trapezoid rule over the levels solved.
     std::vector<double> pressure(At(stations), 0.0);
@@ -319,6 +321,7 @@ GapFlowResult March::Run() {
         std::swap(from, to);
         ThrowIfArithmeticFault(station);
         CheckMeltState(station, pressure[At(step)], from.temperature, from.viscosity);
+        watch_.Passed(station, stations);
     }
 
     // Refer the pressures to the outlet, in kgf/cm2.
@@ -339,12 +342,13 @@ GapFlowResult March::Run() {
 
 } // namespace
 
-GapFlowResult SolveGapFlow(const GapFlowInputs& inputs, const GapSolverSettings& settings) {
+GapFlowResult SolveGapFlow(const GapFlowInputs& inputs, const GapSolverSettings& settings,
+                           const MarchWatch& watch) {
     CheckGapSolverSettings(settings);
     if (auto problem = CheckGapFlowInputs(inputs))
         throw std::invalid_argument(*problem);
     const ViscosityModel model = BuildViscosityModel(inputs.material);
-    GapFlowResult result = March(inputs, settings, model, {}).Run();
+    GapFlowResult result = March(inputs, settings, model, {}, watch).Run();
     if (!model.DependsOnPressure())
         return result;
 
@@ -358,7 +362,7 @@ GapFlowResult SolveGapFlow(const GapFlowInputs& inputs, const GapSolverSettings&
             pressure[static_cast<std::size_t>(s - 1)] =
                 Store(Ext(result.table.station(s).pressure) * kGramForcePerKilogramForce);
         const double previous = result.table.station(1).pressure;
-        result = March(inputs, settings, model, std::move(pressure)).Run();
+        result = March(inputs, settings, model, std::move(pressure), watch).Run();
         evaluations += result.viscosityEvaluations;
         const double inlet = result.table.station(1).pressure;
         if (std::fabs(inlet - previous) <= settings.pressureTolerance * std::fabs(inlet)) {
