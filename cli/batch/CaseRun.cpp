@@ -296,6 +296,13 @@ JobEnd RunStudyCases(const BatchRequest& request, const CaseSource& cases,
     options.resume = request.resume;
     options.earlier = &earlier;
     options.stop = environment.stop != nullptr ? &environment.stop->token() : nullptr;
+    // A single case is the whole job: a signal stops its run between stations, and a long run
+    // shows its stations on a terminal.
+    if (!request.isStudy()) {
+        options.caseWatch.cancel = options.stop;
+        if (environment.progressTerminal)
+            options.caseWatch.station = output.StationProgress();
+    }
     try {
         end.tally = RunStudy(cases, options, [&](const CaseReport& report) { output(report); });
     } catch (const std::bad_alloc&) {
@@ -362,6 +369,8 @@ int Finish(const BatchRequest& request, const JobEnd& end, StudyOutput& output, 
         else if (request.gridCheck)
             err << kToolName
                 << ": interrupted; the grid check was stopped, the case's result file is whole\n";
+        else if (!request.isStudy())
+            err << kToolName << ": interrupted; the run was stopped, no result file written\n";
         else
             err << kToolName << ": interrupted; " << tally.notRun
                 << (tally.notRun == 1 ? " case was" : " cases were") << " not run"

@@ -443,9 +443,11 @@ TEST(GridCheckTool, WarnsOfACoarseGridInPlainWords) {
     EXPECT_EQ(RunTool(dir, {"--grid-check", "--resume"}).status, 2);
 }
 
+enum class Job { SingleRun, GoalSeek, GridCheck };
+
 struct StopCase {
     const char* name;
-    bool gridCheck; // else a goal seek
+    Job job;
     int signal;
     int status;
 };
@@ -454,28 +456,34 @@ void PrintTo(const StopCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SearchStopTest : public ::testing::TestWithParam<StopCase> {};
+class JobStopTest : public ::testing::TestWithParam<StopCase> {};
 
-// A goal seek or grid check on the largest grid, some half a minute of runs, used to go on to
-// its end after Ctrl+C, SIGTERM or SIGHUP (a grid check) or was not tested to stop (a goal
-// seek): each now stops after the run it is in, as a study does.
-TEST_P(SearchStopTest, MendedASignalStopsTheSearchAfterTheRunItIsIn) {
+// A goal seek or a grid check on the largest grid, some half a minute of runs, and a single
+// run of a stiff melt that takes seconds, used to go on to their end after Ctrl+C, SIGTERM or
+// SIGHUP (a grid check, a single run) or were not tested to stop (a goal seek). A search now
+// stops after the run it is in, a single run between two stations, as a study stops between
+// cases.
+TEST_P(JobStopTest, MendedASignalStopsTheJobSoonAndLeavesNoHalfFile) {
     const StopCase& c = GetParam();
     TempDir dir;
     std::vector<std::string> args = {
         "--layers", "100", "--height-divisions", "1000", "-o", "r.txt", "--json", "j.jsonl"};
-    if (c.gridCheck)
+    if (c.job == Job::SingleRun)
+        args.insert(args.end(), {"--eta0", "100000"});
+    if (c.job == Job::GridCheck)
         args.push_back("--grid-check");
-    else
+    if (c.job == Job::GoalSeek)
         args.insert(args.end(),
                     {"--solve-for", "flow-rate", "--target", "inlet_pressure_kgf_cm2=80"});
     const auto started = std::chrono::steady_clock::now();
     const pid_t pid = testing::StartTool(dir, args, dir / ".stdout", dir / ".stderr");
     // A grid check's own case is written first: then the check's runs are under way. A goal
-    // seek writes nothing before its end; its first run takes seconds.
+    // seek writes nothing before its end, and its first run takes seconds, as the stiff
+    // melt's single run does.
     for (int wait = 0; wait < 1200; ++wait) {
-        if (c.gridCheck ? ReadBytes(dir / "r.txt").find("Average Temperature") != std::string::npos
-                        : wait >= 10)
+        if (c.job == Job::GridCheck
+                ? ReadBytes(dir / "r.txt").find("Average Temperature") != std::string::npos
+                : wait >= 10)
             break;
         ::usleep(50'000);
     }
@@ -497,35 +505,41 @@ TEST_P(SearchStopTest, MendedASignalStopsTheSearchAfterTheRunItIsIn) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     const std::string err = ReadBytes(dir / ".stderr");
-    // A search that ran to its end would exit 0.
+    // A job that ran to its end would exit 0.
     EXPECT_EQ(testing::StatusOf(raw), c.status) << err << " after " << seconds << " s";
     const std::vector<json> objects = JsonLinesOf(ReadBytes(dir / "j.jsonl"));
     ASSERT_EQ(objects.size(), 1u) << err;
-    if (c.gridCheck) {
-        EXPECT_NE(err.find("interrupted; the grid check was stopped, the case's result file is "
-                           "whole"),
-                  std::string::npos)
-            << err;
+    const std::map<Job, std::string> told = {
+        {Job::SingleRun, "interrupted; the run was stopped, no result file written"},
+        {Job::GoalSeek, "interrupted; the search was stopped, no result file written"},
+        {Job::GridCheck, "interrupted; the grid check was stopped, the case's result file is "
+                         "whole"}};
+    EXPECT_NE(err.find(told.at(c.job)), std::string::npos) << err;
+    if (c.job == Job::GridCheck) {
+        EXPECT_EQ(objects[0]["status"], "finished");
         EXPECT_EQ(objects[0]["grid_check"], json::parse(R"({"failure": "interrupted"})"));
         EXPECT_TRUE(objects[0]["grid_error"].is_null());
         // The case's own file, written before the check began, is whole.
         EXPECT_NO_THROW(ReadResultFile(dir / "r.txt"));
     } else {
-        EXPECT_NE(err.find("interrupted; the search was stopped, no result file written"),
-                  std::string::npos)
-            << err;
         EXPECT_EQ(objects[0]["status"], "interrupted");
-        EXPECT_FALSE(objects[0]["goal_seek"]["found"].get<bool>());
+        // A result file holding only its head would read as a failed run.
         EXPECT_FALSE(std::filesystem::exists(dir / "r.txt"));
+    }
+    if (c.job == Job::GoalSeek) {
+        EXPECT_FALSE(objects[0]["goal_seek"]["found"].get<bool>());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SearchStopTest,
-                         ::testing::Values(StopCase{"GoalSeekTerminate", false, SIGTERM, 143},
-                                           StopCase{"GoalSeekHangUp", false, SIGHUP, 129},
-                                           StopCase{"GridCheckTerminate", true, SIGTERM, 143},
-                                           StopCase{"GridCheckCtrlC", true, SIGINT, 130}),
-                         testing::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Signals, JobStopTest,
+    ::testing::Values(StopCase{"SingleRunTerminate", Job::SingleRun, SIGTERM, 143},
+                      StopCase{"SingleRunCtrlC", Job::SingleRun, SIGINT, 130},
+                      StopCase{"GoalSeekTerminate", Job::GoalSeek, SIGTERM, 143},
+                      StopCase{"GoalSeekHangUp", Job::GoalSeek, SIGHUP, 129},
+                      StopCase{"GridCheckTerminate", Job::GridCheck, SIGTERM, 143},
+                      StopCase{"GridCheckCtrlC", Job::GridCheck, SIGINT, 130}),
+    testing::CaseName());
 
 } // namespace
 } // namespace quorvane::batch
