@@ -562,6 +562,8 @@ void TForm1::showRunSummary(const quorvane::RunOutcome& outcome) {
     command(QStringLiteral("openLastResults"))->setEnabled(true);
     command(QStringLiteral("exportReport"))->setEnabled(true);
     lastNotes_ = RunNotesMessage(outcome.notes);
+    // The file does not keep the notes: its results window marks the warnings from these.
+    resultsWindows_->setRunNotes(lastResult_, outcome.notes);
 }
 
 bool TForm1::exportReport(const QString& path) {

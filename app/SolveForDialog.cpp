@@ -39,8 +39,9 @@ const DerivedQuantity& FirstWithCaption(const DerivedQuantity& quantity) {
 // How a search ended: the value found, or the core's words why there is none.
 using GoalSeekOutcome = std::variant<GoalSeekResult, QString>;
 
-// Significant digits of the runs' values in the table: enough to watch the search close in.
-constexpr int kStepDigits = 10;
+// Significant digits of the runs' values, of the value found and of the result it reaches: as
+// many as the search's tolerance justifies, which Copy into the field copies too.
+const int kSearchDigits = DigitsJustifiedBy(GoalSeekRequest{}.relativeTolerance);
 
 // The field as the window labels it.
 QString FieldText(const InputField& field) {
@@ -169,7 +170,7 @@ bool SolveForDialog::choose(Field input, std::string_view result) {
 }
 
 QString SolveForDialog::number(double value) const {
-    return QString::fromStdString(SignificantText(value, kStepDigits, window_.decimalSeparator()));
+    return QString::fromStdString(DisplayText(value, window_.decimalSeparator(), kSearchDigits));
 }
 
 void SolveForDialog::setSearching(bool searching) {
@@ -276,7 +277,7 @@ void SolveForDialog::found(const GoalSeekResult& found) {
     const int field = input_->findData(static_cast<int>(searchedField_));
     ended(tr("Found: %1 = %2\nResult reached: %3 = %4\nRuns: %5")
               .arg(input_->itemText(field),
-                   QString::fromStdString(FormatShortest(found.value, separator)),
+                   QString::fromStdString(DisplayText(found.value, separator, kSearchDigits)),
                    result_->currentText(), number(shownResult(found.reached)))
               .arg(found.runs));
 }
@@ -291,7 +292,8 @@ void SolveForDialog::copyIntoField() {
     if (!found_)
         return;
     QLineEdit* edit = window_.Edit(static_cast<int>(searchedField_) + 1);
-    edit->setText(QString::fromStdString(FormatShortest(*found_, window_.decimalSeparator())));
+    edit->setText(
+        QString::fromStdString(DisplayText(*found_, window_.decimalSeparator(), kSearchDigits)));
     edit->setCursorPosition(0);
 }
 

@@ -17,9 +17,8 @@ QString Tr(const char* text) {
     return QCoreApplication::translate("DerivedSummary", text);
 }
 
-// Significant digits of a derived value: more than the file prints, fewer than the run knows.
-constexpr int kDigits = 6;
-// Of a value worked out from the file's rounded numbers: as many as those numbers support.
+// Significant digits of a value worked out from the file's rounded numbers: as many as those
+// numbers support.
 constexpr int kRoundedDigits = 3;
 
 // The file's own text of a value it prints (the inlet pressure and the outlet average
@@ -81,14 +80,14 @@ DerivedSummary SummarizeDerived(const ResultContents& file, Reproduction state,
             const char separator = file.decimalSeparator;
             if (!fromFile) {
                 text = (approximate ? ApproximateMark() : QString()) +
-                       QString::fromStdString(SignificantText(shown, kDigits, separator));
+                       QString::fromStdString(DisplayText(shown, separator));
             } else if (const auto printed = PrintedText(q, shown, units, separator)) {
                 text = *printed; // as the file prints it, no more digits than it has
             } else {
                 // Worked out from the file's rounded numbers (its echo, its pressure): no more
                 // precise than they are.
                 text = ApproximateMark() +
-                       QString::fromStdString(SignificantText(shown, kRoundedDigits, separator));
+                       QString::fromStdString(DisplayText(shown, separator, kRoundedDigits));
             }
         }
         summary.rows.push_back(

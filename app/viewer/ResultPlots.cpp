@@ -1,5 +1,7 @@
 #include "app/viewer/ResultPlots.h"
 
+#include "core/base/DisplayNumbers.h"
+
 #include <QChart>
 #include <QCoreApplication>
 #include <QLineSeries>
@@ -92,10 +94,9 @@ QString ProfileColumnName(const ResultContents& contents, const ResultPlotRow& r
         return QCoreApplication::translate("ResultCharts", "%1 wall 1").arg(heading);
     if (node == contents.nodeCount())
         return QCoreApplication::translate("ResultCharts", "%1 wall 2").arg(heading);
-    QString y = QString::number(NodeY(contents, node), 'g', 4).toUpper();
-    const char sep = contents.decimalSeparator;
-    if (sep != '.')
-        y.replace(QLatin1Char('.'), QLatin1Char(sep));
+    constexpr int kPositionDigits = 4;
+    const QString y = QString::fromStdString(
+        DisplayText(NodeY(contents, node), contents.decimalSeparator, kPositionDigits));
     return QCoreApplication::translate("ResultCharts", "%1 y=%2 cm").arg(heading, y);
 }
 

@@ -6,6 +6,7 @@
 #include "charts/ChartElements.h"
 #include "charts/ChartGrid.h"
 #include "charts/ResultChartView.h"
+#include "core/base/NumberText.h"
 #include "tests/viewer/RunFiles.h"
 
 #include <QApplication>
@@ -448,9 +449,11 @@ private slots:
         const QPointF point = pressure->at(10);
         const QPoint where =
             view->mapFromScene(chart->mapToScene(chart->mapToPosition(point, pressure)));
+        // The file's own texts of the point (the shortest that read back as the numbers read).
         const QString expected =
             QStringLiteral("Pressure\nHeight below the inlet Z (cm): %1\nPressure (kgf/cm2): %2")
-                .arg(QString::number(point.x(), 'g', 6), QString::number(point.y(), 'g', 6));
+                .arg(QString::fromStdString(quorvane::FormatShortest(point.x(), '.')),
+                     QString::fromStdString(quorvane::FormatShortest(point.y(), '.')));
         QCOMPARE(view->pointTextAt(where + QPoint(3, -2)), expected);
         QCOMPARE(view->pointTextAt(QPoint(2, 2)), QString()); // outside the plot
 
