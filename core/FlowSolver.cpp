@@ -471,7 +471,9 @@ MarchResult March(const CalculationInputs& inputs, const SolverSettings& setting
         // Before the next station's flow: at an absurd state its iterations crawl for minutes.
         CheckMeltState(station, pressureSum[station + 1],
                        std::span<const double>(p.NodeTemperature).subspan(1, c.NodeCount),
-                       std::span<const double>(p.NodeViscosity).subspan(1, c.NodeCount));
+                       std::span<const double>(p.NodeViscosity).subspan(1, c.NodeCount),
+                       std::min({inputs.InitialTemperature, inputs.WallTemperature1,
+                                 inputs.WallTemperature2}));
     }
 
     // Refer the pressures to the outlet: the last becomes exactly 0.

@@ -298,6 +298,10 @@ GapFlowResult March::Run() {
     PushHistory(from);
     watch_.Passed(1, stations);
 
+    // The coldest wall or inlet: no part of the melt can be colder (a tube's axis is no wall).
+    const double coldest = std::min({in_.inletTemperature, in_.walls[1].temperature,
+                                     axis_ ? in_.inletTemperature : in_.walls[0].temperature});
+
     // Pressure from the inlet, gf/cm2, by the trapezoid rule over the levels solved.
     std::vector<double> pressure(At(stations), 0.0);
     for (int step = 1; step <= divisions_; ++step) {
@@ -320,7 +324,7 @@ GapFlowResult March::Run() {
         PushHistory(to);
         std::swap(from, to);
         ThrowIfArithmeticFault(station);
-        CheckMeltState(station, pressure[At(step)], from.temperature, from.viscosity);
+        CheckMeltState(station, pressure[At(step)], from.temperature, from.viscosity, coldest);
         watch_.Passed(station, stations);
     }
 

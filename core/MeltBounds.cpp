@@ -32,7 +32,7 @@ std::string Cause(std::span<const double> viscosities) {
 } // namespace
 
 void CheckMeltState(int station, double pressureDrop, std::span<const double> temperatures,
-                    std::span<const double> viscosities) {
+                    std::span<const double> viscosities, double coldest) {
     const double kgf = pressureDrop / static_cast<double>(kGramForcePerKilogramForce);
     if (!(std::fabs(pressureDrop) <= kMaxMeltPressureGfCm2))
         throw OutsideModelRange(
@@ -51,6 +51,12 @@ void CheckMeltState(int station, double pressureDrop, std::span<const double> te
             throw OutsideModelRange(station,
                                     "the melt temperature fell to " + Rounded(t) +
                                         " degC, below absolute zero (the energy step broke down)");
+        if (t < coldest - kMaxUndershootK)
+            throw OutsideModelRange(
+                station, Cause(viscosities) + "the energy step broke down: the melt fell to " +
+                             Rounded(t) + " degC, more than " + Rounded(kMaxUndershootK) +
+                             " K below the coldest wall or inlet temperature, " + Rounded(coldest) +
+                             " degC, which neither conduction nor viscous heating can bring about");
     }
 }
 

@@ -459,9 +459,9 @@ void PrintTo(const StopCase& c, std::ostream* os) {
 class JobStopTest : public ::testing::TestWithParam<StopCase> {};
 
 // A goal seek or a grid check on the largest grid, some half a minute of runs, and a single
-// run of a stiff melt that takes seconds, used to go on to their end after Ctrl+C, SIGTERM or
-// SIGHUP (a grid check, a single run) or were not tested to stop (a goal seek). A search now
-// stops after the run it is in, a single run between two stations, as a study stops between
+// run of a stiff melt on it that takes a second or two, used to go on to their end after Ctrl+C,
+// SIGTERM or SIGHUP (a grid check, a single run) or were not tested to stop (a goal seek). A search
+// now stops after the run it is in, a single run between two stations, as a study stops between
 // cases.
 TEST_P(JobStopTest, MendedASignalStopsTheJobSoonAndLeavesNoHalfFile) {
     const StopCase& c = GetParam();
@@ -469,7 +469,7 @@ TEST_P(JobStopTest, MendedASignalStopsTheJobSoonAndLeavesNoHalfFile) {
     std::vector<std::string> args = {
         "--layers", "100", "--height-divisions", "1000", "-o", "r.txt", "--json", "j.jsonl"};
     if (c.job == Job::SingleRun)
-        args.insert(args.end(), {"--eta0", "100000"});
+        args.insert(args.end(), {"--eta0", "30000"});
     if (c.job == Job::GridCheck)
         args.push_back("--grid-check");
     if (c.job == Job::GoalSeek)
@@ -477,16 +477,22 @@ TEST_P(JobStopTest, MendedASignalStopsTheJobSoonAndLeavesNoHalfFile) {
                     {"--solve-for", "flow-rate", "--target", "inlet_pressure_kgf_cm2=80"});
     const auto started = std::chrono::steady_clock::now();
     const pid_t pid = testing::StartTool(dir, args, dir / ".stdout", dir / ".stderr");
-    // A grid check's own case is written first: then the check's runs are under way. A goal
-    // seek writes nothing before its end, and its first run takes seconds, as the stiff
-    // melt's single run does.
-    for (int wait = 0; wait < 1200; ++wait) {
-        if (c.job == Job::GridCheck
-                ? ReadBytes(dir / "r.txt").find("Average Temperature") != std::string::npos
-                : wait >= 10)
-            break;
+    // A grid check's own case is written first: then the check's runs are under way. A single
+    // run writes its file's head before it marches. A goal seek writes nothing before its end,
+    // and its first run takes seconds.
+    const auto underWay = [&](int wait) {
+        switch (c.job) {
+        case Job::GridCheck:
+            return ReadBytes(dir / "r.txt").find("Average Temperature") != std::string::npos;
+        case Job::SingleRun:
+            return std::filesystem::exists(dir / "r.txt");
+        case Job::GoalSeek:
+            return wait >= 10;
+        }
+        return true;
+    };
+    for (int wait = 0; wait < 1200 && !underWay(wait); ++wait)
         ::usleep(50'000);
-    }
     ::kill(pid, c.signal);
     // A generous bound, far above a run of the largest grid even on a loaded machine, that
     // keeps a tool that does not stop from hanging the test.
