@@ -41,6 +41,21 @@ bool ShownBefore(const DerivedQuantity& quantity) {
                        [&](const DerivedQuantity& q) { return q.caption == quantity.caption; });
 }
 
+// The hottest points' positions across the gap are measured as the geometry's profile columns
+// are: from wall 1, from a tube's axis, from an annulus's inner wall. Their captions say so.
+QString Caption(const DerivedQuantity& q, DerivedUnits units, GapShape shape) {
+    QString text = QString::fromStdString(DerivedQuantityText(q, UnitText(q.kind, units)));
+    if (q.member != &DerivedResults::maximumTemperaturePosition &&
+        q.member != &DerivedResults::interiorMaximumTemperaturePosition)
+        return text;
+    const QString slit = QStringLiteral("distance from wall 1");
+    if (shape == GapShape::Tube)
+        return text.replace(slit, Tr("radius from the axis"));
+    if (shape == GapShape::Annulus)
+        return text.replace(slit, Tr("distance from the inner wall"));
+    return text;
+}
+
 } // namespace
 
 QString ApproximateMark() {
@@ -90,8 +105,7 @@ DerivedSummary SummarizeDerived(const ResultContents& file, Reproduction state,
                        QString::fromStdString(DisplayText(shown, separator, kRoundedDigits));
             }
         }
-        summary.rows.push_back(
-            {QString::fromStdString(DerivedQuantityText(q, UnitText(q.kind, units))), text});
+        summary.rows.push_back({Caption(q, units, ShapeOf(file.inputs)), text});
     }
     switch (state) {
     case Reproduction::Running:

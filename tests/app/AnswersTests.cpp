@@ -209,6 +209,66 @@ private slots:
             "Hottest point inside the melt, walls left out, its height below the inlet (cm)")));
     }
 
+    // While a tube or an annulus is in force the dialog offers its sizes (and a tube's one
+    // wall) in place of the slit's fields, searches them and copies the value found into the
+    // Geometry dialog's texts; back on the slit, the slit's fields again.
+    void solveForSearchesTheSizesOfTheGeometryInForce() {
+        auto window = openWindow();
+        smallGrid(*window);
+        SolveForDialog* dialog = window->solveFor();
+        const QStringList slit = Items(dialog->inputChoice());
+        const auto withGeometry = [&](std::initializer_list<std::pair<Field, const char*>> texts) {
+            quorvane::CaseData data = window->currentCase();
+            for (const auto& [field, text] : texts)
+                data.texts[static_cast<std::size_t>(field)] = text;
+            window->applyCase(data);
+        };
+        const QStringList common = {"Flow Rate (cm3/s)", "Density (g/cm3)",
+                                    "Specific Heat (cal/g.degC)",
+                                    "Thermal Conduct. (cal/cm.s.degC)"};
+        withGeometry({{Field::Geometry, "tube"}, {Field::Radius, "0.5"}, {Field::Length, "30"}});
+        const QStringList tube = common + QStringList{"Initial Temperature (degC)", "Radius (cm)",
+                                                      "Length (cm)", "Wall Temperature (degC)"};
+        QCOMPARE(Items(dialog->inputChoice()), tube);
+
+        // The radius whose inlet pressure a run of 0.6 cm gives.
+        quorvane::CalculationInputs wider = *window->currentInputs().inputs;
+        wider.Radius = 0.6;
+        const double target =
+            *quorvane::RunAndDerive(wider, quorvane::PreciseSolverSettings()).inletPressureKgfCm2;
+        QVERIFY(dialog->choose(Field::Radius, "inlet_pressure_kgf_cm2"));
+        dialog->target()->setText(QString::number(target, 'g', 17));
+        QSignalSpy ended(dialog, &SolveForDialog::searchEnded);
+        QVERIFY(dialog->solve());
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 120000);
+        QVERIFY2(dialog->found(), qPrintable(dialog->status()->text()));
+        QVERIFY2(std::fabs(*dialog->found() - 0.6) <= 1e-6, qPrintable(dialog->status()->text()));
+        QVERIFY(dialog->status()->text().startsWith(QStringLiteral("Found: Radius (cm) = ")));
+        QTest::mouseClick(dialog->copyButton(), Qt::LeftButton);
+        // Copied as shown, into the text the Geometry dialog holds and the runs read.
+        const QString copied = FoundText(dialog->status()->text());
+        QCOMPARE(QString::fromStdString(
+                     window->currentCase().texts[static_cast<std::size_t>(Field::Radius)]),
+                 copied);
+        QCOMPARE(window->currentInputs().inputs->Radius, copied.toDouble());
+
+        // An annulus: its radii, its length and its two walls; the radius chosen is gone.
+        withGeometry({{Field::Geometry, "annulus"},
+                      {Field::InnerRadius, "1.2"},
+                      {Field::OuterRadius, "1.6"}});
+        const QStringList annulus =
+            common + QStringList{"Wall Temperature - 1 (degC)", "Wall Temperature - 2 (degC)",
+                                 "Initial Temperature (degC)",  "Inner Radius (cm)",
+                                 "Outer Radius (cm)",           "Length (cm)"};
+        QCOMPARE(Items(dialog->inputChoice()), annulus);
+        QCOMPARE(dialog->inputChoice()->currentText(), QStringLiteral("Flow Rate (cm3/s)"));
+        QVERIFY(dialog->choose(Field::Length, "residence_time_s"));
+        withGeometry({{Field::Geometry, "tapered-slit"}});
+        QCOMPARE(Items(dialog->inputChoice()), slit + QStringList{"Slit Opening at Outlet (cm)"});
+        withGeometry({{Field::Geometry, "slit"}});
+        QCOMPARE(Items(dialog->inputChoice()), slit);
+    }
+
     // With SI chosen in the results windows, the results are named, targeted and shown in SI.
     void solveForTakesAndGivesTheUnitsChosen() {
         auto window = openWindow('.');
