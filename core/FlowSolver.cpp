@@ -1,5 +1,6 @@
 #include "core/FlowSolver.h"
 
+#include "core/MeltBounds.h"
 #include "core/base/Errors.h"
 #include "core/base/FloatingPoint.h"
 #include "core/base/Precision.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -424,7 +426,8 @@ namespace {
 // One march from the inlet to the outlet, with the station pressures `pressure` (gf/cm2, used
 // only by a viscosity that depends on pressure).
 MarchResult March(const CalculationInputs& inputs, const SolverSettings& settings,
-                  const ViscosityModel* model, std::vector<double> pressure) {
+                  const ViscosityModel* model, std::vector<double> pressure,
+                  const MarchWatch& watch) {
     ClearArithmeticFlags();
     // About 10 kB of working state and the table of up to 1.6 MB live on the heap, allocated
     // once per run.
@@ -454,6 +457,7 @@ MarchResult March(const CalculationInputs& inputs, const SolverSettings& setting
         flow[static_cast<std::size_t>(station - 1)] = {
             p.PressureGradient, p.NodeShearStress[1], p.NodeShearStress[c.NodeCount],
             p.NodeShearRate[1], p.NodeShearRate[c.NodeCount]};
+        watch.Passed(station, c.StationCount);
         if (station == c.StationCount)
             break;
         AdvanceTemperature(s);
@@ -464,6 +468,12 @@ MarchResult March(const CalculationInputs& inputs, const SolverSettings& setting
         for (int i = 1; i <= c.NodeCount; ++i)
             p.UpstreamTemperature[i] = p.NodeTemperature[i];
         ThrowIfArithmeticFault(station);
+        // Before the next station's flow: at an absurd state its iterations crawl for minutes.
+        CheckMeltState(station, pressureSum[station + 1],
+                       std::span<const double>(p.NodeTemperature).subspan(1, c.NodeCount),
+                       std::span<const double>(p.NodeViscosity).subspan(1, c.NodeCount),
+                       std::min({inputs.InitialTemperature, inputs.WallTemperature1,
+                                 inputs.WallTemperature2}));
     }
 
     // Refer the pressures to the outlet: the last becomes exactly 0.
@@ -478,11 +488,12 @@ MarchResult March(const CalculationInputs& inputs, const SolverSettings& setting
 
 } // namespace
 
-MarchResult SolveSlitFlow(const CalculationInputs& inputs, const SolverSettings& settings) {
+MarchResult SolveSlitFlow(const CalculationInputs& inputs, const SolverSettings& settings,
+                          const MarchWatch& watch) {
     CheckSolverSettings(settings);
     const ViscosityModel model = BuildMeltModel(inputs);
     const std::size_t stations = static_cast<std::size_t>(inputs.HeightDivisionCount) + 2;
-    MarchResult result = March(inputs, settings, &model, std::vector<double>(stations, 0.0));
+    MarchResult result = March(inputs, settings, &model, std::vector<double>(stations, 0.0), watch);
     if (!model.DependsOnPressure())
         return result;
 
@@ -495,7 +506,7 @@ MarchResult SolveSlitFlow(const CalculationInputs& inputs, const SolverSettings&
             pressure[static_cast<std::size_t>(station)] =
                 Store(Ext(result.table->pressure(station)) * kGramForcePerKilogramForce);
         const double previous = result.table->pressure(1);
-        result = March(inputs, settings, &model, std::move(pressure));
+        result = March(inputs, settings, &model, std::move(pressure), watch);
         evaluations += result.viscosityEvaluations;
         const double inlet = result.table->pressure(1);
         if (std::fabs(inlet - previous) <= settings.pressureTolerance * std::fabs(inlet)) {

@@ -4,6 +4,7 @@
 
 #include "core/CalculationInputs.h"
 #include "core/LinEq.h"
+#include "core/MarchWatch.h"
 #include "core/RunNote.h"
 #include "core/SolverSettings.h"
 #include "core/StationTable.h"
@@ -156,7 +157,9 @@ struct MarchResult {
 // The whole march for validated inputs, with the record's material (or the built-in law). A
 // viscosity that depends on pressure repeats the march until the inlet pressure settles.
 // Throws ArithmeticFault, NonConvergence or OutsideModelRange, and
-// std::invalid_argument for settings no iteration could work with.
-MarchResult SolveSlitFlow(const CalculationInputs& inputs, const SolverSettings& settings = {});
+// std::invalid_argument for settings no iteration could work with; JobCancelled when `watch`
+// stops it.
+MarchResult SolveSlitFlow(const CalculationInputs& inputs, const SolverSettings& settings = {},
+                          const MarchWatch& watch = {});
 
 } // namespace quorvane

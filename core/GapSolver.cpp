@@ -3,6 +3,7 @@
 #include "core/GapEnergy.h"
 #include "core/GapLevel.h"
 #include "core/GapMomentum.h"
+#include "core/MeltBounds.h"
 #include "core/StationTally.h"
 #include "core/base/Errors.h"
 #include "core/base/FloatingPoint.h"
@@ -27,8 +28,8 @@ std::size_t At(int j) {
 class March {
 public:
     March(const GapFlowInputs& in, const GapSolverSettings& settings, const ViscosityModel& model,
-          std::vector<double> pressure)
-        : in_(in), settings_(settings), previousPressure_(std::move(pressure)),
+          std::vector<double> pressure, const MarchWatch& watch)
+        : in_(in), settings_(settings), watch_(watch), previousPressure_(std::move(pressure)),
           momentum_(model, in.geometry, {in.walls[0].slip, in.walls[1].slip}, in.flowRate,
                     settings),
           thermal_{in.density, in.specificHeat, in.conductivity},
@@ -52,6 +53,7 @@ private:
 
     const GapFlowInputs& in_;
     const GapSolverSettings& settings_;
+    const MarchWatch& watch_;
     std::vector<double> previousPressure_; // gf/cm2 above the outlet per station, 0-based
     GapMomentum momentum_;
     GapEnergyStep energy_;
@@ -304,6 +306,11 @@ GapFlowResult March::Run() {
     }
     Record(from, 1, table);
     PushHistory(from);
+    watch_.Passed(1, stations);
+
+    // The coldest wall or inlet: no part of the melt can be colder (a tube's axis is no wall).
+    const double coldest = std::min({in_.inletTemperature, in_.walls[1].temperature,
+                                     axis_ ? in_.inletTemperature : in_.walls[0].temperature});
 
     // Pressure from the inlet, gf/cm2, by the trapezoid rule over the levels solved.
     std::vector<double> pressure(At(stations), 0.0);
@@ -327,6 +334,8 @@ GapFlowResult March::Run() {
         PushHistory(to);
         std::swap(from, to);
         ThrowIfArithmeticFault(station);
+        CheckMeltState(station, pressure[At(step)], from.temperature, from.viscosity, coldest);
+        watch_.Passed(station, stations);
     }
 
     // Refer the pressures to the outlet, in kgf/cm2.
@@ -347,12 +356,13 @@ GapFlowResult March::Run() {
 
 } // namespace
 
-GapFlowResult SolveGapFlow(const GapFlowInputs& inputs, const GapSolverSettings& settings) {
+GapFlowResult SolveGapFlow(const GapFlowInputs& inputs, const GapSolverSettings& settings,
+                           const MarchWatch& watch) {
     CheckGapSolverSettings(settings);
     if (auto problem = CheckGapFlowInputs(inputs))
         throw std::invalid_argument(*problem);
     const ViscosityModel model = BuildViscosityModel(inputs.material);
-    GapFlowResult result = March(inputs, settings, model, {}).Run();
+    GapFlowResult result = March(inputs, settings, model, {}, watch).Run();
     if (!model.DependsOnPressure())
         return result;
 
@@ -366,7 +376,7 @@ GapFlowResult SolveGapFlow(const GapFlowInputs& inputs, const GapSolverSettings&
             pressure[static_cast<std::size_t>(s - 1)] =
                 Store(Ext(result.table.station(s).pressure) * kGramForcePerKilogramForce);
         const double previous = result.table.station(1).pressure;
-        result = March(inputs, settings, model, std::move(pressure)).Run();
+        result = March(inputs, settings, model, std::move(pressure), watch).Run();
         evaluations += result.viscosityEvaluations;
         const double inlet = result.table.station(1).pressure;
         if (std::fabs(inlet - previous) <= settings.pressureTolerance * std::fabs(inlet)) {

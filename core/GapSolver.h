@@ -23,6 +23,7 @@
 #include "core/GapFlowInputs.h"
 #include "core/GapSolverSettings.h"
 #include "core/GapTable.h"
+#include "core/MarchWatch.h"
 #include "core/RunNote.h"
 
 #include <cstdint>
@@ -38,7 +39,8 @@ struct GapFlowResult {
 // The whole march. A viscosity that depends on pressure repeats it until the inlet pressure
 // settles. Throws std::invalid_argument with CheckGapFlowInputs's message for inputs it
 // refuses, or naming the setting; ArithmeticFault, NonConvergence or OutsideModelRange as the
-// slit's march does.
-GapFlowResult SolveGapFlow(const GapFlowInputs& inputs, const GapSolverSettings& settings = {});
+// slit's march does; JobCancelled when `watch` stops it.
+GapFlowResult SolveGapFlow(const GapFlowInputs& inputs, const GapSolverSettings& settings = {},
+                           const MarchWatch& watch = {});
 
 } // namespace quorvane

@@ -65,10 +65,11 @@ MarchResult MarchOfGapResult(const GapFlowResult& result) {
     return march;
 }
 
-MarchResult SolveRunFlow(const CalculationInputs& inputs, const SolverSettings& settings) {
+MarchResult SolveRunFlow(const CalculationInputs& inputs, const SolverSettings& settings,
+                         const MarchWatch& watch) {
     if (TakesSlitMarch(inputs))
-        return SolveSlitFlow(inputs, settings);
-    return MarchOfGapResult(SolveGapFlow(GapFlowInputsOf(inputs)));
+        return SolveSlitFlow(inputs, settings, watch);
+    return MarchOfGapResult(SolveGapFlow(GapFlowInputsOf(inputs), {}, watch));
 }
 
 double OutletAverageTemperature(const MarchResult& march) {

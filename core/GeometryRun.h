@@ -25,9 +25,10 @@ GapFlowInputs GapFlowInputsOf(const CalculationInputs& inputs);
 // flow-averaged outlet temperature it found.
 MarchResult MarchOfGapResult(const GapFlowResult& result);
 
-// The run's march for validated inputs: SolveSlitFlow with `settings`, or the gap solver with
-// its own settings. Throws what they throw.
-MarchResult SolveRunFlow(const CalculationInputs& inputs, const SolverSettings& settings = {});
+// The run's march for validated inputs, watched by `watch`: SolveSlitFlow with `settings`, or
+// the gap solver with its own settings. Throws what they throw.
+MarchResult SolveRunFlow(const CalculationInputs& inputs, const SolverSettings& settings = {},
+                         const MarchWatch& watch = {});
 
 // The flow-averaged outlet temperature of a march, degC.
 double OutletAverageTemperature(const MarchResult& march);

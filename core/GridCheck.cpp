@@ -137,6 +137,7 @@ GridCheckResult CheckGrid(const CalculationInputs& inputs, const CancelToken* ca
         return derived;
     };
     const DerivedResults byDefault = RunAndDerive(inputs, SolverSettings{});
+    ThrowIfCancelled(cancel, "the grid check was cancelled");
     const DerivedResults given = run(inputs.LayerCount, inputs.HeightDivisionCount);
     std::vector<DerivedResults> across = {given}, along = {given};
     for (std::size_t k = 1; k < result.across.counts.size(); ++k)

@@ -7,9 +7,14 @@
 #include "core/base/Errors.h"
 #include "core/base/FloatingPoint.h"
 
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
 namespace quorvane {
 
-RunOutcome RunFromTexts(const FieldTexts& texts, char decimalSeparator, CalculationInputs& inputs) {
+RunOutcome RunFromTexts(const FieldTexts& texts, char decimalSeparator, CalculationInputs& inputs,
+                        const MarchWatch& watch) {
     if (auto rejected = ReadValidCalculationInputs(texts, decimalSeparator, inputs)) {
         RunOutcome outcome;
         outcome.status = RunStatus::Rejected;
@@ -17,25 +22,26 @@ RunOutcome RunFromTexts(const FieldTexts& texts, char decimalSeparator, Calculat
         outcome.detail = std::move(rejected->detail);
         return outcome;
     }
-    return RunValidated(inputs, decimalSeparator);
+    return RunValidated(inputs, decimalSeparator, {}, watch);
 }
 
 RunOutcome RunValidated(const CalculationInputs& inputs, char decimalSeparator,
-                        const SolverSettings& settings) {
+                        const SolverSettings& settings, const MarchWatch& watch) {
     RunOutcome outcome;
+    std::optional<OutputFile> file;
     try {
         // Without a head there is nothing to append to: a run whose file cannot be created
         // ends here rather than computing a result nobody can keep. The file stays open and
         // locked for this run until its body is written.
         std::string reason;
-        std::optional<OutputFile> file = WriteInputEcho(inputs, decimalSeparator, reason);
+        file = WriteInputEcho(inputs, decimalSeparator, reason);
         if (!file) {
             outcome.status = RunStatus::FileNotCreated;
             outcome.message = kFileCannotOpenMessage;
             outcome.detail = inputs.SaveFileName + ": " + reason;
             return outcome;
         }
-        MarchResult march = SolveRunFlow(inputs, settings);
+        MarchResult march = SolveRunFlow(inputs, settings, watch);
         outcome.viscosityEvaluations = march.viscosityEvaluations;
         outcome.notes = std::move(march.notes);
         for (RunNote& note : MaterialNotes(inputs, *march.table, march.flow))
@@ -63,6 +69,15 @@ RunOutcome RunValidated(const CalculationInputs& inputs, char decimalSeparator,
     } catch (const OutputError& error) {
         outcome.status = RunStatus::OutputError;
         outcome.message = error.what();
+    } catch (const JobCancelled&) {
+        // A head without a body would read as a run that failed: a stopped run leaves no file.
+        if (file) {
+            const std::string path = file->path();
+            file.reset();
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+        throw;
     }
     return outcome;
 }

@@ -4,6 +4,7 @@
 // reports how the run ended.
 
 #include "core/CalculationInputs.h"
+#include "core/MarchWatch.h"
 #include "core/RunNote.h"
 #include "core/SolverSettings.h"
 #include "core/StationTable.h"
@@ -38,11 +39,14 @@ struct RunOutcome {
 
 // Converts and validates the texts into `inputs` (which keeps the fields converted before a
 // rejected text), then performs the run.
-RunOutcome RunFromTexts(const FieldTexts& texts, char decimalSeparator, CalculationInputs& inputs);
+RunOutcome RunFromTexts(const FieldTexts& texts, char decimalSeparator, CalculationInputs& inputs,
+                        const MarchWatch& watch = {});
 
 // Performs the run of an already validated record, with the march's settings (the defaults
-// unless a search or a grid study asks for others).
+// unless a search or a grid study asks for others), telling `watch` of each station. A run
+// that `watch` stops removes its result file, which holds only its head then, and throws
+// JobCancelled.
 RunOutcome RunValidated(const CalculationInputs& inputs, char decimalSeparator,
-                        const SolverSettings& settings = {});
+                        const SolverSettings& settings = {}, const MarchWatch& watch = {});
 
 } // namespace quorvane

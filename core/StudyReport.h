@@ -39,7 +39,8 @@ std::string_view StatusName(RunStatus status);
 enum class CaseProgress {
     Ran,             // it ran in this study
     FinishedEarlier, // a resumed study found its result file finished with the same inputs
-    NotRun,          // the study was interrupted before the case started
+    NotRun,          // the study was interrupted before the case started, or the case's run
+                     // was stopped (a single case) and left no file
 };
 
 inline constexpr std::string_view kInterruptedStatus = "interrupted";

@@ -60,15 +60,18 @@ CaseReport ReportOfRun(const StudyCase& study, char decimalSeparator,
     return report;
 }
 
-CaseReport RunCase(const StudyCase& study, char decimalSeparator) {
+CaseReport RunCase(const StudyCase& study, char decimalSeparator, const MarchWatch& watch) {
     const auto started = std::chrono::steady_clock::now();
     CaseReport report;
     try {
         CalculationInputs inputs;
         if (study.material)
             inputs.Material = *study.material;
-        const RunOutcome outcome = RunFromTexts(study.texts, decimalSeparator, inputs);
+        const RunOutcome outcome = RunFromTexts(study.texts, decimalSeparator, inputs, watch);
         report = ReportOfRun(study, decimalSeparator, inputs, outcome);
+    } catch (const JobCancelled&) {
+        report = NotRunReport(study, decimalSeparator);
+        report.message = "stopped while running: no result file written";
     } catch (const std::exception& error) {
         report = ReportOf(study, decimalSeparator);
         report.end = CaseEnd::Internal;
@@ -169,12 +172,14 @@ StudyTally RunStudy(const CaseSource& cases, const StudyOptions& options, const 
                 std::optional<CaseReport> earlier;
                 if (options.finishedEarlier)
                     earlier = options.finishedEarlier(study);
-                report = earlier ? std::move(*earlier) : RunCase(study, options.decimalSeparator);
+                report = earlier ? std::move(*earlier)
+                                 : RunCase(study, options.decimalSeparator, options.caseWatch);
             } catch (const std::exception& error) {
                 report = InternalError(row, error.what());
             }
             const std::lock_guard lock(mutex);
             (report.progress == CaseProgress::FinishedEarlier ? tally.finishedEarlier
+             : report.progress == CaseProgress::NotRun        ? tally.notRun
                                                               : tally.ran)++;
             waiting.emplace(k, std::move(report));
             bool more = false;

@@ -5,6 +5,7 @@
 #include "core/CaseSource.h"
 #include "core/StudyCase.h"
 #include "core/StudyReport.h"
+#include "core/MarchWatch.h"
 #include "core/base/LongJob.h"
 
 #include <cstddef>
@@ -16,8 +17,9 @@
 
 namespace quorvane {
 
-// Runs one case with its own input record.
-CaseReport RunCase(const StudyCase& study, char decimalSeparator);
+// Runs one case with its own input record, its march watched by `watch`. A run that `watch`
+// stops leaves no file and is reported as not run.
+CaseReport RunCase(const StudyCase& study, char decimalSeparator, const MarchWatch& watch = {});
 
 // The report of a case that ran with `inputs` and ended as `outcome` (without its run time).
 CaseReport ReportOfRun(const StudyCase& study, char decimalSeparator,
@@ -62,6 +64,9 @@ struct StudyOptions {
     // Set to stop starting cases: running cases finish, and the cases not started are
     // reported as not run. May be null.
     const CancelToken* stop = nullptr;
+    // Watches the run of each case: for a single case, its progress on a terminal and a
+    // token that stops it between stations. Empty for a study, whose running cases finish.
+    MarchWatch caseWatch = {};
     // How worker threads are started; empty for std::thread.
     ThreadStarter startThread = {};
 };

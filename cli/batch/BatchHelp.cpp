@@ -27,7 +27,8 @@ std::vector<std::string> BatchHelpNotes() {
         "arithmetic fault, no convergence, or a goal seek that does not reach its target or whose "
         "runs fail; a study returns the worst of its cases. A study stopped by Ctrl+C or SIGTERM "
         "finishes the cases running, marks the others \"interrupted\" in the summary and exits "
-        "with 130 or 143.",
+        "with 130 or 143; a single case stops between two stations, a goal seek or a grid check "
+        "after the run it is in, and none leaves a result file holding only its head.",
         "On success each case prints one line on stdout (on stderr with --json -), in case "
         "order:",
         "  FILE: N stations, inlet pressure P kgf/cm2, outlet average temperature T degC",

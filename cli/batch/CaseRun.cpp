@@ -275,10 +275,12 @@ JobEnd SolveGoal(const GoalSeekRequest& request, const CaseSource& cases,
     return end;
 }
 
-JobEnd CheckGridOfCase(const CaseSource& cases, char decimalSeparator, StudyOutput& output,
-                       std::ostream& text, std::ostream& err) {
+// Ctrl+C or SIGTERM stops the check after the run it is in; the case's own file is whole.
+JobEnd CheckGridOfCase(const CaseSource& cases, const BatchEnvironment& environment,
+                       StudyOutput& output, std::ostream& text, std::ostream& err) {
     JobEnd end;
-    const GridCheckCase checked = CheckCaseGrid(cases.at(0), decimalSeparator);
+    const CancelToken* cancel = environment.stop != nullptr ? &environment.stop->token() : nullptr;
+    const GridCheckCase checked = CheckCaseGrid(cases.at(0), environment.decimalSeparator, cancel);
     output.Show(checked.report);
     text << GridCheckLines(checked) << std::flush;
     if (!checked.failure.empty()) {
@@ -286,6 +288,8 @@ JobEnd CheckGridOfCase(const CaseSource& cases, char decimalSeparator, StudyOutp
         end.status = cli::kExitFault;
     }
     output.Record(checked.report, GridCheckJson(checked));
+    if (checked.interrupted)
+        end.stopSignal = environment.stop->signal();
     return end;
 }
 
@@ -299,6 +303,13 @@ JobEnd RunStudyCases(const BatchRequest& request, const CaseSource& cases,
     if (request.resume)
         options.finishedEarlier = ResumeFrom(environment.decimalSeparator, &earlier);
     options.stop = environment.stop != nullptr ? &environment.stop->token() : nullptr;
+    // A single case is the whole job: a signal stops its run between stations, and a long run
+    // shows its stations on a terminal.
+    if (!request.isStudy()) {
+        options.caseWatch.cancel = options.stop;
+        if (environment.progressTerminal)
+            options.caseWatch.station = output.StationProgress();
+    }
     try {
         end.tally = RunStudy(cases, options, [&](const CaseReport& report) {
             output(report);
@@ -366,6 +377,11 @@ int Finish(const BatchRequest& request, const JobEnd& end, StudyOutput& output, 
     if (end.stopSignal != 0) {
         if (request.goalSeek)
             err << kToolName << ": interrupted; the search was stopped, no result file written\n";
+        else if (request.gridCheck)
+            err << kToolName
+                << ": interrupted; the grid check was stopped, the case's result file is whole\n";
+        else if (!request.isStudy())
+            err << kToolName << ": interrupted; the run was stopped, no result file written\n";
         else
             err << kToolName << ": interrupted; " << tally.notRun
                 << (tally.notRun == 1 ? " case was" : " cases were") << " not run"
@@ -444,7 +460,7 @@ int RunRequestedCases(const BatchRequest& given, const BatchEnvironment& environ
         request.goalSeek
             ? SolveGoal(*request.goalSeek, cases.cases(), environment, output, text, err)
         : request.gridCheck
-            ? CheckGridOfCase(cases.cases(), environment.decimalSeparator, output, text, err)
+            ? CheckGridOfCase(cases.cases(), environment, output, text, err)
             : RunStudyCases(request, cases.cases(), environment, files.earlier, output);
     const int status = Finish(request, end, output, files, text, err);
     if (request.reportFile.empty() || end.stopSignal != 0)

@@ -39,7 +39,8 @@ Json CountsJson(const GridDirection& direction) {
 
 } // namespace
 
-GridCheckCase CheckCaseGrid(const StudyCase& study, char decimalSeparator) {
+GridCheckCase CheckCaseGrid(const StudyCase& study, char decimalSeparator,
+                            const CancelToken* cancel) {
     GridCheckCase checked;
     checked.report = RunCase(study, decimalSeparator);
     if (checked.report.status != RunStatus::Finished || checked.report.end != CaseEnd::Finished)
@@ -48,7 +49,10 @@ GridCheckCase CheckCaseGrid(const StudyCase& study, char decimalSeparator) {
     if (!inputs)
         return checked; // not reached: the case has just run with them
     try {
-        checked.check = CheckGrid(*inputs);
+        ThrowIfCancelled(cancel, "the grid check was cancelled");
+        checked.check = CheckGrid(*inputs, cancel);
+    } catch (const JobCancelled&) {
+        checked.interrupted = true;
     } catch (const std::exception& error) {
         checked.failure = error.what();
     }
@@ -91,8 +95,9 @@ Json GridCheckJson(const GridCheckCase& checked) {
     if (!checked.check)
         return {{"grid_error", nullptr},
                 {"extrapolated", nullptr},
-                {"grid_check",
-                 checked.failure.empty() ? Json(nullptr) : Json({{"failure", checked.failure}})}};
+                {"grid_check", checked.interrupted       ? Json({{"failure", "interrupted"}})
+                               : checked.failure.empty() ? Json(nullptr)
+                                                         : Json({{"failure", checked.failure}})}};
     const GridCheckResult& check = *checked.check;
     Json errors = Json::object();
     Json extrapolated = Json::object();

@@ -19,10 +19,13 @@ struct GridCheckCase {
     std::optional<GridCheckResult> check; // when the case finished and every run of the check
     std::string failure;                  // why the check failed, when the case finished but a
                                           // run of the check did not
+    bool interrupted = false; // `cancel` stopped the check; the case's own file is whole
 };
 
-// Runs the case, then the check when the case finished.
-GridCheckCase CheckCaseGrid(const StudyCase& study, char decimalSeparator);
+// Runs the case, then the check when the case finished. `cancel`, looked at before the check
+// and after each of its runs, stops it: no estimate, `interrupted` set.
+GridCheckCase CheckCaseGrid(const StudyCase& study, char decimalSeparator,
+                            const CancelToken* cancel = nullptr);
 
 // The lines printed after the case's own: the grids, and for each quantity its value at the
 // grid given, the estimated error (across the gap and along the height, with the orders seen)

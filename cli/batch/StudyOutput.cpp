@@ -9,11 +9,26 @@
 
 namespace quorvane::batch {
 
+std::function<void(int, int)> StudyOutput::StationProgress() {
+    using Clock = std::chrono::steady_clock;
+    static constexpr auto kInterval = std::chrono::milliseconds(100);
+    return [this, drawn = Clock::now()](int station, int stations) mutable {
+        const Clock::time_point now = Clock::now();
+        if (now - drawn < kInterval)
+            return;
+        drawn = now;
+        err_ << "\r\033[Kstation " << station << " of " << stations << std::flush;
+        stationShown_ = true;
+    };
+}
+
 void StudyOutput::operator()(const CaseReport& report) {
     // The progress line is cleared first, so that a case's line, on stderr or on stdout to the
     // same terminal, starts on a line of its own.
-    if (progress_ && done_ > 0 && report.progress == CaseProgress::Ran)
+    if ((progress_ && done_ > 0 && report.progress == CaseProgress::Ran) || stationShown_) {
         err_ << "\r\033[K" << std::flush;
+        stationShown_ = false;
+    }
     Show(report);
     Record(report);
     ++done_;
@@ -105,8 +120,9 @@ void StudyOutput::Record(const CaseReport& report, const Json& extra) {
 }
 
 void StudyOutput::EndProgress() {
-    if (progress_ && done_ > 0)
+    if ((progress_ && done_ > 0) || stationShown_)
         err_ << "\r\033[K" << std::flush; // clears the progress line
+    stationShown_ = false;
     if (tally_)
         err_ << Tally() << std::flush;
 }

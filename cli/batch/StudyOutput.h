@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -31,6 +32,10 @@ public:
         progress_ = true;
         started_ = std::chrono::steady_clock::now();
     }
+    // A single case's progress on the terminal `err`: "station K of N", redrawn in place at
+    // most ten times a second once the run has taken a tenth of a second, so that a short run
+    // draws nothing. The line is cleared before the case's own line.
+    std::function<void(int station, int stations)> StationProgress();
     // The lines of finished cases are not printed (the progress line and the tally stand for
     // them on a terminal; --quiet asks for errors only).
     void HideFinishedLines() { hideFinished_ = true; }
@@ -71,6 +76,7 @@ private:
     bool study_;
     std::size_t total_;
     bool progress_ = false;
+    bool stationShown_ = false; // a station progress line is on the terminal
     OutputFile* summary_ = nullptr;
     std::string summaryError_;
     std::string fingerprint_;

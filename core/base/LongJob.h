@@ -2,7 +2,8 @@
 // What every long job of the core shares, whatever the job (a goal seek, a grid check, a fit, a
 // study): one token another thread sets to stop it, and one shape of progress report. A job
 // looks at the token between its steps (a run, an iteration), never inside one, and stops by
-// throwing JobCancelled; it reports each step it finishes through its ProgressReport.
+// throwing JobCancelled; it reports each step it finishes through its ProgressReport. One run
+// alone, a job of its own, is stopped between its stations (core/MarchWatch.h).
 
 #include <atomic>
 #include <functional>

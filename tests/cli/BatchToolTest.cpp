@@ -463,22 +463,18 @@ TEST(BatchTool, BadJobCountSaysWhatIsExpected) {
     }
 }
 
-// "--slit-height 1e300" used to print 63 digits of the pressure cut off by a buffer.
-TEST(BatchTool, HugePressureIsPrintedWhole) {
+// "--slit-height 1e300" used to print 63 digits of the pressure cut off by a buffer, and then
+// its 299 digits whole (FinishedLine.HugePressureKeepsAllItsDigits keeps that): a pressure of
+// 1e298 kgf/cm2 is no melt flow, and the run now ends at the first station naming it.
+TEST(BatchTool, MendedAHugePressureEndsTheRunInsteadOfBeingReported) {
     TempDir dir;
     const ToolResult run = RunTool(dir, {"--slit-height", "1e300", "-o", "big.txt"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    FieldTexts texts = DefaultFieldTexts('.');
-    texts[static_cast<std::size_t>(Field::SlitHeight)] = "1e300";
-    texts[static_cast<std::size_t>(Field::SaveFileName)] = dir / "direct.txt";
-    CalculationInputs inputs;
-    const RunOutcome direct = RunFromTexts(texts, '.', inputs);
-    ASSERT_EQ(direct.status, RunStatus::Finished);
-    const std::string pressure = FormatFixed(direct.table->pressure(1), 18, 4, '.');
-    EXPECT_NE(pressure.find('E'), std::string::npos) << pressure;
-    EXPECT_EQ(run.out, "big.txt: 51 stations, inlet pressure " + pressure +
-                           " kgf/cm2, outlet average temperature " +
-                           FormatFixed(direct.averageTemperature, 18, 3, '.') + " degC\n");
+    EXPECT_EQ(run.status, 4) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("so the pressure drop reached 4.6e+298 kgf/cm2, above 1e+07 kgf/cm2 "
+                           "(about 1 TPa, more than any melt flow is driven with) at station 1"),
+              std::string::npos)
+        << run.err;
 }
 
 // "--cases /dev/zero" used to read until the memory ran out.

@@ -17,13 +17,18 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace quorvane::batch {
 namespace {
@@ -437,6 +442,110 @@ TEST(GridCheckTool, WarnsOfACoarseGridInPlainWords) {
     EXPECT_EQ(RunTool(dir, {"--grid-check", "--sweep", "layers=4:8:2"}).status, 2);
     EXPECT_EQ(RunTool(dir, {"--grid-check", "--resume"}).status, 2);
 }
+
+enum class Job { SingleRun, GoalSeek, GridCheck };
+
+struct StopCase {
+    const char* name;
+    Job job;
+    int signal;
+    int status;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class JobStopTest : public ::testing::TestWithParam<StopCase> {};
+
+// A goal seek or a grid check on the largest grid, some half a minute of runs, and a single
+// run of a stiff melt on it that takes a second or two, used to go on to their end after Ctrl+C,
+// SIGTERM or SIGHUP (a grid check, a single run) or were not tested to stop (a goal seek). A search
+// now stops after the run it is in, a single run between two stations, as a study stops between
+// cases.
+TEST_P(JobStopTest, MendedASignalStopsTheJobSoonAndLeavesNoHalfFile) {
+    const StopCase& c = GetParam();
+    TempDir dir;
+    std::vector<std::string> args = {
+        "--layers", "100", "--height-divisions", "1000", "-o", "r.txt", "--json", "j.jsonl"};
+    if (c.job == Job::SingleRun)
+        args.insert(args.end(), {"--eta0", "30000"});
+    if (c.job == Job::GridCheck)
+        args.push_back("--grid-check");
+    if (c.job == Job::GoalSeek)
+        args.insert(args.end(),
+                    {"--solve-for", "flow-rate", "--target", "inlet_pressure_kgf_cm2=80"});
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t pid = testing::StartTool(dir, args, dir / ".stdout", dir / ".stderr");
+    // A grid check's own case is written first: then the check's runs are under way. A single
+    // run writes its file's head before it marches. A goal seek writes nothing before its end,
+    // and its first run takes seconds.
+    const auto underWay = [&](int wait) {
+        switch (c.job) {
+        case Job::GridCheck:
+            return ReadBytes(dir / "r.txt").find("Average Temperature") != std::string::npos;
+        case Job::SingleRun:
+            return std::filesystem::exists(dir / "r.txt");
+        case Job::GoalSeek:
+            return wait >= 10;
+        }
+        return true;
+    };
+    for (int wait = 0; wait < 1200 && !underWay(wait); ++wait)
+        ::usleep(50'000);
+    ::kill(pid, c.signal);
+    // A generous bound, far above a run of the largest grid even on a loaded machine, that
+    // keeps a tool that does not stop from hanging the test.
+    int raw = 0;
+    pid_t ended = 0;
+    for (int wait = 0; wait < 1200 && ended == 0; ++wait) {
+        ended = ::waitpid(pid, &raw, WNOHANG);
+        if (ended == 0)
+            ::usleep(50'000);
+    }
+    if (ended == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &raw, 0);
+        FAIL() << "the tool did not stop within a minute of the signal";
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const std::string err = ReadBytes(dir / ".stderr");
+    // A job that ran to its end would exit 0.
+    EXPECT_EQ(testing::StatusOf(raw), c.status) << err << " after " << seconds << " s";
+    const std::vector<json> objects = JsonLinesOf(ReadBytes(dir / "j.jsonl"));
+    ASSERT_EQ(objects.size(), 1u) << err;
+    const std::map<Job, std::string> told = {
+        {Job::SingleRun, "interrupted; the run was stopped, no result file written"},
+        {Job::GoalSeek, "interrupted; the search was stopped, no result file written"},
+        {Job::GridCheck, "interrupted; the grid check was stopped, the case's result file is "
+                         "whole"}};
+    EXPECT_NE(err.find(told.at(c.job)), std::string::npos) << err;
+    if (c.job == Job::GridCheck) {
+        EXPECT_EQ(objects[0]["status"], "finished");
+        EXPECT_EQ(objects[0]["grid_check"], json::parse(R"({"failure": "interrupted"})"));
+        EXPECT_TRUE(objects[0]["grid_error"].is_null());
+        // The case's own file, written before the check began, is whole.
+        EXPECT_NO_THROW(ReadResultFile(dir / "r.txt"));
+    } else {
+        EXPECT_EQ(objects[0]["status"], "interrupted");
+        // A result file holding only its head would read as a failed run.
+        EXPECT_FALSE(std::filesystem::exists(dir / "r.txt"));
+    }
+    if (c.job == Job::GoalSeek) {
+        EXPECT_FALSE(objects[0]["goal_seek"]["found"].get<bool>());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, JobStopTest,
+    ::testing::Values(StopCase{"SingleRunTerminate", Job::SingleRun, SIGTERM, 143},
+                      StopCase{"SingleRunCtrlC", Job::SingleRun, SIGINT, 130},
+                      StopCase{"GoalSeekTerminate", Job::GoalSeek, SIGTERM, 143},
+                      StopCase{"GoalSeekHangUp", Job::GoalSeek, SIGHUP, 129},
+                      StopCase{"GridCheckTerminate", Job::GridCheck, SIGTERM, 143},
+                      StopCase{"GridCheckCtrlC", Job::GridCheck, SIGINT, 130}),
+    testing::CaseName());
 
 } // namespace
 } // namespace quorvane::batch

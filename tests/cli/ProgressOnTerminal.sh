@@ -48,4 +48,18 @@ grep -q '5 cases: 4 finished' <<<"$shown" || fail "no tally with stdout in a fil
 [ ! -s out.txt ] || fail "--quiet printed lines: $(cat out.txt)"
 [ "$(wc -l <err.txt)" = 2 ] && grep -q '^5 cases: 4 finished, 1 rejected' err.txt ||
     fail "--quiet stderr: $(cat err.txt)"
+# A single long case (a stiff melt on the largest grid, a second or two): its station redrawn
+# in place on the terminal once it has run a while, cleared before its line; nothing of it in
+# pipes.
+single=("$batch" --eta0 30000 --layers 100 --height-divisions 1000 -o one.txt)
+raw=$({ script -qec "${single[*]}" /dev/null || true; } | od -An -c | tr -s ' \n' ' ')
+grep -q '\\r 033 \[ K s t a t i o n' <<<"$raw" || fail "the station line is not redrawn in place"
+shown=$(on_terminal "${single[*]}")
+grep -qE '^(.\[K)?station [0-9]+ of 1001$' <<<"$shown" || fail "no station progress: $shown"
+grep -qE '^(.\[K)?one.txt: 1001 stations, inlet pressure' <<<"$shown" ||
+    fail "the case's line does not start on a line of its own: $shown"
+"${single[@]}" >out.txt 2>err.txt
+[ "$(cat out.txt)" = "$(grep 'one.txt: 1001 stations' <<<"$shown" | sed 's/^.\[K//')" ] ||
+    fail "pipe stdout: $(cat out.txt)"
+! grep -q 'station [0-9]* of' err.txt || fail "station progress in a pipe: $(cat err.txt)"
 echo "progress, lines and tally as expected"
