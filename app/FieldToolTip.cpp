@@ -1,6 +1,7 @@
 #include "app/FieldToolTip.h"
 
 #include "core/InputFields.h"
+#include "core/base/DisplayNumbers.h"
 #include "core/base/Units.h"
 #include "core/material/Quantity.h"
 
@@ -58,11 +59,10 @@ SiForm SiFormOf(Field field) {
     }
 }
 
+// The typed value in other units: the decimal typed, converted (0.1 cm is 0.001 m), without
+// the conversion's residue.
 QString Number(double value, char separator) {
-    QString text = QString::number(value, 'g', 6);
-    if (separator != '.')
-        text.replace(QLatin1Char('.'), QLatin1Char(separator));
-    return text;
+    return QString::fromStdString(quorvane::WrittenText(value, separator));
 }
 
 } // namespace

@@ -562,6 +562,8 @@ void TForm1::showRunSummary(const quorvane::RunOutcome& outcome) {
     command(QStringLiteral("openLastResults"))->setEnabled(true);
     command(QStringLiteral("exportReport"))->setEnabled(true);
     lastNotes_ = RunNotesMessage(outcome.notes);
+    // The file does not keep the notes: its results window marks the warnings from these.
+    resultsWindows_->setRunNotes(lastResult_, outcome.notes);
 }
 
 bool TForm1::exportReport(const QString& path) {
@@ -739,7 +741,25 @@ void TForm1::chooseGeometry() {
     caseChanged();
 }
 
+quorvane::GapShape TForm1::geometryInForce() const {
+    return quorvane::ShapeOfTexts(geometryTexts_);
+}
+
+void TForm1::setFieldText(Field field, const QString& text) {
+    const auto i = static_cast<std::size_t>(field);
+    if (i < edits_.size()) {
+        edits_[i]->setText(text);
+        edits_[i]->setCursorPosition(0);
+        return;
+    }
+    geometryTexts_[i] = text.toStdString();
+    caseChanged();
+}
+
 void TForm1::showGeometry() {
+    // The Solve For dialog offers the geometry's own sizes.
+    if (solveFor_ != nullptr)
+        solveFor_->offerInputs();
     const quorvane::GapShape shape = quorvane::ShapeOfTexts(geometryTexts_);
     for (const Field field : {Field::SlitWidth, Field::SlitOpening, Field::SlitHeight}) {
         QLabel* label = labels_[static_cast<std::size_t>(field)];

@@ -120,6 +120,10 @@ public:
     // The Geometry... command: chooses the channel of the runs (app/GeometryDialog.h); the
     // slit fields' labels and the picture follow the geometry in force.
     void chooseGeometry();
+    quorvane::GapShape geometryInForce() const;
+    // Writes `text` into the field: its edit, or for a geometry's own field the text the
+    // Geometry dialog shows.
+    void setFieldText(quorvane::Field field, const QString& text);
     // Checks the grid of the case the fields hold now, in a dialog of its own; a message
     // instead when the fields do not make a run.
     void checkGrid();

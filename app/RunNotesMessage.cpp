@@ -1,22 +1,10 @@
 #include "app/RunNotesMessage.h"
 
+#include "app/viewer/RunWarnings.h"
+
 #include <QStringList>
 
-namespace {
-
-// A note is written as a clause ("wall stress iteration stopped ..."); in the box it stands
-// as a sentence of its own.
-QString Sentence(const std::string& note) {
-    QString text = QString::fromStdString(note).trimmed();
-    if (text.isEmpty())
-        return text;
-    text[0] = text[0].toUpper();
-    if (!text.endsWith(QLatin1Char('.')))
-        text += QLatin1Char('.');
-    return text;
-}
-
-} // namespace
+using quorvane::NoteSentence;
 
 QString RunNotesMessage(const quorvane::RunNotes& notes) {
     if (notes.empty())
@@ -27,7 +15,7 @@ QString RunNotesMessage(const quorvane::RunNotes& notes) {
                   : QStringLiteral("The result file is complete. Notes on this run:"));
     lines << QString();
     for (const quorvane::RunNote& note : notes)
-        lines << (notes.size() == 1 ? Sentence(note.text)
-                                    : QStringLiteral("\u2022 ") + Sentence(note.text));
+        lines << (notes.size() == 1 ? NoteSentence(note.text)
+                                    : QStringLiteral("\u2022 ") + NoteSentence(note.text));
     return lines.join(QLatin1Char('\n'));
 }

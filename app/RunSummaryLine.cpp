@@ -1,5 +1,7 @@
 #include "app/RunSummaryLine.h"
 
+#include "core/base/DisplayNumbers.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -11,10 +13,7 @@ QString Tr(const char* text) {
 // Six significant figures: the pressure to 0.001 kgf/cm2 and the temperature to 0.001 K at
 // the sizes runs give, as the batch tool prints them.
 QString Number(double value, char separator) {
-    QString text = QString::number(value, 'g', 6);
-    if (separator != '.')
-        text.replace(QLatin1Char('.'), QLatin1Char(separator));
-    return text;
+    return QString::fromStdString(quorvane::DisplayText(value, separator));
 }
 
 QString Value(const quorvane::DerivedResults& results, quorvane::DerivedMember member,

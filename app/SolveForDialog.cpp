@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <variant>
 
 namespace quorvane {
@@ -39,8 +40,9 @@ const DerivedQuantity& FirstWithCaption(const DerivedQuantity& quantity) {
 // How a search ended: the value found, or the core's words why there is none.
 using GoalSeekOutcome = std::variant<GoalSeekResult, QString>;
 
-// Significant digits of the runs' values in the table: enough to watch the search close in.
-constexpr int kStepDigits = 10;
+// Significant digits of the runs' values, of the value found and of the result it reaches: as
+// many as the search's tolerance justifies, which Copy into the field copies too.
+const int kSearchDigits = DigitsJustifiedBy(GoalSeekRequest{}.relativeTolerance);
 
 // The field as the window labels it.
 QString FieldText(const InputField& field) {
@@ -68,12 +70,7 @@ SolveForDialog::SolveForDialog(TForm1& window) : QDialog(&window), window_(windo
     auto* form = new QFormLayout;
     input_ = new QComboBox(this);
     input_->setObjectName(QStringLiteral("input"));
-    // The form's fields, whose edits take what is found; the geometry's sizes are searched
-    // by the batch tool.
-    for (const InputField& field : kInputFields)
-        if (field.kind == FieldKind::Real && field.editable &&
-            static_cast<int>(field.field) < kFormFieldCount)
-            input_->addItem(FieldText(field), static_cast<int>(field.field));
+    offerInputs();
     form->addRow(tr("&Input to change"), input_);
     result_ = new QComboBox(this);
     result_->setObjectName(QStringLiteral("result"));
@@ -168,8 +165,22 @@ bool SolveForDialog::choose(Field input, std::string_view result) {
     return true;
 }
 
+void SolveForDialog::offerInputs() {
+    if (searching())
+        return;
+    const GapShape shape = window_.geometryInForce();
+    const QVariant chosen = input_->currentData();
+    input_->clear();
+    for (const InputField& field : kInputFields)
+        if (field.kind == FieldKind::Real && field.editable && FieldUsedBy(field.field, shape))
+            input_->addItem(FieldText(field), static_cast<int>(field.field));
+    const int again = chosen.isValid() ? input_->findData(chosen) : -1;
+    input_->setCurrentIndex(again >= 0 ? again
+                                       : std::max(0, input_->findData(int(Field::FlowRate))));
+}
+
 QString SolveForDialog::number(double value) const {
-    return QString::fromStdString(SignificantText(value, kStepDigits, window_.decimalSeparator()));
+    return QString::fromStdString(DisplayText(value, window_.decimalSeparator(), kSearchDigits));
 }
 
 void SolveForDialog::setSearching(bool searching) {
@@ -276,7 +287,7 @@ void SolveForDialog::found(const GoalSeekResult& found) {
     const int field = input_->findData(static_cast<int>(searchedField_));
     ended(tr("Found: %1 = %2\nResult reached: %3 = %4\nRuns: %5")
               .arg(input_->itemText(field),
-                   QString::fromStdString(FormatShortest(found.value, separator)),
+                   QString::fromStdString(DisplayText(found.value, separator, kSearchDigits)),
                    result_->currentText(), number(shownResult(found.reached)))
               .arg(found.runs));
 }
@@ -284,15 +295,16 @@ void SolveForDialog::found(const GoalSeekResult& found) {
 void SolveForDialog::ended(const QString& status) {
     status_->setText(status);
     setSearching(false);
+    // A geometry chosen while the search ran.
+    offerInputs();
     emit searchEnded();
 }
 
 void SolveForDialog::copyIntoField() {
     if (!found_)
         return;
-    QLineEdit* edit = window_.Edit(static_cast<int>(searchedField_) + 1);
-    edit->setText(QString::fromStdString(FormatShortest(*found_, window_.decimalSeparator())));
-    edit->setCursorPosition(0);
+    window_.setFieldText(searchedField_, QString::fromStdString(DisplayText(
+                                             *found_, window_.decimalSeparator(), kSearchDigits)));
 }
 
 void SolveForDialog::showUnits() {
@@ -317,9 +329,11 @@ double SolveForDialog::shownResult(double coreValue) const {
 }
 
 void SolveForDialog::showEvent(QShowEvent* event) {
-    // The units chosen in a results window since the dialog was last shown.
-    if (!searching())
+    // The units chosen in a results window since the dialog was last shown, and the geometry.
+    if (!searching()) {
         showUnits();
+        offerInputs();
+    }
     QDialog::showEvent(event);
 }
 

@@ -4,7 +4,8 @@
 // group's context menu and Ctrl+G, so that the window keeps its fixed layout. The search runs
 // on a worker thread (BackgroundTask): the dialog shows each run as it comes and can cancel,
 // and the value found can be copied into its field. The inputs offered are the real fields the
-// user can edit; the results, every derived quantity in the units chosen for the results
+// user can edit that the geometry in force reads, the Geometry dialog's sizes among them; the
+// results, every derived quantity in the units chosen for the results
 // windows (the program's or SI), in which the target is typed and the runs are shown.
 
 #include "core/CalculationInputs.h"
@@ -48,6 +49,10 @@ public:
 
     // Chooses the input and the result by their batch option and machine names.
     bool choose(Field input, std::string_view result);
+    // Offers the real fields the geometry in force reads (a tube's radius and length, an
+    // annulus's radii, a taper's outlet opening, not the slit's sizes of a tube), keeping the
+    // input chosen where it is still offered. Not while a search runs: it ends with this.
+    void offerInputs();
     // Starts the search with the choices made and the window's inputs now; false, with the
     // reason in the status, when they cannot be searched.
     bool solve();

@@ -1,5 +1,7 @@
 #include "charts/ResultChartView.h"
 
+#include "core/base/DisplayNumbers.h"
+
 #include <QAbstractAxis>
 #include <QApplication>
 #include <QChart>
@@ -24,9 +26,10 @@ ResultChartView::ResultChartView(QChart* chart, QWidget* parent) : QChartView(ch
 }
 
 QString ResultChartView::number(double value) const {
-    if (chart()->localizeNumbers())
-        return chart()->locale().toString(value, 'g', 6);
-    return QString::number(value, 'g', 6);
+    // The charts draw the file's numbers, or those numbers in other units.
+    const QChar point =
+        chart()->localizeNumbers() ? chart()->locale().decimalPoint().front() : QLatin1Char('.');
+    return QString::fromStdString(WrittenText(value, point.toLatin1()));
 }
 
 QString ResultChartView::pointTextAt(const QPoint& viewPosition) const {

@@ -58,12 +58,35 @@ void FillFromEnds(DerivedResults& d, const CalculationInputs& in, double inletPr
     d.adiabaticTemperatureRise = Store(pressurePa / heatCapacity);
 }
 
+// The work that slip's friction does on one wall over its whole area, in W: the shear stress
+// times the slip velocity there, times the wall's perimeter, integrated down the channel by the
+// trapezoid rule. Zero where the melt sticks.
+Ext WallFriction(const StationTable& t, const std::vector<StationFlow>& flow, bool firstWall,
+                 Ext perimeter) {
+    if (flow.size() != static_cast<std::size_t>(t.stationCount()))
+        return 0;
+    const auto power = [&](int s) { // Pa x cm/s
+        const StationFlow& f = flow[static_cast<std::size_t>(s - 1)];
+        const Ext stress = firstWall ? f.wallShearStress1 : f.wallShearStress2;
+        const Ext slip = firstWall ? f.slipVelocity1 : f.slipVelocity2;
+        return std::fabs(stress) * kPascalPerGramForcePerCm2 * std::fabs(slip);
+    };
+    Ext integral = 0;
+    for (int s = 2; s <= t.stationCount(); ++s)
+        integral += (power(s - 1) + power(s)) / 2 * (Ext(t.z(s)) - t.z(s - 1));
+    // cm/s x cm x cm -> m/s x m x m.
+    return integral * perimeter * 1e-6L;
+}
+
 // Heat into the melt through one wall over its whole area, in W: the conduction -k dT/dn with n
 // the distance from the wall into the melt (one-sided difference, second order in the node
-// spacing), times the wall's perimeter, integrated down the channel by the trapezoid rule.
-// Nothing for a tube's wall 1, its axis.
+// spacing), times the wall's perimeter, integrated down the channel by the trapezoid rule, less
+// the friction of slip on the wall (WallFriction). That friction is released on the wall's
+// face; a wall held at its temperature takes all of it up, so that it gives the melt that much
+// less than the melt takes in by conduction (or removes that much more). Nothing for a tube's
+// wall 1, its axis.
 std::optional<double> WallHeatFlow(const CalculationInputs& in, const StationTable& t,
-                                   bool firstWall) {
+                                   const std::vector<StationFlow>& flow, bool firstWall) {
     const GapGeometry g = GeometryOf(in);
     Ext perimeter = g.width;
     if (g.shape == GapShape::Tube) {
@@ -92,7 +115,8 @@ std::optional<double> WallHeatFlow(const CalculationInputs& in, const StationTab
             integral += (previous + flux) / 2 * (Ext(t.z(s)) - t.z(s - 1));
         previous = flux;
     }
-    return Store(integral * perimeter * kJoulePerCalorie);
+    return Store(integral * perimeter * kJoulePerCalorie -
+                 WallFriction(t, flow, firstWall, perimeter));
 }
 
 } // namespace
@@ -157,8 +181,8 @@ DerivedResults ComputeDerivedResults(const CalculationInputs& in, const StationT
                   &DerivedResults::slipVelocity1Inlet, &DerivedResults::slipVelocity1Outlet})
                 d.*member = std::nullopt;
     }
-    d.wallHeatFlow1 = WallHeatFlow(in, t, true);
-    d.wallHeatFlow2 = WallHeatFlow(in, t, false);
+    d.wallHeatFlow1 = WallHeatFlow(in, t, flow, true);
+    d.wallHeatFlow2 = WallHeatFlow(in, t, flow, false);
     // rho cp Q in W/K: g/cm3 x cal/(g.K) x cm3/s = cal/(s.K).
     const Ext enthalpyGain = Ext(in.Density) * in.SpecificHeat * in.FlowRate * kJoulePerCalorie *
                              (Ext(averageTemperature) - in.InitialTemperature);

@@ -45,10 +45,14 @@ struct DerivedResults {
     // 1/s: slit 6 Q / (W H^2), tapered slit the same at the outlet's opening, tube
     // 4 Q / (pi R^3), annulus the slit's with W = pi (Ro + Ri) and H = Ro - Ri.
     std::optional<double> apparentWallShearRate;
-    std::optional<double> residenceTime;            // the channel's volume over the flow rate, s
-    std::optional<double> viscousDissipation;       // pressure drop x flow rate, W
+    std::optional<double> residenceTime; // the channel's volume over the flow rate, s
+    // Pressure drop x flow rate, W: all the work the pressure does, dissipated in the melt
+    // and, where it slips, as friction on the walls (shear stress x slip velocity).
+    std::optional<double> viscousDissipation;
     std::optional<double> adiabaticTemperatureRise; // pressure drop / (rho cp), K
-    std::optional<double> wallHeatFlow1; // into the melt through wall 1 over the whole wall, W
+    // Into the melt through wall 1 over the whole wall, W: the conduction at the wall less the
+    // friction of slip there, which the wall, held at its temperature, takes up.
+    std::optional<double> wallHeatFlow1;
     std::optional<double> wallHeatFlow2; // the same through wall 2, W
     // The hottest node inside the melt, the walls' nodes left out (maximumTemperature may be a
     // wall's own temperature): degC, cm below the inlet, cm from wall 1.
@@ -57,7 +61,8 @@ struct DerivedResults {
     std::optional<double> interiorMaximumTemperaturePosition;
     // Heat in through both walls plus the viscous dissipation, less the enthalpy the flow
     // gains (rho cp Q times the rise of the flow-averaged temperature), W: what the march's
-    // energy balance leaves open.
+    // energy balance leaves open. With slip the friction counts in the dissipation and in
+    // the walls' heat flows, and cancels.
     std::optional<double> energyImbalance;
     std::optional<double> slipVelocity1Inlet; // the melt's velocity on wall 1, cm/s
     std::optional<double> slipVelocity2Inlet;

@@ -30,6 +30,10 @@ struct GapLevel {
     double flowRate = 0;         // cm3/s, the sum of `mass`
     // The melt's velocity on each wall, cm/s (0 on a tube's axis "wall 1").
     std::array<double, 2> slipVelocity{};
+    // The heat that the melt's slip releases on each wall per length of gap, cal/(s.cm): the
+    // wall's shear stress times its slip velocity over the wall's perimeter. It is released on
+    // the wall's face, not in the melt: a wall held at its temperature takes it all up.
+    std::array<double, 2> friction{};
 
     void Resize(int layers) {
         const std::size_t n = static_cast<std::size_t>(layers) + 1;

@@ -433,6 +433,11 @@ void GapMomentum::Solve(GapLevel& level, int station) {
                                  (Ext(level.rate[k]) * level.rate[k]));
     }
     level.flowRate = Store(q);
+    for (std::size_t w = 0; w < 2; ++w) {
+        const Ext stress = level.stress[w == 0 ? 0 : nodes - 1];
+        level.friction[w] = Store(Ext(s.wallPerimeter[w]) * kCaloriesPerGramForceCm *
+                                  std::fabs(stress) * std::fabs(Ext(level.slipVelocity[w])));
+    }
     ThrowIfArithmeticFault(station);
 }
 

@@ -44,7 +44,8 @@ private:
     void WallTemperatures(std::span<double> t) const;
     void CoupledHalfStep(const GapLevel& from, GapLevel& to, double z, int station);
     void CrankNicolsonStep(const GapLevel& from, GapLevel& to, double z, int station, bool settle);
-    void Accumulate(const GapEnergyBudget& budget);
+    void Accumulate(const GapEnergyBudget& budget, const GapLevel& from, const GapLevel& to,
+                    double theta);
     void Record(const GapLevel& level, int station, GapTable& table) const;
     void PushHistory(const GapLevel& level);
     double CouplingScale() const;
@@ -68,6 +69,7 @@ private:
     // Sums from the inlet, cal/s.
     Ext wallHeat_[2] = {0, 0};
     Ext heating_ = 0;
+    Ext friction_[2] = {0, 0};
     Ext inletEnthalpy_ = 0;
     StationTally bracketed_;
 };
@@ -112,10 +114,16 @@ double March::CouplingScale() const {
     return spread > 1.0 ? spread : 1.0;
 }
 
-void March::Accumulate(const GapEnergyBudget& budget) {
+// Adds a step's heat to the sums, with the slip's friction on the walls weighted as the step
+// weights the dissipation: theta the new level's, 1 - theta the old's.
+void March::Accumulate(const GapEnergyBudget& budget, const GapLevel& from, const GapLevel& to,
+                       double theta) {
     wallHeat_[0] += budget.wallHeat[0];
     wallHeat_[1] += budget.wallHeat[1];
     heating_ += budget.heating;
+    const Ext h = Ext(to.z) - from.z;
+    for (std::size_t w = 0; w < 2; ++w)
+        friction_[w] += (Ext(theta) * to.friction[w] + (1.0L - theta) * from.friction[w]) * h;
 }
 
 // One implicit step from `from` to z, repeating the flow at z and the step until the
@@ -141,7 +149,7 @@ void March::CoupledHalfStep(const GapLevel& from, GapLevel& to, double z, int st
             throw NonConvergence(station);
     }
     to.temperature = trial_;
-    Accumulate(budget);
+    Accumulate(budget, from, to, 1.0);
 }
 
 // Crank-Nicolson from `from` (a station) to the next station at z: a step with the flow
@@ -183,7 +191,7 @@ void March::CrankNicolsonStep(const GapLevel& from, GapLevel& to, double z, int 
             throw NonConvergence(station);
     }
     to.temperature = settle ? trial_ : next_;
-    Accumulate(budget);
+    Accumulate(budget, from, to, 0.5);
 }
 
 void March::PushHistory(const GapLevel& level) {
@@ -258,6 +266,8 @@ void March::Record(const GapLevel& level, int station, GapTable& table) const {
             w == 0 ? gradientInto(0, 1, 2) : gradientInto(At(n), At(n - 1), At(n - 2));
         wall.heatFlux = Store(-k * s.wallPerimeter[At(w)] * gradient);
         wall.heat = Store(wallHeat_[w]);
+        wall.frictionPerLength = level.friction[At(w)];
+        wall.friction = Store(friction_[w]);
     }
     r.energyResidual =
         Store(rc * enthalpy - inletEnthalpy_ - (wallHeat_[0] + wallHeat_[1] + heating_));

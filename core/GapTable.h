@@ -20,6 +20,12 @@ struct GapWallResult {
     // Heat into the melt through the wall from the inlet to the station, cal/s, as the energy
     // balance exchanged it.
     double heat = 0;
+    // Where the melt slips, the wall's shear stress times the slip velocity is work turned to
+    // heat on the wall's face: per length of gap at the station, cal/(s.cm), and from the inlet
+    // to the station, cal/s. The wall is held at its temperature and takes it up, so that the
+    // heat the wall itself gives the melt is `heat` less `friction`.
+    double frictionPerLength = 0;
+    double friction = 0;
 };
 
 struct GapStationResult {
@@ -36,7 +42,9 @@ struct GapStationResult {
     double heatingPerLength = 0;     // viscous dissipation per length of gap, cal/(s.cm)
     double heating = 0;              // viscous dissipation from the inlet to the station, cal/s
     // Enthalpy flow gained since the inlet minus the heat through both walls and the
-    // dissipation since the inlet, cal/s: zero for a closed energy balance.
+    // dissipation since the inlet, cal/s: zero for a closed energy balance. The friction of slip
+    // (GapWallResult) is released on the walls, outside this balance of the melt; the work the
+    // pressure does, flow rate times pressure drop, is the dissipation plus that friction.
     double energyResidual = 0;
     std::array<GapWallResult, 2> wall{};
 };

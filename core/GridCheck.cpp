@@ -24,8 +24,6 @@ constexpr double kHighestOrder = 4.0;
 // A warning when the estimated error exceeds this fraction of the pressure drop or of the
 // temperature rise.
 constexpr double kWarningFraction = 0.01;
-// A warning when the default run lies further than this fraction from the extrapolated value.
-constexpr double kDefaultRunFraction = 0.02;
 
 // Three grids by a ratio of two from `count`: finer where the limit allows, else coarser.
 std::vector<int> Grids(int count, int limit) {
@@ -209,10 +207,15 @@ GridCheckResult CheckGrid(const CalculationInputs& inputs, const CancelToken* ca
     // warning naming each result that lies too far.
     std::string far;
     if (result.across.estimated() || result.along.estimated())
-        for (const GridEstimate& e : result.estimates) {
+        for (GridEstimate& e : result.estimates) {
             const std::optional<double> scale =
                 DistanceScale(*FindDerivedQuantity(e.name), result, inputs.InitialTemperature);
-            if (!scale || !(std::fabs(e.defaultDistance) > kDefaultRunFraction * *scale))
+            if (!scale)
+                continue;
+            if (*scale > 0)
+                e.defaultShare = std::fabs(e.defaultDistance) / *scale;
+            e.defaultFar = std::fabs(e.defaultDistance) > kDefaultRunFraction * *scale;
+            if (!e.defaultFar)
                 continue;
             far += (far.empty() ? "" : ", ") + std::string(e.name) + " " +
                    SignificantText(e.defaultValue, 6) + " against " +

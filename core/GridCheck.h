@@ -13,6 +13,7 @@
 #include "core/DerivedResults.h"
 #include "core/base/LongJob.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,17 @@ struct GridEstimate {
     bool orderAlongObserved = false;
     double defaultValue = 0;    // of the run with the default settings at the grid given
     double defaultDistance = 0; // defaultValue - extrapolated
+    // The default run's distance as a fraction of what it is measured against (a temperature's
+    // change over the inlet temperature, a heat flow itself but at least a tenth of the
+    // dissipation, the energy imbalance the dissipation, any other value itself); empty for
+    // heights and positions, and when no direction could be estimated.
+    std::optional<double> defaultShare;
+    // Further than kDefaultRunFraction: a warning names the result.
+    bool defaultFar = false;
 };
+
+// A default run further than this fraction from the extrapolated value is warned of.
+inline constexpr double kDefaultRunFraction = 0.02;
 
 struct GridCheckResult {
     GridDirection across;                // layers

@@ -42,5 +42,9 @@ expect 'quorvane-batch --target outlet_av' outlet_average_temperature_c=
 expect 'quorvane-batch --material ldpe-' ldpe-carreau-wlf ldpe-power-law
 expect 'quorvane-fit data.csv --law car' carreau carreau-yasuda
 expect 'quorvane-fit data.csv --shift ' arrhenius wlf none
+expect 'quorvane-material sh' show
+expect 'quorvane-material show ps-cr' ps-cross-wlf
+expect 'quorvane-material convert x.toml --units ' si gf-cm
+expect 'quorvane-material table x --pres' --pressure
 (( failures == 0 )) && print "zsh completion: every word offered"
 exit $failures

@@ -20,7 +20,7 @@ packages=(
     qt6-base-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev
     fonts-ipafont-gothic fonts-liberation xvfb xauth
     libtomlplusplus-dev libceres-dev libboost-math-dev nlohmann-json3-dev
-    parallel help2man openbox desktop-file-utils shared-mime-info imagemagick ccache
+    parallel jq help2man openbox desktop-file-utils shared-mime-info imagemagick ccache
     pybind11-dev python3-dev python3-numpy python3-pytest python3-matplotlib
     lintian poppler-utils appstream zsh man-db
     slurmctld slurmd slurm-client munge

@@ -313,9 +313,7 @@ void FitDialog::clearResult() {
 }
 
 QString FitDialog::number(double value) const {
-    QString text = QString::fromStdString(SignificantText(value, kDigits));
-    text.replace(QLatin1Char('.'), QLatin1Char(separator_));
-    return text;
+    return QString::fromStdString(DisplayText(value, separator_, kDigits));
 }
 
 void FitDialog::showResult(const FitResult& result, double milliseconds) {

@@ -1,6 +1,7 @@
 #include "app/material/MaterialEditor.h"
 
 #include "core/CalculationInputs.h"
+#include "core/base/DisplayNumbers.h"
 #include "core/base/NumberText.h"
 #include "core/material/Models.h"
 
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace quorvane {
@@ -25,10 +25,6 @@ namespace quorvane {
 namespace {
 
 constexpr double kNotGiven = std::numeric_limits<double>::quiet_NaN();
-
-// Digits of a value converted to SI for display: the conversion leaves noise in the last
-// bits that would only distract. The value itself keeps every bit until the cell is edited.
-constexpr int kSiDigits = 12;
 
 QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -282,13 +278,10 @@ void MaterialEditor::addValueRow(Part part, std::size_t index, std::string_view 
 }
 
 QString MaterialEditor::numberText(double value, Quantity quantity) const {
-    if (units_ == Units::Program)
-        return QString::fromStdString(FormatShortest(value, separator_));
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*g", kSiDigits, value / UnitsOf(quantity).siToProgram);
-    QString text = QString::fromLatin1(buffer);
-    text.replace(QLatin1Char('.'), QLatin1Char(separator_));
-    return text;
+    // As the file wrote it, in its own units or converted; a value converted from the other
+    // units has no text of its own and shows the digits a run's result does.
+    const double shown = units_ == Units::Program ? value : value / UnitsOf(quantity).siToProgram;
+    return QString::fromStdString(WrittenText(shown, separator_));
 }
 
 int MaterialEditor::rowOf(std::string_view key) const {

@@ -17,9 +17,8 @@ QString Tr(const char* text) {
     return QCoreApplication::translate("DerivedSummary", text);
 }
 
-// Significant digits of a derived value: more than the file prints, fewer than the run knows.
-constexpr int kDigits = 6;
-// Of a value worked out from the file's rounded numbers: as many as those numbers support.
+// Significant digits of a value worked out from the file's rounded numbers: as many as those
+// numbers support.
 constexpr int kRoundedDigits = 3;
 
 // The file's own text of a value it prints (the inlet pressure and the outlet average
@@ -40,6 +39,21 @@ bool ShownBefore(const DerivedQuantity& quantity) {
     return std::any_of(kDerivedQuantities.begin(),
                        kDerivedQuantities.begin() + (&quantity - kDerivedQuantities.data()),
                        [&](const DerivedQuantity& q) { return q.caption == quantity.caption; });
+}
+
+// The hottest points' positions across the gap are measured as the geometry's profile columns
+// are: from wall 1, from a tube's axis, from an annulus's inner wall. Their captions say so.
+QString Caption(const DerivedQuantity& q, DerivedUnits units, GapShape shape) {
+    QString text = QString::fromStdString(DerivedQuantityText(q, UnitText(q.kind, units)));
+    if (q.member != &DerivedResults::maximumTemperaturePosition &&
+        q.member != &DerivedResults::interiorMaximumTemperaturePosition)
+        return text;
+    const QString slit = QStringLiteral("distance from wall 1");
+    if (shape == GapShape::Tube)
+        return text.replace(slit, Tr("radius from the axis"));
+    if (shape == GapShape::Annulus)
+        return text.replace(slit, Tr("distance from the inner wall"));
+    return text;
 }
 
 } // namespace
@@ -81,18 +95,17 @@ DerivedSummary SummarizeDerived(const ResultContents& file, Reproduction state,
             const char separator = file.decimalSeparator;
             if (!fromFile) {
                 text = (approximate ? ApproximateMark() : QString()) +
-                       QString::fromStdString(SignificantText(shown, kDigits, separator));
+                       QString::fromStdString(DisplayText(shown, separator));
             } else if (const auto printed = PrintedText(q, shown, units, separator)) {
                 text = *printed; // as the file prints it, no more digits than it has
             } else {
                 // Worked out from the file's rounded numbers (its echo, its pressure): no more
                 // precise than they are.
                 text = ApproximateMark() +
-                       QString::fromStdString(SignificantText(shown, kRoundedDigits, separator));
+                       QString::fromStdString(DisplayText(shown, separator, kRoundedDigits));
             }
         }
-        summary.rows.push_back(
-            {QString::fromStdString(DerivedQuantityText(q, UnitText(q.kind, units))), text});
+        summary.rows.push_back({Caption(q, units, ShapeOf(file.inputs)), text});
     }
     switch (state) {
     case Reproduction::Running:

@@ -1,6 +1,7 @@
 #include "app/viewer/FollowedResult.h"
 
 #include "app/viewer/ResultFileWatch.h"
+#include "app/viewer/RunWarnings.h"
 #include "widgets/BackgroundTask.h"
 
 #include <QLocale>
@@ -26,7 +27,7 @@ FollowedResult* FollowedResult::read(const QByteArray& nativePath, QObject* pare
 FollowedResult::FollowedResult(const QByteArray& nativePath, std::string bytes,
                                ResultContents contents, QObject* parent)
     : QObject(parent), nativePath_(nativePath), contents_(std::move(contents)),
-      readAt_(QDateTime::currentDateTime()) {
+      digest_(ResultDigest(bytes)), readAt_(QDateTime::currentDateTime()) {
     watch_ = new ResultFileWatch(nativePath_, this);
     connect(watch_, &ResultFileWatch::changed, this, &FollowedResult::changed);
     again_ = new BackgroundTask(this);
@@ -58,6 +59,7 @@ bool FollowedResult::reload() {
     try {
         std::string bytes = ReadResultBytes(nativePath_.toStdString());
         contents_ = ParseResultFile(bytes);
+        digest_ = ResultDigest(bytes);
         reproduce(std::move(bytes));
     } catch (const ResultReadError& e) {
         note_ = tr("The file cannot be read as it is now: %1 Shown are the results read at %2; "

@@ -41,6 +41,9 @@ public:
     const std::optional<RunReproduction>& reproduction() const { return reproduction_; }
     bool reproducing() const;
 
+    // The digest of the bytes of the contents (ResultDigest).
+    QByteArray digest() const { return digest_; }
+
     // The place of the file's colour among the series colours, kept while the file is shown.
     int colourSlot() const { return colourSlot_; }
     void setColourSlot(int slot) { colourSlot_ = slot; }
@@ -61,6 +64,7 @@ private:
 
     QByteArray nativePath_;
     ResultContents contents_;
+    QByteArray digest_;
     QDateTime readAt_;
     QString note_;
     int colourSlot_ = 0;

@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -21,10 +23,27 @@ namespace quorvane {
 
 namespace {
 
-// Digits of a value and of its estimated error: the error needs only its size.
-constexpr int kValueDigits = 7;
+// Digits of a value, of its estimated error and distances (they need only their size) and of
+// an order.
 constexpr int kErrorDigits = 3;
 constexpr int kOrderDigits = 3;
+constexpr int kShareDigits = 2;
+
+// The table's columns.
+enum Column {
+    QuantityColumn,
+    ValueColumn,
+    ErrorColumn,
+    DefaultColumn,
+    ExtrapolatedColumn,
+    OrderAcrossColumn,
+    OrderAlongColumn,
+    ColumnCount
+};
+
+QString Number(double value, char separator, int digits = kShownDigits) {
+    return QString::fromStdString(DisplayText(value, separator, digits));
+}
 
 QString Counts(const GridDirection& direction) {
     QStringList counts;
@@ -38,7 +57,7 @@ QString Counts(const GridDirection& direction) {
 }
 
 QString Order(double order, bool observed, char separator) {
-    const QString value = QString::fromStdString(SignificantText(order, kOrderDigits, separator));
+    const QString value = Number(order, separator, kOrderDigits);
     return observed ? GridCheckDialog::tr("%1 (observed)").arg(value)
                     : GridCheckDialog::tr("%1 (assumed)").arg(value);
 }
@@ -53,16 +72,20 @@ QTableWidgetItem* Cell(const QString& text, bool number) {
 } // namespace
 
 QString PlainWarning(const std::string& warning) {
-    const QString text = QString::fromStdString(warning);
+    QString text = QString::fromStdString(warning);
     for (const DerivedQuantity& q : kDerivedQuantities) {
-        const QString prefix =
-            QString::fromLatin1(q.name.data(), qsizetype(q.name.size())) + QLatin1Char(':');
-        if (text.startsWith(prefix)) {
-            const QString caption =
-                QString::fromLatin1(q.caption.data(), qsizetype(q.caption.size()));
-            return QStringLiteral("%1, %2:%3")
-                .arg(caption, QString::fromStdString(CoreUnitText(q)), text.mid(prefix.size()));
-        }
+        const QString name = QString::fromLatin1(q.name.data(), qsizetype(q.name.size()));
+        const QString caption =
+            QString::fromLatin1(q.caption.data(), qsizetype(q.caption.size())).trimmed();
+        const QString unit = QString::fromStdString(CoreUnitText(q));
+        const QString prefix = name + QLatin1Char(':');
+        if (text.startsWith(prefix))
+            text = QStringLiteral("%1, %2:%3").arg(caption, unit, text.mid(prefix.size()));
+        // Named within the sentence (the results a default run lies too far from): the
+        // name as a whole word only, not the start of a longer one.
+        const QRegularExpression within(QStringLiteral("(?<![A-Za-z0-9_])%1(?![A-Za-z0-9_])")
+                                            .arg(QRegularExpression::escape(name)));
+        text.replace(within, QStringLiteral("%1 (%2)").arg(caption, unit));
     }
     return text;
 }
@@ -101,11 +124,20 @@ GridCheckDialog::GridCheckDialog(const CalculationInputs& inputs, const QString&
     grids_->hide();
     layout->addWidget(grids_);
 
-    estimates_ = new QTableWidget(0, 6, this);
+    estimates_ = new QTableWidget(0, ColumnCount, this);
     estimates_->setObjectName(QStringLiteral("estimates"));
-    estimates_->setHorizontalHeaderLabels(
-        {tr("Quantity"), tr("At the grid given"), tr("Estimated error"), tr("Extrapolated"),
-         tr("Order across the gap"), tr("Order along the height")});
+    estimates_->setHorizontalHeaderLabels({tr("Quantity"), tr("At the grid given"),
+                                           tr("Estimated error"), tr("Default run's own distance"),
+                                           tr("Extrapolated"), tr("Order across the gap"),
+                                           tr("Order along the height")});
+    estimates_->horizontalHeaderItem(DefaultColumn)
+        ->setToolTip(tr("How far a run with the default settings at the grid given lies from "
+                        "the extrapolated value: its looser tolerances add to the "
+                        "discretisation error. In brackets, that distance as a share of what "
+                        "it is measured against (a temperature's change over the inlet, a heat "
+                        "flow itself, at least a tenth of the dissipation); more than %1 % is "
+                        "marked and warned of.")
+                         .arg(Number(100 * kDefaultRunFraction, separator_)));
     estimates_->verticalHeader()->hide();
     estimates_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     estimates_->setWordWrap(false);
@@ -185,23 +217,19 @@ void GridCheckDialog::showResult(const GridCheckResult& result) {
         const int row = estimates_->rowCount();
         estimates_->insertRow(row);
         estimates_->setItem(
-            row, 0,
+            row, QuantityColumn,
             Cell(q ? QString::fromStdString(DerivedQuantityText(*q, CoreUnitText(*q)))
                    : QString::fromUtf8(e.name.data(), qsizetype(e.name.size())),
                  false));
-        estimates_->setItem(
-            row, 1,
-            Cell(QString::fromStdString(SignificantText(e.value, kValueDigits, separator_)), true));
-        estimates_->setItem(
-            row, 2,
-            Cell(QString::fromStdString(SignificantText(e.error, kErrorDigits, separator_)), true));
-        estimates_->setItem(
-            row, 3,
-            Cell(QString::fromStdString(SignificantText(e.extrapolated, kValueDigits, separator_)),
-                 true));
-        estimates_->setItem(row, 4,
+        estimates_->setItem(row, ValueColumn, Cell(Number(e.value, separator_), true));
+        estimates_->setItem(row, ErrorColumn,
+                            Cell(Number(e.error, separator_, kErrorDigits), true));
+        estimates_->setItem(row, DefaultColumn, defaultCell(e));
+        estimates_->setItem(row, ExtrapolatedColumn,
+                            Cell(Number(e.extrapolated, separator_), true));
+        estimates_->setItem(row, OrderAcrossColumn,
                             Cell(Order(e.orderAcross, e.orderAcrossObserved, separator_), true));
-        estimates_->setItem(row, 5,
+        estimates_->setItem(row, OrderAlongColumn,
                             Cell(Order(e.orderAlong, e.orderAlongObserved, separator_), true));
     }
     estimates_->resizeRowsToContents();
@@ -221,6 +249,24 @@ void GridCheckDialog::showResult(const GridCheckResult& result) {
     warnings_->setText(lines.isEmpty() ? tr("No warnings.") : lines.join(QLatin1Char('\n')));
     warnings_->show();
     copyButton_->setEnabled(true);
+}
+
+QTableWidgetItem* GridCheckDialog::defaultCell(const GridEstimate& e) const {
+    QString text = Number(e.defaultDistance, separator_, kErrorDigits);
+    if (e.defaultShare)
+        text +=
+            QStringLiteral(" (%1 %)").arg(Number(100 * *e.defaultShare, separator_, kShareDigits));
+    QTableWidgetItem* cell = Cell(text, true);
+    QString tip = tr("A run with the default settings at this grid gives %1.")
+                      .arg(Number(e.defaultValue, separator_));
+    if (e.defaultFar) {
+        cell->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        tip += QLatin1Char(' ') + tr("That is more than %1 % from the extrapolated value: more "
+                                     "layers or divisions bring it closer.")
+                                      .arg(Number(100 * kDefaultRunFraction, separator_));
+    }
+    cell->setToolTip(tip);
+    return cell;
 }
 
 QString GridCheckDialog::text() const {

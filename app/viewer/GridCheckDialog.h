@@ -1,9 +1,10 @@
 #pragma once
 // "Check the grid..." of a results window: the file's case run again on finer (or coarser)
 // grids by CheckGrid, on a worker thread with a busy bar and Cancel, so that the window stays
-// in use meanwhile. Then: the grids used in each direction, for the inlet pressure and the
-// outlet temperature the value at the grid given, its estimated discretisation error, the
-// extrapolated value and the orders the grids showed, and the warnings in plain words. The
+// in use meanwhile. Then: the grids used in each direction, for every derived result the value
+// at the grid given, its estimated discretisation error, the default run's own distance to the
+// extrapolated value (marked when more than 2 % away), the extrapolated value and the orders the
+// grids showed, and the warnings in plain words. The
 // dialog is not modal and deletes itself when closed; a check still running is cancelled
 // between two of its runs and its thread left to end on its own.
 
@@ -18,6 +19,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace quorvane {
 
@@ -50,6 +52,9 @@ private:
     void progressed(const JobProgress& step);
     void showResult(const GridCheckResult& result);
     void stop(const QString& status);
+    // The default run's own distance to the extrapolated value, its share of what it is
+    // measured against, and a mark when that is more than kDefaultRunFraction.
+    QTableWidgetItem* defaultCell(const GridEstimate& e) const;
 
     char separator_;
     BackgroundTask check_;

@@ -22,8 +22,14 @@ constexpr std::size_t kAveragesInLegend = 3;
 
 QChart* OverlayCharts::build(ResultPlot plot) const {
     const ResultPlotRow& row = ResultPlotOf(plot);
-    PlotFrame frame = NewPlotFrame(row, runs_.front().contents->decimalSeparator, look_, units_);
-    // The horizontal axis runs over the widest gap or the tallest slit of the runs.
+    // The axis across the gap is titled for the runs' geometry when they share one.
+    std::optional<GapShape> shape = ShapeOf(runs_.front().contents->inputs);
+    for (const OverlayRun& run : runs_)
+        if (ShapeOf(run.contents->inputs) != shape)
+            shape.reset();
+    PlotFrame frame =
+        NewPlotFrame(row, shape, runs_.front().contents->decimalSeparator, look_, units_);
+    // The horizontal axis runs over the widest gap or the longest channel of the runs.
     double length = 0;
     for (std::size_t i = 0; i < runs_.size(); ++i) {
         const ResultContents& c = *runs_[i].contents;
@@ -85,7 +91,7 @@ void OverlayCharts::addAverage(PlotFrame& frame, std::size_t i) const {
                      .arg(runs_[i].name, CompactNumber(c.averageTemperature, 1, c.decimalSeparator),
                           DegreesCelsius()),
                  SeriesId(QStringLiteral("averageTemperature"), i), runs_[i].colour, Qt::DotLine,
-                 c.averageTemperature, 0, c.inputs.SlitOpening);
+                 c.averageTemperature, 0, PlotLength(c, PlotAlong::Gap));
     Attach(frame.chart, average, frame.x, frame.y);
     // Beyond a few files two entries each would run out of the legend's height, and the
     // files it could not show would go unnamed: the averages stay drawn, in the file's
@@ -104,6 +110,21 @@ void OverlayCharts::addSharedWalls(PlotFrame& frame, double opening) const {
         });
     };
     const CalculationInputs& first = runs_.front().contents->inputs;
+    // A tube's one wall is its own field; the two walls' are not a tube's.
+    const auto tubes = std::count_if(runs_.begin(), runs_.end(), [](const OverlayRun& run) {
+        return ShapeOf(run.contents->inputs) == GapShape::Tube;
+    });
+    if (tubes == std::ssize(runs_) && shared(&CalculationInputs::WallTemperature)) {
+        const double wall = first.WallTemperature;
+        frame.span.add(wall);
+        Attach(frame.chart,
+               NewLevel(tr("Wall %1 %2").arg(CompactNumber(wall, 1, sep), degC),
+                        QStringLiteral("wall2Temperature"), look_.ink, Qt::DashDotLine, wall, 0,
+                        opening),
+               frame.x, frame.y);
+    }
+    if (tubes > 0)
+        return;
     if (shared(&CalculationInputs::WallTemperature1)) {
         const double wall = first.WallTemperature1;
         frame.span.add(wall);

@@ -13,7 +13,7 @@ namespace quorvane {
 QChart* ResultCharts::build(ResultPlot plot) const {
     const ResultPlotRow& row = ResultPlotOf(plot);
     const ResultContents& c = contents_;
-    PlotFrame frame = NewPlotFrame(row, c.decimalSeparator, look_, units_);
+    PlotFrame frame = NewPlotFrame(row, ShapeOf(c.inputs), c.decimalSeparator, look_, units_);
     if (row.columns) {
         for (int col = 0; col < 5; ++col) {
             QLineSeries* series =
@@ -42,23 +42,35 @@ QChart* ResultCharts::build(ResultPlot plot) const {
 void ResultCharts::markOutletTemperatures(PlotFrame& frame) const {
     const ResultContents& c = contents_;
     const char sep = c.decimalSeparator;
-    const double opening = c.inputs.SlitOpening;
-    const double wall1 = c.inputs.WallTemperature1;
-    const double wall2 = c.inputs.WallTemperature2;
+    const double opening = PlotLength(c, PlotAlong::Gap);
     const double average = c.averageTemperature;
     const QString degC = DegreesCelsius();
-    for (double v : {wall1, wall2, average})
-        frame.span.add(v);
-    Attach(frame.chart,
-           NewLevel(tr("Wall 1 %1 %2").arg(CompactNumber(wall1, 1, sep), degC),
-                    QStringLiteral("wall1Temperature"), look_.columns[0], Qt::DashLine, wall1, 0,
-                    opening),
-           frame.x, frame.y);
-    Attach(frame.chart,
-           NewLevel(tr("Wall 2 %1 %2").arg(CompactNumber(wall2, 1, sep), degC),
-                    QStringLiteral("wall2Temperature"), look_.columns[4], Qt::DashDotLine, wall2, 0,
-                    opening),
-           frame.x, frame.y);
+    frame.span.add(average);
+    // A tube has one wall, at the far end of the axis from its centre line.
+    if (ShapeOf(c.inputs) == GapShape::Tube) {
+        const double wall = c.inputs.WallTemperature;
+        frame.span.add(wall);
+        Attach(frame.chart,
+               NewLevel(tr("Wall %1 %2").arg(CompactNumber(wall, 1, sep), degC),
+                        QStringLiteral("wall2Temperature"), look_.columns[4], Qt::DashDotLine, wall,
+                        0, opening),
+               frame.x, frame.y);
+    } else {
+        const double wall1 = c.inputs.WallTemperature1;
+        const double wall2 = c.inputs.WallTemperature2;
+        frame.span.add(wall1);
+        frame.span.add(wall2);
+        Attach(frame.chart,
+               NewLevel(tr("Wall 1 %1 %2").arg(CompactNumber(wall1, 1, sep), degC),
+                        QStringLiteral("wall1Temperature"), look_.columns[0], Qt::DashLine, wall1,
+                        0, opening),
+               frame.x, frame.y);
+        Attach(frame.chart,
+               NewLevel(tr("Wall 2 %1 %2").arg(CompactNumber(wall2, 1, sep), degC),
+                        QStringLiteral("wall2Temperature"), look_.columns[4], Qt::DashDotLine,
+                        wall2, 0, opening),
+               frame.x, frame.y);
+    }
     Attach(frame.chart,
            NewLevel(tr("Flow average %1 %2").arg(CompactNumber(average, 1, sep), degC),
                     QStringLiteral("averageTemperature"), look_.average, Qt::DotLine, average, 0,

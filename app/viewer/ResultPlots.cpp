@@ -1,5 +1,8 @@
 #include "app/viewer/ResultPlots.h"
 
+#include "core/GapGeometry.h"
+#include "core/base/DisplayNumbers.h"
+
 #include <QChart>
 #include <QCoreApplication>
 #include <QLineSeries>
@@ -74,9 +77,28 @@ QString PlotSeriesId(const ResultPlotRow& row, int column) {
     return row.columns ? id.arg(column) : id;
 }
 
+const GapAxisRow& GapAxisOf(const ResultContents& contents) {
+    const GapShape shape = ShapeOf(contents.inputs);
+    for (const GapAxisRow& row : kGapAxes)
+        if (row.shape == shape)
+            return row;
+    return kGapAxes.front();
+}
+
+QString PlotAxisTitle(const ResultPlotRow& row, std::optional<GapShape> shape) {
+    if (row.along == PlotAlong::Height)
+        return PlotText(row.xTitle);
+    if (!shape)
+        return QCoreApplication::translate("ResultCharts", "Position across the gap (cm)");
+    for (const GapAxisRow& axis : kGapAxes)
+        if (axis.shape == *shape)
+            return PlotText(axis.title);
+    return PlotText(kGapAxes.front().title);
+}
+
 double NodeY(const ResultContents& contents, int node) {
     const int layers = contents.nodeCount() - 1;
-    return (node - 1) * contents.inputs.SlitOpening / layers;
+    return (node - 1) * PlotLength(contents, PlotAlong::Gap) / layers;
 }
 
 QString ProfileColumnHeading(const ResultPlotRow& row, int column) {
@@ -88,26 +110,28 @@ QString ProfileColumnHeading(const ResultPlotRow& row, int column) {
 QString ProfileColumnName(const ResultContents& contents, const ResultPlotRow& row, int column) {
     const QString heading = ProfileColumnHeading(row, column);
     const int node = ProfileColumnNodes(contents.nodeCount())[static_cast<std::size_t>(column)];
+    const GapAxisRow& axis = GapAxisOf(contents);
     if (node == 1)
-        return QCoreApplication::translate("ResultCharts", "%1 wall 1").arg(heading);
+        return QStringLiteral("%1 %2").arg(heading, PlotText(axis.firstNode));
     if (node == contents.nodeCount())
-        return QCoreApplication::translate("ResultCharts", "%1 wall 2").arg(heading);
-    QString y = QString::number(NodeY(contents, node), 'g', 4).toUpper();
-    const char sep = contents.decimalSeparator;
-    if (sep != '.')
-        y.replace(QLatin1Char('.'), QLatin1Char(sep));
-    return QCoreApplication::translate("ResultCharts", "%1 y=%2 cm").arg(heading, y);
+        return QStringLiteral("%1 %2").arg(heading, PlotText(axis.lastNode));
+    constexpr int kPositionDigits = 4;
+    const QString y = QString::fromStdString(
+        DisplayText(NodeY(contents, node), contents.decimalSeparator, kPositionDigits));
+    return QCoreApplication::translate("ResultCharts", "%1 %2=%3 cm")
+        .arg(heading, QLatin1String(axis.letter), y);
 }
 
 double PlotLength(const ResultContents& contents, PlotAlong along) {
-    return along == PlotAlong::Gap ? contents.inputs.SlitOpening : contents.inputs.SlitHeight;
+    const GapGeometry geometry = GeometryOf(contents.inputs);
+    return along == PlotAlong::Gap ? GapSize(geometry, geometry.length) : geometry.length;
 }
 
-PlotFrame NewPlotFrame(const ResultPlotRow& row, char separator, const ChartLook& look,
-                       DerivedUnits units) {
+PlotFrame NewPlotFrame(const ResultPlotRow& row, std::optional<GapShape> shape, char separator,
+                       const ChartLook& look, DerivedUnits units) {
     PlotFrame frame;
     frame.chart = NewChart(PlotText(row.title), separator, look);
-    frame.x = NewAxis(frame.chart, Qt::AlignBottom, PlotText(row.xTitle));
+    frame.x = NewAxis(frame.chart, Qt::AlignBottom, PlotAxisTitle(row, shape));
     frame.y = NewAxis(frame.chart, Qt::AlignLeft, PlotValueTitle(row, units));
     // Velocities and pressures above the outlet cannot be negative: their axes start at 0.
     if (row.quantity != PlotQuantity::Temperature)

@@ -43,6 +43,7 @@ enum class PlotQuantity { Temperature, Velocity, Pressure };
 struct ResultPlotRow {
     ResultPlot plot;
     const char* title;
+    // The horizontal axis's title down the height; across the gap the geometry's (kGapAxes).
     const char* xTitle;
     const char* yTitle;
     PlotAlong along;
@@ -60,14 +61,12 @@ struct ResultPlotRow {
 
 inline constexpr std::array<ResultPlotRow, kResultPlotCount> kResultPlots = {{
     {ResultPlot::OutletTemperature,
-     QT_TRANSLATE_NOOP("ResultCharts", "Outlet temperature across the gap"),
-     QT_TRANSLATE_NOOP("ResultCharts", "Position across the gap y (cm)"),
+     QT_TRANSLATE_NOOP("ResultCharts", "Outlet temperature across the gap"), nullptr,
      QT_TRANSLATE_NOOP("ResultCharts", "Temperature (%1)"), PlotAlong::Gap,
      PlotQuantity::Temperature, false, "outletTemperature",
      QT_TRANSLATE_NOOP("ResultCharts", "Outlet"), true},
     {ResultPlot::OutletVelocity,
-     QT_TRANSLATE_NOOP("ResultCharts", "Outlet velocity across the gap"),
-     QT_TRANSLATE_NOOP("ResultCharts", "Position across the gap y (cm)"),
+     QT_TRANSLATE_NOOP("ResultCharts", "Outlet velocity across the gap"), nullptr,
      QT_TRANSLATE_NOOP("ResultCharts", "Velocity (cm/s)"), PlotAlong::Gap, PlotQuantity::Velocity,
      false, "outletVelocity", QT_TRANSLATE_NOOP("ResultCharts", "Outlet"), false},
     {ResultPlot::HeightTemperature,
@@ -88,6 +87,37 @@ inline constexpr std::array<ResultPlotRow, kResultPlotCount> kResultPlots = {{
 
 // The row of `plot`.
 const ResultPlotRow& ResultPlotOf(ResultPlot plot);
+
+// Where a geometry's positions across the gap are measured from, as its result file's profile
+// columns give them: the horizontal axis's title across the gap, the letter of a position in
+// a legend ("T25 r=0.2 cm"), and the names of the first and the last node's places.
+struct GapAxisRow {
+    GapShape shape;
+    const char* title;
+    const char* letter;
+    const char* firstNode;
+    const char* lastNode;
+};
+
+inline constexpr std::array<GapAxisRow, 4> kGapAxes = {{
+    {GapShape::Slit, QT_TRANSLATE_NOOP("ResultCharts", "Position across the gap y (cm)"), "y",
+     QT_TRANSLATE_NOOP("ResultCharts", "wall 1"), QT_TRANSLATE_NOOP("ResultCharts", "wall 2")},
+    {GapShape::TaperedSlit,
+     QT_TRANSLATE_NOOP("ResultCharts", "Position across the gap at the outlet y (cm)"), "y",
+     QT_TRANSLATE_NOOP("ResultCharts", "wall 1"), QT_TRANSLATE_NOOP("ResultCharts", "wall 2")},
+    {GapShape::Tube, QT_TRANSLATE_NOOP("ResultCharts", "Radius from the axis r (cm)"), "r",
+     QT_TRANSLATE_NOOP("ResultCharts", "axis"), QT_TRANSLATE_NOOP("ResultCharts", "wall")},
+    {GapShape::Annulus, QT_TRANSLATE_NOOP("ResultCharts", "Distance from the inner wall y (cm)"),
+     "y", QT_TRANSLATE_NOOP("ResultCharts", "wall 1 (inner)"),
+     QT_TRANSLATE_NOOP("ResultCharts", "wall 2 (outer)")},
+}};
+
+// The row of the geometry the file names.
+const GapAxisRow& GapAxisOf(const ResultContents& contents);
+
+// The horizontal axis's title of the plot: down the height its own, across the gap the one of
+// `shape`, or, for files of different geometries compared (no shape), words for any of them.
+QString PlotAxisTitle(const ResultPlotRow& row, std::optional<GapShape> shape);
 
 // A text of the table, translated.
 QString PlotText(const char* text);
@@ -115,7 +145,8 @@ inline constexpr Qt::PenStyle kColumnStyles[5] = {Qt::SolidLine, Qt::DashLine, Q
 inline constexpr int kGapIntervals = 4;
 inline constexpr int kHeightIntervals = 5;
 
-// Distance of a 1-based node from wall 1 (cm).
+// The position across the gap of a 1-based node at the outlet (cm), as the geometry measures
+// it (GapAxisRow): from wall 1, from the axis, from the inner wall.
 double NodeY(const ResultContents& contents, int node);
 
 // Legend of the profile column `column` (0 to 4) of the plot's quantity (a temperature or a
@@ -124,7 +155,8 @@ QString ProfileColumnName(const ResultContents& contents, const ResultPlotRow& r
 // The column header's heading of the column alone ("T25").
 QString ProfileColumnHeading(const ResultPlotRow& row, int column);
 
-// The length along the plot's horizontal axis of one file: the slit opening or its height.
+// The length along the plot's horizontal axis of one file: the gap at the outlet (the slit's
+// opening, the tube's radius, the annulus's Ro - Ri) or the length down the flow.
 double PlotLength(const ResultContents& contents, PlotAlong along);
 
 // A chart of the plot with its title and both axes titled; `span` holds 0 already for
@@ -135,8 +167,9 @@ struct PlotFrame {
     QValueAxis* y = nullptr;
     Span span;
 };
-PlotFrame NewPlotFrame(const ResultPlotRow& row, char separator, const ChartLook& look,
-                       DerivedUnits units);
+// The geometry, if one for all the files shown, titles the axis across the gap.
+PlotFrame NewPlotFrame(const ResultPlotRow& row, std::optional<GapShape> shape, char separator,
+                       const ChartLook& look, DerivedUnits units);
 
 // Adds to `line` the plot's values of one file (of `column` for the five columns) in `units`,
 // and to `span` the values added.

@@ -3,6 +3,7 @@
 #include "charts/ChartElements.h"
 #include "core/InputFields.h"
 #include "core/ResultLayout.h"
+#include "core/base/DisplayNumbers.h"
 #include "core/base/NumberText.h"
 #include "core/material/Models.h"
 
@@ -54,7 +55,7 @@ void AppendParameterRows(std::vector<SummaryRow>& rows, const QString& kind,
         const QString unit = UnitText(params[i].quantity);
         if (!unit.isEmpty())
             name += QStringLiteral(" (%1)").arg(unit);
-        rows.push_back({name, Text(FormatShortest(values[i], separator))});
+        rows.push_back({name, Text(WrittenText(values[i], separator))});
     }
 }
 

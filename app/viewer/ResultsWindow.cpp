@@ -87,6 +87,18 @@ ResultsWindow::ResultsWindow(FollowedResult* file, QWidget* parent)
     QWidget* side = frame.side;
     QVBoxLayout* sideLayout = frame.sideLayout;
 
+    // A run that warned: under the headline, where it cannot be missed.
+    runWarning_ = new QLabel(side);
+    runWarning_->setObjectName(QStringLiteral("runWarning"));
+    runWarning_->setWordWrap(true);
+    runWarning_->setTextFormat(Qt::PlainText);
+    runWarning_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont warningFont = runWarning_->font();
+    warningFont.setBold(true);
+    runWarning_->setFont(warningFont);
+    runWarning_->hide();
+    sideLayout->addWidget(runWarning_);
+
     // The files compared, each in its colour; shown once there are two.
     fileBox_ = new QWidget(side);
     auto* fileLayout = new QVBoxLayout(fileBox_);
@@ -372,8 +384,45 @@ void ResultsWindow::showContents() {
         headline_->setText(tr("Flow-averaged outlet temperature of %1<br><b>%2&nbsp;%3</b>")
                                .arg(names.front().toHtmlEscaped(), average, DegreesCelsius()));
     showSummary();
+    showRunWarnings();
     showFileList();
     buildCharts();
+}
+
+void ResultsWindow::setRunNotes(const QByteArray& nativePath, const RunNotesOfFile& notes) {
+    runNotes_.insert(FileKey(nativePath), notes);
+    showRunWarnings();
+}
+
+QString ResultsWindow::runWarning() const {
+    return runWarning_->isHidden() ? QString() : runWarning_->text();
+}
+
+void ResultsWindow::showRunWarnings() {
+    const QStringList names = fileNames();
+    QStringList marks;
+    QStringList notes;
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        const auto made = runNotes_.constFind(FileKey(files_[i]->nativePath()));
+        if (made == runNotes_.cend() || made->digest != files_[i]->digest())
+            continue;
+        const QString mark = WarningMark(made->notes);
+        if (mark.isEmpty())
+            continue;
+        // One file needs no name; of several, each mark says whose it is.
+        const QString name = names[qsizetype(i)];
+        marks.append(files_.size() == 1 ? mark : tr("%1:\n%2").arg(name, mark));
+        notes.append(files_.size() == 1 ? NotesText(made->notes)
+                                        : tr("%1:\n%2").arg(name, NotesText(made->notes)));
+    }
+    runWarning_->setText(marks.join(QLatin1Char('\n')));
+    runWarning_->setToolTip(
+        notes.isEmpty() ? QString()
+                        : tr("The run that wrote the file noted this; the file is complete, but "
+                             "the results may not hold where the run went beyond what its "
+                             "material was measured on.\n\n%1")
+                              .arg(notes.join(QLatin1Char('\n'))));
+    runWarning_->setVisible(!marks.isEmpty());
 }
 
 void ResultsWindow::showSummary() {

@@ -14,12 +14,14 @@
 // (GridCheckDialog).
 
 #include "app/viewer/ResultCharts.h"
+#include "app/viewer/RunWarnings.h"
 #include "app/viewer/ViewerWindow.h"
 #include "core/DerivedUnits.h"
 #include "core/ResultReader.h"
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 
@@ -84,6 +86,15 @@ public:
     bool exportStationCsv(const QString& path, QString* error = nullptr);
     bool exportOutletCsv(const QString& path, QString* error = nullptr);
 
+    // What the run that wrote the file at `nativePath` noted, with the digest of the bytes it
+    // wrote. While the window shows the file with those bytes (its own or one compared), a
+    // mark under the headline gives each warning, and its tooltip every note; another version
+    // of the file is not marked.
+    void setRunNotes(const QByteArray& nativePath, const RunNotesOfFile& notes);
+    // The mark's text; empty when no file shown carries a warning.
+    QString runWarning() const;
+    QLabel* runWarningLabel() const { return runWarning_; }
+
     // The units of the derived results in the summary; the program's until set or chosen.
     DerivedUnits units() const { return units_; }
     void setUnits(DerivedUnits units);
@@ -127,6 +138,7 @@ private:
     // The side as wide as the summary's names and one file's values at least.
     void keepSummaryNamesWhole();
     void showNotes();
+    void showRunWarnings();
     // Reads `file` again; true when it now shows new contents.
     bool reloadFile(FollowedResult* file);
     bool writeText(const QString& path, const std::string& text, QString* error);
@@ -147,6 +159,8 @@ private:
     QListWidget* fileList_ = nullptr;
     QPushButton* removeButton_ = nullptr;
     QLabel* derivedNote_ = nullptr;
+    QLabel* runWarning_ = nullptr;
+    QMap<QByteArray, RunNotesOfFile> runNotes_; // by FileKey
     QComboBox* unitSystem_ = nullptr;
     QComboBox* siPressure_ = nullptr;
     DerivedUnits units_;

@@ -4,6 +4,7 @@
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/StudyWindow.h"
 #include "app/viewer/ViewerWindows.h"
+#include "core/ResultReader.h"
 
 namespace quorvane {
 
@@ -53,6 +54,8 @@ ViewerWindow* ResultsWindowRegistry::show(const QByteArray& nativePath, QString*
         connect(window, &QObject::destroyed, this, forget);
         if (auto* results = qobject_cast<ResultsWindow*>(window)) {
             results->setUnits(units_);
+            for (auto made = runNotes_.cbegin(); made != runNotes_.cend(); ++made)
+                results->setRunNotes(made.key(), made.value());
             connect(results, &ResultsWindow::unitsChosen, this,
                     &ResultsWindowRegistry::unitsChosen);
         }
@@ -67,6 +70,20 @@ ViewerWindow* ResultsWindowRegistry::show(const QByteArray& nativePath, QString*
     window->activateWindow();
     emit shown(window->nativePath());
     return window;
+}
+
+void ResultsWindowRegistry::setRunNotes(const QByteArray& nativePath, const RunNotes& notes) {
+    const QByteArray key = FileKey(nativePath);
+    RunNotesOfFile made;
+    try {
+        made = {ResultDigest(ReadResultBytes(nativePath.toStdString())), notes};
+    } catch (const ResultReadError&) {
+        runNotes_.remove(key); // nothing to mark: the file is gone already
+        return;
+    }
+    runNotes_.insert(key, made);
+    for (ResultsWindow* window : windows())
+        window->setRunNotes(key, made);
 }
 
 void ResultsWindowRegistry::setUnitsMemory(std::function<DerivedUnits()> load,

@@ -7,6 +7,7 @@
 // itself when closed). The units of the derived results are the same in every results window:
 // chosen in one, they apply to all, and are remembered where the owner keeps them.
 
+#include "app/viewer/RunWarnings.h"
 #include "core/DerivedUnits.h"
 
 #include <QByteArray>
@@ -46,6 +47,11 @@ public:
     QList<ResultsWindow*> windows() const;
     QList<StudyWindow*> studies() const;
 
+    // What the run that has just written the file at `nativePath` noted: kept with the digest
+    // of the file's bytes as they are now and told to every results window, those opened later
+    // too, so that a window showing those bytes marks the run's warnings.
+    void setRunNotes(const QByteArray& nativePath, const RunNotes& notes);
+
     // Where the windows' Open Recent menus find the recent files.
     void setRecentFiles(std::function<QList<QByteArray>()> recent) { recent_ = std::move(recent); }
 
@@ -70,6 +76,7 @@ private:
     std::function<QList<QByteArray>()> recent_;
     DerivedUnits units_;
     std::function<void(DerivedUnits)> saveUnits_;
+    QMap<QByteArray, RunNotesOfFile> runNotes_; // by FileKey
 };
 
 } // namespace quorvane

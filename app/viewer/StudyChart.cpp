@@ -5,6 +5,7 @@
 #include "charts/ResultChartView.h"
 #include "core/DerivedUnits.h"
 #include "core/InputFields.h"
+#include "core/base/DisplayNumbers.h"
 
 #include <QAreaSeries>
 #include <QChart>
@@ -190,8 +191,9 @@ void HistogramOf(const StudySummary& summary, const StudyChartChoice& choice, co
         outline->append(upper, 0);
         tops->append((lower + upper) / 2, count);
         texts.append(Tr("%1 from %2 to %3")
-                         .arg(Text(choice.y), CompactNumber(lower, 4, kSeparator),
-                              CompactNumber(upper, 4, kSeparator)) +
+                         .arg(Text(choice.y),
+                              QString::fromStdString(DisplayText(lower, kSeparator)),
+                              QString::fromStdString(DisplayText(upper, kSeparator))) +
                      QLatin1Char('\n') + CasesText(int(count)));
         counts.add(count);
     }

@@ -30,6 +30,8 @@ std::string FormatOption(const OptionRow& row, std::size_t width) {
     const std::string names = "  " + NamesOf(row);
     std::string description = Wrap(row.help, width, kDescriptionColumn, kDescriptionColumn);
     const std::size_t used = Columns(names);
+    if (used > width) // a command's usage: wrapped, each further line indented
+        return Wrap(NamesOf(row), width, 6, 2) + description;
     if (used + 2 > kDescriptionColumn)
         return names + "\n" + description;
     // The names take the place of the first line's indent.
@@ -83,6 +85,24 @@ std::string Wrap(std::string_view text, std::size_t width, std::size_t indent,
 std::string FormatHelp(const ToolDescription& tool, std::size_t width) {
     std::string help = Wrap("Usage: " + tool.name + " " + tool.usage, width, 4, 0);
     help += "\n" + Wrap(tool.summary, width, 0, 0);
+    if (!tool.commands.empty()) {
+        help += "\nCommands:\n";
+        for (const ToolDescription& command : tool.commands) {
+            OptionRow row;
+            row.longName = command.name + (command.usage.empty() ? "" : " " + command.usage);
+            row.help = command.summary;
+            help += FormatOption(row, width);
+        }
+    }
+    // Each command's options but its positional arguments, shown above, and its --help.
+    for (const ToolDescription& command : tool.commands) {
+        std::string options;
+        for (const OptionRow& row : command.options)
+            if (!row.positional && row.group != kGroupGeneral)
+                options += FormatOption(row, width);
+        if (!options.empty())
+            help += "\nOptions of " + command.name + ":\n" + options;
+    }
     for (const std::string& group : GroupsOf(tool)) {
         help += "\n" + group + ":\n";
         for (const OptionRow& row : tool.options)

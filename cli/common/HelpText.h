@@ -1,7 +1,8 @@
 #pragma once
-// A tool's --help from its option table: the usage line and summary, the options by group with
-// their descriptions wrapped into a column, the notes and the examples, no line wider than
-// the width asked for (save a single word longer than that).
+// A tool's --help from its option table: the usage line and summary, its commands and each
+// one's options when it has commands, the options by group with their descriptions wrapped
+// into a column, the notes and the examples, no line wider than the width asked for (save a
+// single word longer than that).
 
 #include "cli/common/OptionTable.h"
 

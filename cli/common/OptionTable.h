@@ -1,8 +1,8 @@
 #pragma once
-// What a tool's command line is, once: its options with their groups, values and help, what a
-// shell may offer for each value, the notes after the options and the examples. The help, the
-// shells' completion and the suggestions for a mistyped option are all written from this table,
-// so they cannot drift apart.
+// What a tool's command line is, once: its options with their groups, values and help, its
+// commands with their own options, what a shell may offer for each value, the notes after the
+// options and the examples. The help, the shells' completion and the suggestions for a mistyped
+// option are all written from this table, so they cannot drift apart.
 
 #include <string>
 #include <vector>
@@ -12,6 +12,7 @@ namespace quorvane::cli {
 // The groups of options, in the order the help shows them; a tool uses those it needs.
 inline constexpr const char* kGroupInputs = "The case's inputs";
 inline constexpr const char* kGroupMaterial = "Material";
+inline constexpr const char* kGroupConditions = "Conditions";
 inline constexpr const char* kGroupOutput = "Output";
 inline constexpr const char* kGroupStudies = "Studies";
 inline constexpr const char* kGroupAnswers = "Answers";
@@ -51,8 +52,9 @@ struct Example {
     std::string meaning;
 };
 
+// A tool, or one command of a tool whose first word names what it does ("show", "table").
 struct ToolDescription {
-    std::string name;    // "quorvane-batch"
+    std::string name;    // "quorvane-batch"; a command's own word ("show")
     std::string usage;   // after the name: "[OPTIONS]", "DATA.csv --law LAW ..."
     std::string summary; // what the tool does, one paragraph
     std::vector<OptionRow> options;
@@ -60,6 +62,8 @@ struct ToolDescription {
     // indent of each of its lines.
     std::vector<std::string> notes;
     std::vector<Example> examples;
+    // The tool's commands, each with its own options; empty for a tool without commands.
+    std::vector<ToolDescription> commands = {};
 };
 
 // The row of the option named "--long" or "-s", or nullptr.

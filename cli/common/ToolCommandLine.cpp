@@ -32,6 +32,17 @@ std::string OptionNamed(const std::string& arg) {
     return {};
 }
 
+// "list, show, table or convert".
+std::string CommandNames(const ToolDescription& tool) {
+    std::string names;
+    for (std::size_t i = 0; i < tool.commands.size(); ++i)
+        names += (i == 0                          ? ""
+                  : i + 1 == tool.commands.size() ? " or "
+                                                  : ", ") +
+                 tool.commands[i].name;
+    return names;
+}
+
 } // namespace
 
 std::vector<std::string> Arguments(int argc, const char* const* argv) {
@@ -106,10 +117,6 @@ ToolCommandLine::ToolCommandLine(ToolText text) : text_(std::move(text)), app_(t
     completions_["--completion"] = {ValueCompletion::Kind::Words, {}, {"bash", "zsh"}, {}, false};
 }
 
-void ToolCommandLine::Complete(const std::string& longName, ValueCompletion completion) {
-    completions_[longName] = std::move(completion);
-}
-
 void ToolCommandLine::RefuseEmptyValues(const std::string& positionalName) {
     for (CLI::Option* option : app_.get_options()) {
         if (option->get_expected_min() == 0)
@@ -128,9 +135,26 @@ void ToolCommandLine::RefuseEmptyValues(const std::string& positionalName) {
     }
 }
 
-ToolDescription ToolCommandLine::Describe() const {
-    ToolDescription tool{text_.name, text_.usage, text_.summary, {}, text_.notes, text_.examples};
-    for (const CLI::Option* option : app_.get_options()) {
+CLI::App* ToolCommandLine::AddCommand(const std::string& name, const std::string& summary) {
+    CLI::App* command = app_.add_subcommand(name, summary);
+    command->get_help_ptr()->group(kGroupGeneral);
+    app_.require_subcommand(1);
+    return command;
+}
+
+void ToolCommandLine::Complete(const std::string& longName, ValueCompletion completion) {
+    completions_[longName] = std::move(completion);
+}
+
+void ToolCommandLine::Complete(const std::string& command, const std::string& longName,
+                               ValueCompletion completion) {
+    completions_[command + " " + longName] = std::move(completion);
+}
+
+std::vector<OptionRow> ToolCommandLine::RowsOf(const CLI::App& app,
+                                               const std::string& command) const {
+    std::vector<OptionRow> rows;
+    for (const CLI::Option* option : app.get_options()) {
         OptionRow row;
         row.positional = option->get_positional();
         if (row.positional) {
@@ -145,13 +169,42 @@ ToolDescription ToolCommandLine::Describe() const {
         row.repeated = option->get_items_expected_max() > 1;
         row.group = option->get_group();
         row.help = WithDefault(option->get_description(), option->get_default_str());
-        if (const auto known = completions_.find(row.longName); known != completions_.end())
+        const std::string key = command.empty() ? row.longName : command + " " + row.longName;
+        if (const auto known = completions_.find(key); known != completions_.end())
             row.completion = known->second;
-        tool.options.push_back(std::move(row));
+        rows.push_back(std::move(row));
     }
     // The general options last, whatever was declared after them.
-    std::stable_partition(tool.options.begin(), tool.options.end(),
+    std::stable_partition(rows.begin(), rows.end(),
                           [](const OptionRow& row) { return row.group != kGroupGeneral; });
+    return rows;
+}
+
+ToolDescription ToolCommandLine::Describe() const {
+    ToolDescription tool{text_.name,       text_.usage, text_.summary,
+                         RowsOf(app_, ""), text_.notes, text_.examples};
+    for (const CLI::App* app : app_.get_subcommands([](const CLI::App*) { return true; })) {
+        ToolDescription command{
+            app->get_name(), "", app->get_description(), RowsOf(*app, app->get_name()), {}, {}};
+        // Typed as: its positional arguments, its required options, then the others.
+        bool others = false;
+        for (const CLI::Option* option : app->get_options()) {
+            if (option->get_positional())
+                command.usage += " " + option->get_type_name();
+            else if (option->get_required())
+                command.usage +=
+                    " " +
+                    (option->get_snames().empty() ? "--" + option->get_lnames().front()
+                                                  : "-" + option->get_snames().front()) +
+                    " " + option->get_type_name();
+            else if (option != app->get_help_ptr())
+                others = true;
+        }
+        if (others)
+            command.usage += " [OPTIONS]";
+        command.usage.erase(0, command.usage.empty() ? 0 : 1);
+        tool.commands.push_back(std::move(command));
+    }
     return tool;
 }
 
@@ -174,7 +227,22 @@ std::optional<int> ToolCommandLine::Parse(const std::vector<std::string>& args, 
     try {
         app_.parse(static_cast<int>(argv.size()), argv.data());
     } catch (const CLI::CallForHelp&) {
-        out << FormatHelp(Describe());
+        // The help of the command given, as "TOOL COMMAND", or else the whole tool's.
+        ToolDescription tool = Describe();
+        for (const CLI::App* given : app_.get_subcommands())
+            for (ToolDescription& command : tool.commands)
+                if (command.name == given->get_name()) {
+                    command.name = tool.name + " " + command.name;
+                    // Listed as a phrase, shown alone as a sentence.
+                    if (!command.summary.empty()) {
+                        command.summary[0] = static_cast<char>(
+                            std::toupper(static_cast<unsigned char>(command.summary[0])));
+                        command.summary += command.summary.ends_with('.') ? "" : ".";
+                    }
+                    out << FormatHelp(command);
+                    return kExitFinished;
+                }
+        out << FormatHelp(tool);
         return kExitFinished;
     } catch (const CLI::Success& e) { // --version
         return app_.exit(e, out, err);
@@ -192,6 +260,9 @@ std::optional<int> ToolCommandLine::Parse(const std::vector<std::string>& args, 
     } catch (const CLI::ParseError& e) {
         if (!emptyOption_.empty())
             return UsageError(err, emptyOption_ + " needs a value");
+        if (dynamic_cast<const CLI::RequiredError*>(&e) != nullptr &&
+            app_.get_require_subcommand_min() > 0 && app_.get_subcommands().empty())
+            return UsageError(err, "a command is needed: " + CommandNames(Describe()));
         return UsageError(err, e.what());
     }
     if (completion_->count() > 0) {
@@ -204,18 +275,34 @@ std::optional<int> ToolCommandLine::Parse(const std::vector<std::string>& args, 
 std::optional<std::string>
 ToolCommandLine::MisplacedArgument(const std::vector<std::string>& args) const {
     const ToolDescription tool = Describe();
-    std::vector<std::string> longNames;
-    for (const OptionRow& row : tool.options)
-        if (!row.positional)
-            longNames.push_back(row.longName);
+    std::vector<std::string> commandNames;
+    for (const ToolDescription& command : tool.commands)
+        commandNames.push_back(command.name);
+    // Options are the tool's until a command is named, then that command's.
+    const ToolDescription* scope = &tool;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--") // what follows is positional, whatever it looks like
             break;
         const std::string name = OptionNamed(args[i]);
-        if (name.empty())
+        if (name.empty()) {
+            if (scope != &tool || tool.commands.empty())
+                continue;
+            const auto named = std::find(commandNames.begin(), commandNames.end(), args[i]);
+            if (named == commandNames.end()) {
+                const std::string nearest = NearestOption(args[i], commandNames);
+                return "unknown command " + args[i] +
+                       (nearest.empty() ? "; the commands are " + CommandNames(tool)
+                                        : "; did you mean " + nearest + "?");
+            }
+            scope = &tool.commands[static_cast<std::size_t>(named - commandNames.begin())];
             continue;
-        const OptionRow* row = FindOption(tool, name);
+        }
+        const OptionRow* row = FindOption(*scope, name);
         if (row == nullptr) {
+            std::vector<std::string> longNames;
+            for (const OptionRow& known : scope->options)
+                if (!known.positional)
+                    longNames.push_back(known.longName);
             const std::string nearest =
                 name.starts_with("--") ? NearestOption(name, longNames) : std::string();
             return "unknown option " + name +
@@ -226,7 +313,7 @@ ToolCommandLine::MisplacedArgument(const std::vector<std::string>& args) const {
         if (i + 1 == args.size())
             return row->longName + " needs a value";
         const std::string next = OptionNamed(args[i + 1]);
-        if (!next.empty() && FindOption(tool, next) != nullptr)
+        if (!next.empty() && FindOption(*scope, next) != nullptr)
             return row->longName + " needs a value, but " + args[i + 1] + " follows it";
         ++i;
     }

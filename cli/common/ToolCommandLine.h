@@ -1,8 +1,9 @@
 #pragma once
-// The command line every tool reads the same way: its options declared on a CLI11 parser, with
-// the general ones (--help, --version, --completion) added here; the help and the shells'
-// completion written from the option table those declarations make; an unknown option answered
-// with the nearest known one, and an option whose value is missing named.
+// The command line every tool reads the same way: its options (and its commands with theirs,
+// when it has commands) declared on a CLI11 parser, with the general ones (--help, --version,
+// --completion) added here; the help and the shells' completion written from the option table
+// those declarations make; an unknown option or command answered with the nearest known one,
+// and an option whose value is missing named.
 
 #include "cli/common/OptionTable.h"
 
@@ -33,8 +34,15 @@ public:
     // Declare options here, each with its group (->group(kGroupInputs), ...).
     CLI::App& app() { return app_; }
 
-    // What the shells offer for the value of the option `longName` ("--cases").
+    // Declares a command, the first word of the command line ("show"); its options are
+    // declared on the parser returned, each with its group, and it has --help of its own.
+    CLI::App* AddCommand(const std::string& name, const std::string& summary);
+
+    // What the shells offer for the value of the option `longName` ("--cases"), or of the
+    // positional argument named so; of the tool's own or of its command `command`.
     void Complete(const std::string& longName, ValueCompletion completion);
+    void Complete(const std::string& command, const std::string& longName,
+                  ValueCompletion completion);
 
     // Refuses an empty value (most often an unset shell variable, which must not stand for a
     // default) before any other check of each option declared so far, naming the option, or
@@ -54,12 +62,16 @@ public:
     int UsageError(std::ostream& err, const std::string& message) const;
 
 private:
+    // The rows of the options declared on `app`, the tool's or one command's.
+    std::vector<OptionRow> RowsOf(const CLI::App& app, const std::string& command) const;
+
     // An unknown option, or an option whose value is missing, told before the parser sees
     // them: it would otherwise take the next option for the value and blame a later word.
     std::optional<std::string> MisplacedArgument(const std::vector<std::string>& args) const;
 
     ToolText text_;
     CLI::App app_;
+    // By "--name", or "command --name" for a command's option.
     std::map<std::string, ValueCompletion> completions_;
     std::string emptyOption_; // the first option found with an empty value
     std::string shell_;       // --completion SHELL

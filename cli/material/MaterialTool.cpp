@@ -3,6 +3,7 @@
 #include "cli/common/ExitStatus.h"
 #include "cli/common/FileKeys.h"
 #include "cli/common/MaterialListing.h"
+#include "cli/common/ToolCommandLine.h"
 #include "cli/material/MaterialReport.h"
 #include "core/base/Units.h"
 #include "core/material/MaterialCurves.h"
@@ -142,55 +143,64 @@ int Convert(const std::string& input, const std::string& units, const std::strin
 int RunMaterialTool(int argc, const char* const* argv,
                     const std::vector<std::filesystem::path>& libraryFolders, std::ostream& out,
                     std::ostream& err) {
-    CLI::App app{"Shows what a material says before a run: the library, a material's law, "
-                 "shift and coefficients, its viscosity at given temperatures and shear rates, "
-                 "and its file in other units. A material is a library name (as `list` gives "
-                 "it) or a material file.",
-                 kToolName};
-    app.footer("Each command and its options (each command's --help describes them):\n\n"
-               "  list\n\n"
-               "  show NAME|FILE [--units si|program]\n\n"
-               "  table NAME|FILE --temperature T[,T...] --shear-rate START:STOP:COUNT "
-               "[--pressure MPA] [--csv|--json]\n\n"
-               "  convert FILE --units si|gf-cm -o OUT\n\n"
-               "Exit status: 0 done, 2 bad input (the command line, a material that cannot be "
-               "read, a temperature outside the material's range), 3 an output that cannot be "
-               "written.");
-    app.set_version_flag("--version", VersionLine(kToolName));
-    app.require_subcommand(1);
+    cli::ToolCommandLine commandLine(
+        {kToolName,
+         "COMMAND [OPTIONS]",
+         "Shows what a material says before a run: the library, a material's law, shift and "
+         "coefficients, its viscosity at given temperatures and shear rates, and its file in "
+         "other units. A material is a library name (as `list` gives it) or a material file.",
+         {"\"quorvane-material COMMAND --help\" describes that command alone.",
+          "Exit status: 0 done, 2 bad input (the command line, a material that cannot be read, a "
+          "temperature outside the material's range), 3 an output that cannot be written."},
+         {{"quorvane-material list", "The library's names, laws and shifts."},
+          {"quorvane-material show ps-cross-wlf --units program",
+           "A material's coefficients in the program's units, with their meanings."},
+          {"quorvane-material table melt.toml --temperature 200,230 --shear-rate 1:1000:7 --csv",
+           "Viscosity and shear stress of a material file at two temperatures and seven shear "
+           "rates, as CSV."}},
+         VersionLine(kToolName)});
+    using Kind = cli::ValueCompletion::Kind;
+    const cli::ValueCompletion materialChoice{Kind::Words, {"*.toml"}, {}, "list", true};
+    const cli::ValueCompletion materialFile{Kind::Files, {"*.toml"}, {}, {}, false};
 
-    app.add_subcommand("list", "list the library: name, law and shift, the material's own name "
-                               "and its source");
+    commandLine.AddCommand(
+        "list", "list the library: name, law and shift, the material's own name and its source");
 
     std::string material;
     std::string units = "si";
-    CLI::App* show = app.add_subcommand(
+    CLI::App* show = commandLine.AddCommand(
         "show", "law, shift, formulas, every coefficient with unit and meaning, thermal values "
                 "and source");
     show->add_option("material", material, "library name or material file")
         ->required()
-        ->type_name("NAME|FILE");
+        ->type_name("NAME|FILE")
+        ->group(cli::kGroupMaterial);
     show->add_option("--units", units, "units to show the coefficients in")
-        ->check(CLI::IsMember({"si", "program"}))
+        ->check(CLI::IsMember({"si", "program"}).description(""))
         ->capture_default_str()
-        ->type_name("si|program");
+        ->type_name("si|program")
+        ->group(cli::kGroupOutput);
+    commandLine.Complete("show", "NAME|FILE", materialChoice);
+    commandLine.Complete("show", "--units", {Kind::Words, {}, {"si", "program"}, {}, false});
 
     std::vector<std::string> temperatures;
     std::string rates;
     std::string pressure;
     bool csv = false;
     bool json = false;
-    CLI::App* table = app.add_subcommand(
+    CLI::App* table = commandLine.AddCommand(
         "table", "viscosity (Pa.s and gf.s/cm2) and shear stress (Pa) at shear rates evenly "
                  "spaced on a log scale, per temperature; the window's material chart computes "
                  "the same");
     table->add_option("material", material, "library name or material file")
         ->required()
-        ->type_name("NAME|FILE");
-    table->add_option("--temperature", temperatures, "temperatures, degC")
+        ->type_name("NAME|FILE")
+        ->group(cli::kGroupMaterial);
+    table->option_defaults()->group(cli::kGroupConditions);
+    table->add_option("--temperature", temperatures, "temperatures, degC, separated by commas")
         ->required()
         ->delimiter(',')
-        ->type_name("T[,T...]");
+        ->type_name("T");
     table->add_option("--shear-rate", rates, "lowest and highest shear rate (1/s) and how many")
         ->required()
         ->type_name("START:STOP:COUNT");
@@ -198,45 +208,47 @@ int RunMaterialTool(int argc, const char* const* argv,
         ->add_option("--pressure", pressure,
                      "gauge pressure, MPa, for a viscosity that depends on it (default 0)")
         ->type_name("MPA");
+    table->option_defaults()->group(cli::kGroupOutput);
     auto* csvFlag = table->add_flag("--csv", csv, "comma-separated values with a header line");
     table->add_flag("--json", json, "one JSON object with the material and its rows")
         ->excludes(csvFlag);
+    commandLine.Complete("table", "NAME|FILE", materialChoice);
 
     std::string input;
     std::string output;
     std::string fileUnits;
-    CLI::App* convert =
-        app.add_subcommand("convert", "write a material file again in SI or the program's units");
-    convert->add_option("material", input, "material file")->required()->type_name("FILE");
+    CLI::App* convert = commandLine.AddCommand(
+        "convert", "write a material file again in SI or the program's units");
+    convert->add_option("material", input, "material file")
+        ->required()
+        ->type_name("FILE")
+        ->group(cli::kGroupMaterial);
+    convert->option_defaults()->group(cli::kGroupOutput);
     convert->add_option("--units", fileUnits, "units of the file written")
         ->required()
-        ->check(CLI::IsMember({"si", "gf-cm"}))
+        ->check(CLI::IsMember({"si", "gf-cm"}).description(""))
         ->type_name("si|gf-cm");
     convert->add_option("-o,--output", output, "material file to write")
         ->required()
         ->type_name("OUT.toml");
+    commandLine.Complete("convert", "FILE", materialFile);
+    commandLine.Complete("convert", "--units", {Kind::Words, {}, {"si", "gf-cm"}, {}, false});
+    commandLine.Complete("convert", "--output", materialFile);
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::Success& e) { // --help or --version
-        return app.exit(e, out, err);
-    } catch (const CLI::ParseError& e) {
-        err << kToolName << ": " << e.what() << "\n"
-            << "Run with --help for the commands and their options.\n";
-        return cli::kExitRejected;
-    }
+    if (const auto status = commandLine.Parse(cli::Arguments(argc, argv), out, err))
+        return *status;
 
     int status = cli::kExitFinished;
     try {
-        if (app.got_subcommand("list"))
+        if (commandLine.app().got_subcommand("list"))
             cli::ListMaterials(libraryFolders, kToolName, out, err);
-        else if (app.got_subcommand(show))
+        else if (commandLine.app().got_subcommand(show))
             status = Show(material, units, libraryFolders, out);
-        else if (app.got_subcommand(table))
+        else if (commandLine.app().got_subcommand(table))
             status = Table(material, temperatures, rates, pressure,
                            csv ? TableFormat::Csv : (json ? TableFormat::Json : TableFormat::Text),
                            libraryFolders, out);
-        else if (app.got_subcommand(convert))
+        else if (commandLine.app().got_subcommand(convert))
             status = Convert(input, fileUnits, output, err);
     } catch (const Refused& refused) {
         err << kToolName << ": " << refused.what() << "\n";

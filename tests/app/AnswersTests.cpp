@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -77,6 +78,21 @@ QList<double> Column(const QTableWidget* table, int column, char separator) {
     for (int r = 0; r < table->rowCount(); ++r)
         values << table->item(r, column)->text().replace(QLatin1Char(separator), '.').toDouble();
     return values;
+}
+
+// The significant digits of a number's text: "0.001234" has 4, "288.2721" 7, "1.5E-07" 2.
+int SignificantDigits(const QString& text) {
+    QString mantissa = text.section(QLatin1Char('E'), 0, 0);
+    mantissa.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    while (mantissa.startsWith(QLatin1Char('0')))
+        mantissa.remove(0, 1);
+    return int(mantissa.size());
+}
+
+// The value a status line gives after "Found: NAME = ", up to the line's end.
+QString FoundText(const QString& status) {
+    const QString line = status.section(QLatin1Char('\n'), 0, 0);
+    return line.section(QStringLiteral(" = "), 1);
 }
 
 } // namespace
@@ -193,6 +209,66 @@ private slots:
             "Hottest point inside the melt, walls left out, its height below the inlet (cm)")));
     }
 
+    // While a tube or an annulus is in force the dialog offers its sizes (and a tube's one
+    // wall) in place of the slit's fields, searches them and copies the value found into the
+    // Geometry dialog's texts; back on the slit, the slit's fields again.
+    void solveForSearchesTheSizesOfTheGeometryInForce() {
+        auto window = openWindow();
+        smallGrid(*window);
+        SolveForDialog* dialog = window->solveFor();
+        const QStringList slit = Items(dialog->inputChoice());
+        const auto withGeometry = [&](std::initializer_list<std::pair<Field, const char*>> texts) {
+            quorvane::CaseData data = window->currentCase();
+            for (const auto& [field, text] : texts)
+                data.texts[static_cast<std::size_t>(field)] = text;
+            window->applyCase(data);
+        };
+        const QStringList common = {"Flow Rate (cm3/s)", "Density (g/cm3)",
+                                    "Specific Heat (cal/g.degC)",
+                                    "Thermal Conduct. (cal/cm.s.degC)"};
+        withGeometry({{Field::Geometry, "tube"}, {Field::Radius, "0.5"}, {Field::Length, "30"}});
+        const QStringList tube = common + QStringList{"Initial Temperature (degC)", "Radius (cm)",
+                                                      "Length (cm)", "Wall Temperature (degC)"};
+        QCOMPARE(Items(dialog->inputChoice()), tube);
+
+        // The radius whose inlet pressure a run of 0.6 cm gives.
+        quorvane::CalculationInputs wider = *window->currentInputs().inputs;
+        wider.Radius = 0.6;
+        const double target =
+            *quorvane::RunAndDerive(wider, quorvane::PreciseSolverSettings()).inletPressureKgfCm2;
+        QVERIFY(dialog->choose(Field::Radius, "inlet_pressure_kgf_cm2"));
+        dialog->target()->setText(QString::number(target, 'g', 17));
+        QSignalSpy ended(dialog, &SolveForDialog::searchEnded);
+        QVERIFY(dialog->solve());
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 120000);
+        QVERIFY2(dialog->found(), qPrintable(dialog->status()->text()));
+        QVERIFY2(std::fabs(*dialog->found() - 0.6) <= 1e-6, qPrintable(dialog->status()->text()));
+        QVERIFY(dialog->status()->text().startsWith(QStringLiteral("Found: Radius (cm) = ")));
+        QTest::mouseClick(dialog->copyButton(), Qt::LeftButton);
+        // Copied as shown, into the text the Geometry dialog holds and the runs read.
+        const QString copied = FoundText(dialog->status()->text());
+        QCOMPARE(QString::fromStdString(
+                     window->currentCase().texts[static_cast<std::size_t>(Field::Radius)]),
+                 copied);
+        QCOMPARE(window->currentInputs().inputs->Radius, copied.toDouble());
+
+        // An annulus: its radii, its length and its two walls; the radius chosen is gone.
+        withGeometry({{Field::Geometry, "annulus"},
+                      {Field::InnerRadius, "1.2"},
+                      {Field::OuterRadius, "1.6"}});
+        const QStringList annulus =
+            common + QStringList{"Wall Temperature - 1 (degC)", "Wall Temperature - 2 (degC)",
+                                 "Initial Temperature (degC)",  "Inner Radius (cm)",
+                                 "Outer Radius (cm)",           "Length (cm)"};
+        QCOMPARE(Items(dialog->inputChoice()), annulus);
+        QCOMPARE(dialog->inputChoice()->currentText(), QStringLiteral("Flow Rate (cm3/s)"));
+        QVERIFY(dialog->choose(Field::Length, "residence_time_s"));
+        withGeometry({{Field::Geometry, "tapered-slit"}});
+        QCOMPARE(Items(dialog->inputChoice()), slit + QStringList{"Slit Opening at Outlet (cm)"});
+        withGeometry({{Field::Geometry, "slit"}});
+        QCOMPARE(Items(dialog->inputChoice()), slit);
+    }
+
     // With SI chosen in the results windows, the results are named, targeted and shown in SI.
     void solveForTakesAndGivesTheUnitsChosen() {
         auto window = openWindow('.');
@@ -253,8 +329,13 @@ private slots:
         QVERIFY(runs >= 3);
         const QList<double> inputs = Column(dialog->runs(), 1, separator);
         const QList<double> results = Column(dialog->runs(), 2, separator);
-        QVERIFY(std::fabs(inputs.last() - found) <= 1e-9 * found);
-        QVERIFY(std::fabs(results.last() - 80) <= 1e-6 * 80);
+        // Shown to seven significant digits, as many as the search's tolerance of 1e-6 justifies.
+        QVERIFY(std::fabs(inputs.last() - found) <= 5e-7 * found);
+        QVERIFY(std::fabs(results.last() - 80) <= 1.5e-6 * 80);
+        for (int row = 0; row < runs; ++row)
+            for (const int column : {1, 2})
+                QVERIFY2(SignificantDigits(dialog->runs()->item(row, column)->text()) <= 7,
+                         qPrintable(dialog->runs()->item(row, column)->text()));
         QVERIFY2(dialog->status()->text().endsWith(QStringLiteral("\nRuns: %1").arg(runs)),
                  qPrintable(dialog->status()->text()));
         QVERIFY(dialog->status()->text().startsWith(QStringLiteral("Found: Flow Rate (cm3/s) = ")));
@@ -271,9 +352,18 @@ private slots:
 
         QVERIFY(dialog->copyButton()->isEnabled());
         QTest::mouseClick(dialog->copyButton(), Qt::LeftButton);
+        // What the dialog shows is what it copies: seven digits, and they reach the target to
+        // the search's tolerance and the rounding's.
         const QString copied = window->Edit(4)->text();
-        QCOMPARE(copied, QString::fromStdString(quorvane::FormatShortest(found, separator)));
-        QCOMPARE(*quorvane::ParseReal(copied.toStdString(), separator), found);
+        QCOMPARE(copied, FoundText(dialog->status()->text()));
+        QVERIFY2(SignificantDigits(copied) <= 7, qPrintable(copied));
+        const double typed = *quorvane::ParseReal(copied.toStdString(), separator);
+        QVERIFY(std::fabs(typed - found) <= 5e-7 * found);
+        again.FlowRate = typed;
+        const double fromCopy =
+            *quorvane::RunAndDerive(again, quorvane::PreciseSolverSettings()).inletPressureKgfCm2;
+        QVERIFY2(std::fabs(fromCopy - 80) <= 2e-6 * 80,
+                 qPrintable(QString::number(fromCopy, 'g', 12)));
 
         // A new attempt that cannot start leaves nothing of the last search to copy.
         dialog->rangeGiven()->setChecked(true);
@@ -303,8 +393,9 @@ private slots:
                                     .outletAverageTemperature;
         QVERIFY(std::fabs(reached - 288) <= 1e-6 * 288);
         QTest::mouseClick(dialog->copyButton(), Qt::LeftButton);
-        QCOMPARE(window->Edit(15)->text(),
-                 QString::fromStdString(quorvane::FormatShortest(*dialog->found(), '.')));
+        QCOMPARE(window->Edit(15)->text(), FoundText(dialog->status()->text()));
+        QVERIFY(std::fabs(window->Edit(15)->text().toDouble() - *dialog->found()) <=
+                5e-7 * *dialog->found());
     }
 
     void cancelStopsTheSearch() {
@@ -398,6 +489,41 @@ private slots:
         QCOMPARE(dialog->status()->text(), status);
         QVERIFY(!dialog->searching());
         QCOMPARE(dialog->runs()->rowCount(), 0);
+    }
+
+    // A run that leaves its material's range is marked in its results window, opened after the
+    // run; run again inside the range, the window, still open, follows its file and drops the
+    // mark.
+    void aRunOutsideItsMaterialsRangeIsMarkedInItsResultsWindow() {
+        auto window = openWindow();
+        smallGrid(*window);
+        quorvane::MaterialData melt = CrossMelt();
+        melt.range = quorvane::MaterialRange{190, 230, 1e-3, 1e6, std::nullopt};
+        window->materialInForce().useMaterial(melt);
+        window->Edit(18)->setText(QStringLiteral("hot.txt"));
+        window->BitBtn2->click();
+        QCOMPARE(presenter_.events.value(0), QStringLiteral("finished"));
+        QVERIFY(window->openLastResults());
+        quorvane::ResultsWindow* results =
+            window->resultsWindows().find(QFile::encodeName(path(QStringLiteral("hot.txt"))));
+        QVERIFY(results);
+        // One warning, the temperature's; the thermal values' note is told in the tooltip.
+        const QString mark = results->runWarning();
+        QVERIFY2(mark.startsWith(QStringLiteral("\u26A0 The melt reaches ")) &&
+                     mark.contains(QStringLiteral(" K above the material's range (190 to 230 "
+                                                  "degC), first at station 1.")) &&
+                     !mark.contains(QLatin1Char('\n')),
+                 qPrintable(mark));
+        QVERIFY(results->runWarningLabel()->isVisible());
+        const QString tip = results->runWarningLabel()->toolTip();
+        QVERIFY2(tip.contains(mark.mid(2)) && tip.contains(QStringLiteral("thermal")),
+                 qPrintable(tip));
+
+        melt.range = quorvane::MaterialRange{150, 400, 1e-3, 1e6, std::nullopt};
+        window->materialInForce().useMaterial(melt);
+        window->BitBtn2->click();
+        QTRY_COMPARE(results->runWarning(), QString());
+        QVERIFY(results->runWarningLabel()->isHidden());
     }
 
     void theUnitsOfResultsWindowsAreRememberedFromOneStartToTheNext() {

@@ -596,7 +596,8 @@ private slots:
             const char* siUnit;
         };
         const Row rows[] = {
-            {"eta0", quorvane::FormatShortest(32400 / 98.0665, '.'), "gf.s/cm2", "32400", "Pa.s"},
+            // Converted from the file's SI: six digits, not the conversion's 330.38805300484876.
+            {"eta0", "330.388", "gf.s/cm2", "32400", "Pa.s"},
             {"lambda", "3.1", "s", "3.1", "s"},
             {"n", "0.38", "", "0.38", ""},
             {"c2", "424.6", "K", "424.6", "K"},

@@ -75,6 +75,24 @@ TEST(CheckCaseGrid, CaseRunsAsWithoutTheCheckAndTheCheckIsTheCoresOwn) {
                   "A default run at this grid lies more than 2 % from the extrapolated values: "
                   "wall_1_heat_flow_w "),
               0u);
+    // It names the results marked far, those whose share of their scale is above 2 %: the
+    // heat through wall 1 (209.907 W against 192.137 W); no height or position, which have
+    // no scale, nor a slip velocity, which is 0 without slip.
+    const std::string far = object["grid_check"]["warnings"][0].get<std::string>();
+    for (const GridEstimate& e : check.estimates) {
+        const std::string name(e.name);
+        EXPECT_EQ(e.defaultFar, far.find(" " + name + " ") != std::string::npos) << name;
+        const DerivedKind kind = FindDerivedQuantity(e.name)->kind;
+        EXPECT_EQ(e.defaultShare.has_value(),
+                  kind != DerivedKind::Length && kind != DerivedKind::Velocity)
+            << name;
+        if (e.defaultShare) {
+            EXPECT_EQ(e.defaultFar, *e.defaultShare > kDefaultRunFraction) << name;
+        }
+        if (name == "wall_1_heat_flow_w") {
+            EXPECT_NEAR(e.defaultShare.value_or(0), 17.77 / 192.137, 0.001);
+        }
+    }
     EXPECT_NEAR(check.estimates[0].orderAcross, 2.0, 0.05);
     EXPECT_EQ(object["grid_check"]["layers"], Json::parse("[20, 40, 80]"));
     EXPECT_EQ(object["grid_check"]["height_divisions"], Json::parse("[50, 100, 200]"));

@@ -68,6 +68,41 @@ TEST(FormatHelp, ListsOptionsByGroupInTheOrderTheyCome) {
                                     "      A size of two.\n");
 }
 
+TEST(FormatHelp, ListsCommandsThenEachOnesOptionsAndWrapsALongUsage) {
+    ToolDescription tool{"tool", "COMMAND [OPTIONS]", "Does things.", {}, {}, {}};
+    tool.options = {
+        {"-h", "--help", "", kGroupGeneral, "print this help and exit", false, false, {}}};
+    ToolDescription list{"list", "", "list them", {}, {}, {}};
+    list.options = tool.options;
+    ToolDescription make = list;
+    make.name = "make";
+    make.usage = "NAME --size N --colour COLOUR --shape SHAPE --weight W [OPTIONS]";
+    make.summary = "make one";
+    make.options = {
+        {"", "NAME", "NAME", kGroupMaterial, "what to call it", true, false, {}},
+        {"", "--size", "N", kGroupConditions, "how big", false, false, {}},
+        {"-o", "--out", "FILE", kGroupOutput, "where it goes", false, false, {}},
+        tool.options.front(),
+    };
+    tool.commands = {list, make};
+    EXPECT_EQ(FormatHelp(tool, 60), "Usage: tool COMMAND [OPTIONS]\n"
+                                    "\n"
+                                    "Does things.\n"
+                                    "\n"
+                                    "Commands:\n"
+                                    "  list                      list them\n"
+                                    "  make NAME --size N --colour COLOUR --shape SHAPE --weight\n"
+                                    "      W [OPTIONS]\n"
+                                    "                            make one\n"
+                                    "\n"
+                                    "Options of make:\n"
+                                    "  --size N                  how big\n"
+                                    "  -o, --out FILE            where it goes\n"
+                                    "\n"
+                                    "General:\n"
+                                    "  -h, --help                print this help and exit\n");
+}
+
 std::string BatchHelp() {
     const char* argv[] = {"quorvane-batch", "--help"};
     std::ostringstream out, err;

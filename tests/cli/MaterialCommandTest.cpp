@@ -1,9 +1,11 @@
 // quorvane-material run with its own streams: show in either unit system, the table against
 // the law written out at a point (with and without a pressure term), convert there and back,
-// and the messages and exit statuses of input it cannot use.
+// the messages and exit statuses of input it cannot use, and its help and command-line
+// mistakes, each command with its own options.
 
 #include "cli/material/MaterialTool.h"
 #include "core/material/MaterialFile.h"
+#include "support/HelpShape.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +228,93 @@ TEST(MaterialCommand, ListsTheLibraryAndSkipsFilesItCannotUse) {
     EXPECT_NE(std::string::npos, run.out.find("ps-cross-wlf")) << run.out;
     EXPECT_EQ(0u, run.err.rfind("quorvane-material: skipping " + (dir / "deep.toml"), 0))
         << run.err;
+}
+
+TEST(MaterialCommand, HelpListsEachCommandWithItsOwnOptionsInEightyColumns) {
+    const ToolRun whole = RunTool({"--help"});
+    ASSERT_EQ(0, whole.status) << whole.err;
+    EXPECT_EQ(std::vector<std::string>{}, testing::LinesWiderThan(whole.out, 80));
+    EXPECT_TRUE(whole.out.starts_with("Usage: quorvane-material COMMAND [OPTIONS]\n"));
+    // Each command with what it is typed with, then each one's options under its name.
+    const std::size_t commandsAt = whole.out.find("\nCommands:\n");
+    std::size_t at = commandsAt;
+    for (const char* command :
+         {"\n  list ", "\n  show NAME|FILE [OPTIONS] ", "\n  table NAME|FILE ",
+          "\n  convert FILE --units si|gf-cm -o OUT.toml\n"}) {
+        const std::size_t found = whole.out.find(command);
+        EXPECT_GT(found, at) << command;
+        at = found;
+    }
+    const struct {
+        const char* option;
+        const char* heading;
+    } rows[] = {
+        {"--temperature", "Options of table"},
+        {"--csv", "Options of table"},
+        {"--output", "Options of convert"},
+        {"--completion", "General"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.heading, testing::GroupOfOption(whole.out, row.option)) << row.option;
+
+    // A command's help: its usage and its options, none of the others'.
+    const struct {
+        const char* command;
+        const char* usage;
+        std::vector<std::string> options;
+        std::vector<std::string> others;
+    } commands[] = {
+        {"list", "Usage: quorvane-material list\n", {"--help"}, {"--units", "--csv"}},
+        {"show",
+         "Usage: quorvane-material show NAME|FILE [OPTIONS]\n",
+         {"--units"},
+         {"--output", "--temperature"}},
+        {"table",
+         "Usage: quorvane-material table NAME|FILE --temperature T --shear-rate\n"
+         "    START:STOP:COUNT [OPTIONS]\n",
+         {"--temperature", "--shear-rate", "--pressure", "--json"},
+         {"--units", "--output"}},
+        {"convert",
+         "Usage: quorvane-material convert FILE --units si|gf-cm -o OUT.toml\n",
+         {"--units", "--output"},
+         {"--csv", "--completion"}},
+    };
+    for (const auto& c : commands) {
+        const ToolRun run = RunTool({c.command, "--help"});
+        ASSERT_EQ(0, run.status) << c.command << ": " << run.err;
+        EXPECT_TRUE(run.out.starts_with(c.usage)) << run.out;
+        EXPECT_EQ(std::vector<std::string>{}, testing::LinesWiderThan(run.out, 80));
+        for (const std::string& option : c.options)
+            EXPECT_NE("", testing::GroupOfOption(run.out, option)) << c.command << " " << option;
+        for (const std::string& option : c.others)
+            EXPECT_EQ("", testing::GroupOfOption(run.out, option)) << c.command << " " << option;
+    }
+}
+
+TEST(MaterialCommand, AnswersAMistypedCommandOrOptionWithTheNearestOfThatCommand) {
+    const struct {
+        std::vector<std::string> args;
+        std::string first; // the first line of the error
+    } cases[] = {
+        {{}, "a command is needed: list, show, table or convert"},
+        {{"shw", "ps-cross-wlf"}, "unknown command shw; did you mean show?"},
+        {{"frobnicate"},
+         "unknown command frobnicate; the commands are list, show, table or convert"},
+        {{"show", "ps-cross-wlf", "--unit", "si"}, "unknown option --unit; did you mean --units?"},
+        // Another command's option is unknown here.
+        {{"show", "ps-cross-wlf", "-o", "x.toml"}, "unknown option -o"},
+        {{"--units", "si", "show", "ps-cross-wlf"}, "unknown option --units"},
+        {{"convert", "x.toml", "-o", "y.toml", "--units"}, "--units needs a value"},
+        {{"table", "ps-cross-wlf", "--temperature", "--shear-rate", "1:10:2"},
+         "--temperature needs a value, but --shear-rate follows it"},
+        {{"show", "ps-cross-wlf", "--units", "gf-cm"}, "--units: gf-cm not in {si,program}"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = RunTool(c.args);
+        EXPECT_EQ(2, run.status) << run.err;
+        EXPECT_EQ("quorvane-material: " + c.first, run.err.substr(0, run.err.find('\n')));
+        EXPECT_EQ("", run.out);
+    }
 }
 
 } // namespace

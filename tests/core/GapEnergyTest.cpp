@@ -333,6 +333,52 @@ TEST(GapEnergy, BalanceClosesWithSlip) {
     }
 }
 
+// Where the melt slips, the pressure's work Q dp splits into the dissipation in the melt and
+// the friction on the walls. For a Newtonian melt with Navier slip on both walls of a slit,
+// per width: q = H^3 G / (12 mu) + beta tau_w H with tau_w = G H / 2, the dissipation
+// int tau^2 / mu dy = G^2 H^3 / (12 mu) and the friction tau_w u_s = beta tau_w^2 on each wall,
+// which add up to q G. Measured against these, the dissipation summed over the cells is off by
+// 3.0, 0.75 and 0.19 % on 10, 20 and 40 layers, the friction (through the pressure gradient
+// found) by a third of that and their sum against the pressure's work by half of it.
+TEST(GapEnergy, SlipSplitsThePressureWorkBetweenTheMeltAndTheWalls) {
+    const double width = 10, h = 0.3, length = 10, mu = 1, beta = 0.05, q = 5;
+    const double j = static_cast<double>(kCaloriesPerGramForceCm);
+    // G from the flow rate, gf/cm2 per cm; the powers per length, cal/(s.cm).
+    const double g = q / width / (h * h * h / (12 * mu) + beta * h * h / 2);
+    const double wallStress = g * h / 2;
+    const double bulk = j * width * g * g * h * h * h / (12 * mu);
+    const double friction = j * width * beta * wallStress * wallStress;
+    // beta = H / (6 mu) makes the two walls' friction the dissipation's equal.
+    EXPECT_NEAR(bulk, 2 * friction, 1e-12 * bulk);
+    std::vector<double> bulkErrors;
+    for (int layers : {10, 20, 40}) {
+        GapFlowInputs in = GapCase(SlitGeometry(width, h, length), NewtonianMelt(mu), q, layers);
+        in.walls[0].slip = in.walls[1].slip = {SlipLaw::Navier, beta, 1, 0};
+        const GapFlowResult r = SolveGapFlow(in);
+        const GapTable& t = r.table;
+        const GapStationResult& out = t.station(t.stationCount());
+        bulkErrors.push_back(out.heatingPerLength / bulk - 1);
+        const double gridError = std::fabs(bulkErrors.back());
+        for (int w = 0; w < 2; ++w) {
+            EXPECT_NEAR(friction, out.wall[w].frictionPerLength, gridError / 2 * friction);
+            EXPECT_NEAR(friction * length, out.wall[w].friction, gridError / 2 * friction * length);
+        }
+        // All the pressure's work, the melt's dissipation and the walls' friction.
+        const double work =
+            j * q * t.station(1).pressure * static_cast<double>(kGramForcePerKilogramForce);
+        EXPECT_NEAR(work, out.heating + out.wall[0].friction + out.wall[1].friction,
+                    0.6 * gridError * work);
+        // The melt's own balance leaves the friction out and closes; the walls, at the inlet's
+        // temperature, take up the friction and the heat the melt conducts to them.
+        const double gained = out.enthalpyFlow - t.station(1).enthalpyFlow;
+        EXPECT_LT(std::fabs(out.energyResidual), 1e-11 * out.heating);
+        EXPECT_NEAR(gained, out.heating + out.wall[0].heat + out.wall[1].heat, 1e-11 * gained);
+    }
+    EXPECT_GT(bulkErrors[0] / bulkErrors[1], 3.6);
+    EXPECT_GT(bulkErrors[1] / bulkErrors[2], 3.6);
+    EXPECT_LT(std::fabs(bulkErrors[2]), 2.5e-3); // measured 0.0019
+}
+
 // A plain slit with equal walls, the built-in melt: the slit's march and the gap solver agree
 // within the discretisation error. Both run with tight tolerances; the gap solver's steps are
 // second order along the flow and keep the flow across the gap, the slit's march is first order

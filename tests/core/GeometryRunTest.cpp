@@ -322,6 +322,44 @@ TEST(GeometryRuns, SlipOnASlitTakesTheGapSolverAndReportsTheSlipVelocities) {
     EXPECT_EQ(FormatInputEcho(read.inputs, '.'), bytes.substr(0, FormatInputEcho(in, '.').size()));
 }
 
+// The friction of slip on the walls in the derived results: the pressure's work (the
+// dissipation quantity) takes it in, the walls held at their temperatures take it up, and the
+// energy balance closes. A Newtonian melt without a temperature shift carries the same flow at
+// every station: per width q = H^3 G / (12 mu) + beta tau_w H, tau_w = G H / 2, and the work
+// G q splits into G^2 H^3 / (12 mu) in the melt and beta tau_w^2 on each wall.
+TEST(GeometryRuns, SlipFrictionEntersTheDissipationAndTheWallHeatFlows) {
+    const double mu = 0.05, beta = 0.2;
+    CalculationInputs in;
+    ASSERT_TRUE(ReadCalculationInputs(
+        TextsWith({{Field::SaveFileName, "unused.txt"}, {Field::HeightDivisionCount, "200"}}), '.',
+        in));
+    in.Material = MaterialOf("power-law", {mu, 1.0, std::nan(""), 1e-12});
+    in.Material->slip = WallSlip{SlipLaw::Navier, beta, 1.0, 0.0};
+
+    const double w = in.SlitWidth, h = in.SlitOpening, length = in.SlitHeight;
+    const double g = in.FlowRate / w / (h * h * h / (12 * mu) + beta * h * h / 2);
+    const double wattPerGfCmPerS = kPascalPerGramForcePerCm2 * 1e-6; // gf.cm/s -> W
+    const double bulk = wattPerGfCmPerS * w * length * g * g * h * h * h / (12 * mu);
+    const double friction = wattPerGfCmPerS * w * length * beta * g * g * h * h / 2; // both walls
+    EXPECT_NEAR(0.158, friction / (bulk + friction), 0.001);
+
+    // The imbalance is the grid's error of the walls' conduction: measured 0.033 W on 40 layers
+    // and 0.012 W on 80, as 0.045 W and 0.013 W without slip; left out of the walls' heat
+    // flows, the friction (0.92 W) would be all of it.
+    std::vector<double> imbalances;
+    for (int layers : {40, 80}) {
+        in.LayerCount = layers;
+        const MarchResult run = SolveRunFlow(in);
+        const DerivedResults d =
+            ComputeDerivedResults(in, *run.table, run.flow, OutletAverageTemperature(run));
+        ASSERT_TRUE(d.viscousDissipation && d.energyImbalance);
+        EXPECT_NEAR(bulk + friction, *d.viscousDissipation, 2e-3 * *d.viscousDissipation);
+        imbalances.push_back(std::fabs(*d.energyImbalance));
+    }
+    EXPECT_LT(imbalances[0], 0.05 * friction);
+    EXPECT_LT(imbalances[1], 0.5 * imbalances[0]);
+}
+
 // The slit without slip keeps its march and the head its three lines, whatever the
 // geometry's other fields hold.
 TEST(GeometryRuns, SlitWithoutSlipKeepsItsMarchAndItsHead) {

@@ -21,6 +21,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
@@ -95,6 +96,25 @@ double InProgramUnits(const quorvane::DerivedQuantity& q, double value) {
     }
 }
 
+// The significant digits of a number's text: "0.001234" has 4, "-1219.45" 6, "1.5E-07" 2.
+int SignificantDigits(const QString& text) {
+    QString mantissa = text.section(QLatin1Char('E'), 0, 0);
+    mantissa.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    while (mantissa.startsWith(QLatin1Char('0')))
+        mantissa.remove(0, 1);
+    // Zeros that only fill the whole part of a large number ("1234570") are not significant.
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char(',')))
+        while (mantissa.endsWith(QLatin1Char('0')))
+            mantissa.chop(1);
+    return int(mantissa.size());
+}
+
+// A decimal that ends in a zero ("1.50", "3,0", "1.50E-07").
+const QRegularExpression& TrailingZero() {
+    static const QRegularExpression zero(QStringLiteral("[.,][0-9]*0(E|$)"));
+    return zero;
+}
+
 // Six significant digits shown: the value read back is within this of the one computed.
 bool CloseToSixDigits(double shown, double computed) {
     return std::fabs(shown - computed) <= 5.1e-6 * std::fabs(computed) + 1e-300;
@@ -166,6 +186,14 @@ private slots:
             QVERIFY2(shown && CloseToSixDigits(*shown, computed),
                      qPrintable(row.join(QLatin1Char('|')) + QStringLiteral(" computed ") +
                                 QString::number(computed, 'g', 17)));
+            // As many digits as the value means: the file's own text where it prints it, else
+            // six significant digits at most and no trailing zeros (1.5, not 1.50000).
+            if (q.member == &quorvane::DerivedResults::inletPressureKgfCm2 ||
+                q.member == &quorvane::DerivedResults::outletAverageTemperature)
+                continue;
+            QVERIFY2(!TrailingZero().match(row.value(1)).hasMatch() &&
+                         SignificantDigits(row.value(1)) <= 6,
+                     qPrintable(row.join(QLatin1Char('|'))));
         }
         // The derived inlet pressure is the file's, to the tenth the file prints.
         const auto filePressure = Number(
@@ -217,8 +245,10 @@ private slots:
             else
                 QVERIFY2(CloseToSixDigits(*shown, computed), qPrintable(value));
         }
+        // 286.0 less 285.0 from the file's rounded numbers: no trailing zeros that would claim
+        // digits the rise (1.02 K) does not have.
         QCOMPARE(Row(window->summary(), QStringLiteral("Temperature rise over the inlet")).value(1),
-                 mark + QStringLiteral("1.00"));
+                 mark + QStringLiteral("1"));
         // The residence time from the echoed flow rate, W H L / Q.
         const auto residence =
             Number(Row(window->summary(), QStringLiteral("Mean residence time")).value(1), '.');
@@ -302,25 +332,27 @@ private slots:
         QCOMPARE(quorvane::UnitsFromKey("imperial"), kProgram);
     }
 
-    void significantTexts_data() {
+    // The texts of the summary's derived values: six significant digits at most, no trailing
+    // zeros.
+    void displayTexts_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<char>("separator");
         QTest::addColumn<QString>("text");
         QTest::newRow("hundreds") << 807.1234567 << '.' << "807.123";
         QTest::newRow("comma") << 807.1234567 << ',' << "807,123";
-        QTest::newRow("half rounds away") << 2.5000005 << '.' << "2.50000";
+        QTest::newRow("no trailing zeros") << 2.5000000001 << '.' << "2.5";
         QTest::newRow("small") << 0.0123456789 << '.' << "0.0123457";
-        QTest::newRow("millions") << 1234567.4 << '.' << "1234567";
-        QTest::newRow("negative") << -418.4 << '.' << "-418.400";
+        QTest::newRow("millions") << 1234567.4 << '.' << "1234570";
+        QTest::newRow("negative") << -418.4 << '.' << "-418.4";
         QTest::newRow("zero") << 0.0 << '.' << "0";
         QTest::newRow("tiny") << 5.227384e-6 << ',' << "5,22738E-06";
-        QTest::newRow("huge") << 3.1e300 << '.' << "3.10000E+300";
+        QTest::newRow("huge") << 3.1e300 << '.' << "3.1E+300";
     }
-    void significantTexts() {
+    void displayTexts() {
         QFETCH(double, value);
         QFETCH(char, separator);
         QFETCH(QString, text);
-        QCOMPARE(QString::fromStdString(quorvane::SignificantText(value, 6, separator)), text);
+        QCOMPARE(QString::fromStdString(quorvane::DisplayText(value, separator)), text);
     }
 
     // The units switch in the tool bar converts the summary, is told to whoever keeps it, and
@@ -635,6 +667,9 @@ private slots:
                                 "Divisions along the height: 6 (given), 12, 24"));
         QTableWidget* table = dialog->estimates();
         QCOMPARE(table->rowCount(), int(expected.estimates.size()));
+        QCOMPARE(table->horizontalHeaderItem(3)->text(),
+                 QStringLiteral("Default run's own distance"));
+        int far = 0;
         for (int r = 0; r < table->rowCount(); ++r) {
             const quorvane::GridEstimate& e = expected.estimates[std::size_t(r)];
             const quorvane::DerivedQuantity* q = quorvane::FindDerivedQuantity(e.name);
@@ -643,18 +678,50 @@ private slots:
                 const auto shown = Number(table->item(r, column)->text(), '.');
                 return shown && std::fabs(*shown - value) <= relative * std::fabs(value);
             };
-            QVERIFY2(near(1, e.value, 5e-7), qPrintable(table->item(r, 1)->text()));
+            QVERIFY2(near(1, e.value, 5.1e-6), qPrintable(table->item(r, 1)->text()));
             QVERIFY2(near(2, e.error, 5e-3), qPrintable(table->item(r, 2)->text()));
-            QVERIFY2(near(3, e.extrapolated, 5e-7), qPrintable(table->item(r, 3)->text()));
-            QVERIFY(table->item(r, 4)->text().endsWith(e.orderAcrossObserved
+            QVERIFY2(near(4, e.extrapolated, 5.1e-6), qPrintable(table->item(r, 4)->text()));
+            QVERIFY(table->item(r, 5)->text().endsWith(e.orderAcrossObserved
                                                            ? QStringLiteral("(observed)")
                                                            : QStringLiteral("(assumed)")));
-            QVERIFY(table->item(r, 5)->text().endsWith(
+            QVERIFY(table->item(r, 6)->text().endsWith(
                 e.orderAlongObserved ? QStringLiteral("(observed)") : QStringLiteral("(assumed)")));
             const auto order =
-                Number(table->item(r, 4)->text().section(QLatin1Char(' '), 0, 0), '.');
+                Number(table->item(r, 5)->text().section(QLatin1Char(' '), 0, 0), '.');
             QVERIFY(order && std::fabs(*order - e.orderAcross) <= 5e-3 * e.orderAcross);
+
+            // The default run's own distance beside the estimate, its share in brackets where
+            // it has one, and a mark where that is more than 2 %.
+            const QTableWidgetItem* own = table->item(r, 3);
+            const auto distance = Number(own->text().section(QLatin1Char(' '), 0, 0), '.');
+            QVERIFY2(distance && std::fabs(*distance - e.defaultDistance) <=
+                                     5e-3 * std::fabs(e.defaultDistance),
+                     qPrintable(own->text()));
+            if (e.defaultShare) {
+                const auto share = Number(
+                    own->text().section(QLatin1Char('('), 1).section(QLatin1Char(' '), 0, 0), '.');
+                QVERIFY2(share && std::fabs(*share - 100 * *e.defaultShare) <=
+                                      0.05 * 100 * *e.defaultShare,
+                         qPrintable(own->text()));
+            } else {
+                QVERIFY2(!own->text().contains(QLatin1Char('%')), qPrintable(own->text()));
+            }
+            QCOMPARE(!own->icon().isNull(), e.defaultFar);
+            QVERIFY(own->toolTip().contains(QStringLiteral("more than 2 %")) == e.defaultFar);
+            QVERIFY(own->toolTip().startsWith(
+                QStringLiteral("A run with the default settings at this grid gives %1.")
+                    .arg(QString::fromStdString(quorvane::DisplayText(e.defaultValue, '.')))));
+            far += e.defaultFar ? 1 : 0;
         }
+        // So coarse a grid leaves some results further than 2 % from their extrapolated values,
+        // and the warning names them in words.
+        QVERIFY(far > 0);
+        QVERIFY2(dialog->warnings()->text().contains(
+                     QStringLiteral("A default run at this grid lies more than 2 % from the "
+                                    "extrapolated values: ")),
+                 qPrintable(dialog->warnings()->text()));
+        QVERIFY2(!dialog->warnings()->text().contains(QStringLiteral("_w ")),
+                 qPrintable(dialog->warnings()->text()));
         QStringList warnings;
         for (const std::string& w : expected.warnings)
             warnings.append(QStringLiteral("\u2022 ") + quorvane::PlainWarning(w));
@@ -678,11 +745,65 @@ private slots:
             << "Outlet temperature, flow-averaged, \u00B0C: along the height ...";
         QTest::newRow("already words") << "The grid may be too coarse: the pressure drop's ..."
                                        << "The grid may be too coarse: the pressure drop's ...";
+        // Named within the sentence, each by its caption and unit.
+        QTest::newRow("within") << "A default run at this grid lies more than 2 % from the "
+                                   "extrapolated values: wall_1_heat_flow_w 209.907 against "
+                                   "192.137 (9.2 %), temperature_rise_c 3.1 against 2.9 (6.9 %)."
+                                << "A default run at this grid lies more than 2 % from the "
+                                   "extrapolated values: Heat flow into the melt through wall 1 "
+                                   "(W) 209.907 against 192.137 (9.2 %), Temperature rise over "
+                                   "the inlet (K) 3.1 against 2.9 (6.9 %).";
     }
     void warningsNameTheirQuantityInWords() {
         QFETCH(QString, warning);
         QFETCH(QString, plain);
         QCOMPARE(quorvane::PlainWarning(warning.toStdString()), plain);
+    }
+
+    // The notes of the run that wrote a file mark it while the window shows the bytes that run
+    // wrote: each warning as a sentence under the headline, every note in the tooltip. Notes
+    // of other bytes, or another version of the file, leave it unmarked.
+    void aRunsWarningsMarkItsFileWhileItShowsThatRunsBytes() {
+        const QString marked = write(QStringLiteral("marked.txt"));
+        const QString other = write(QStringLiteral("other.txt"), '.', {{Field::FlowRate, "90"}});
+        WindowPtr window = open(marked);
+        QVERIFY(window);
+        QCOMPARE(window->runWarning(), QString());
+        QVERIFY(window->runWarningLabel()->isHidden());
+        const auto digest = [](const QString& path) {
+            const QByteArray bytes = quorvane::testing::ReadBytes(path);
+            return quorvane::ResultDigest(
+                std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        };
+        const quorvane::RunNotes notes = {
+            {quorvane::NoteSeverity::Info, 0, "the material gives no thermal values"},
+            {quorvane::NoteSeverity::Warning, 3,
+             "the melt reaches 290 degC, 60 K above the material's range (190 to 230 degC), "
+             "first at station 3"}};
+        const QString mark = QStringLiteral(
+            "\u26A0 The melt reaches 290 degC, 60 K above the material's range (190 to 230 "
+            "degC), first at station 3.");
+
+        window->setRunNotes(QFile::encodeName(marked), {digest(other), notes});
+        QCOMPARE(window->runWarning(), QString());
+        window->setRunNotes(QFile::encodeName(marked), {digest(marked), notes});
+        QCOMPARE(window->runWarning(), mark);
+        QVERIFY(!window->runWarningLabel()->isHidden());
+        QVERIFY(window->runWarningLabel()->toolTip().endsWith(
+            QStringLiteral("The material gives no thermal values.\n") + mark.mid(2)));
+
+        // Compared with a file whose run warned of nothing, the mark says whose it is.
+        QVERIFY(window->addFile(QFile::encodeName(other)));
+        window->setRunNotes(QFile::encodeName(other), {digest(other), {notes.front()}});
+        QCOMPARE(window->runWarning(), QStringLiteral("marked.txt:\n") + mark);
+        QVERIFY(window->removeFile(QFile::encodeName(other)));
+        QCOMPARE(window->runWarning(), mark);
+
+        // Written over by another run, the file is no longer the one these notes are about.
+        QVERIFY(WriteRun(marked, '.', {{Field::FlowRate, "95"}}));
+        QVERIFY(window->reload());
+        QCOMPARE(window->runWarning(), QString());
+        QVERIFY(window->runWarningLabel()->isHidden());
     }
 
     void aGridCheckCanBeCancelledAndTheWindowGoesOn() {

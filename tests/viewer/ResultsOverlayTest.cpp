@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QValueAxis>
 #include <QXYSeries>
 #include <QtTest>
 
@@ -98,6 +99,46 @@ private:
 
 private slots:
     void initTestCase() { QVERIFY(dir_.isValid()); }
+
+    // Files of one geometry share its axis across the gap and, where they agree, its walls: two
+    // tubes their one wall. A tube beside a slit has an axis titled for both and no wall
+    // marked, since a tube's wall is neither of the slit's.
+    void theAxisAcrossTheGapAndTheWallsFollowTheGeometries() {
+        const auto tube = [&](const QString& name, const char* radius) {
+            const QString path = dir_.filePath(name);
+            return WriteRun(path, '.',
+                            {{Field::Geometry, "tube"},
+                             {Field::Radius, radius},
+                             {Field::Length, "30"},
+                             {Field::WallTemperature, "275"}})
+                       ? path
+                       : QString();
+        };
+        const auto walls = [](QChart* chart) {
+            QStringList names;
+            for (QAbstractSeries* s : chart->series())
+                if (s->objectName().startsWith(QLatin1String("wall")))
+                    names << s->name();
+            return names;
+        };
+        const auto axisTitle = [](QChart* chart) {
+            return qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).first())->titleText();
+        };
+        WindowPtr window = open(tube(QStringLiteral("narrow.txt"), "0.6"));
+        QVERIFY(window);
+        QVERIFY(window->addFile(QFile::encodeName(tube(QStringLiteral("wide.txt"), "0.8"))));
+        QChart* outlet = window->chart(Plot::OutletTemperature);
+        QCOMPARE(axisTitle(outlet), QStringLiteral("Radius from the axis r (cm)"));
+        QCOMPARE(walls(outlet), QStringList{QStringLiteral("Wall 275.0 \u00B0C")});
+        // Each profile over its own radius.
+        QCOMPARE(Series(outlet, "outletTemperature@0")->points().last().x(), 0.6);
+        QCOMPARE(Series(outlet, "outletTemperature@1")->points().last().x(), 0.8);
+
+        QVERIFY(window->addFile(QFile::encodeName(run(QStringLiteral("slit.txt"), "103.0"))));
+        outlet = window->chart(Plot::OutletTemperature);
+        QCOMPARE(axisTitle(outlet), QStringLiteral("Position across the gap (cm)"));
+        QCOMPARE(walls(outlet), QStringList{});
+    }
 
     // With five files and more, the legend ran out of height and left the last files unnamed,
     // and the summary's quantities were squeezed to "..." beside the files' values.

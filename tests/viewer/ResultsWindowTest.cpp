@@ -6,6 +6,7 @@
 #include "charts/ChartElements.h"
 #include "charts/ChartGrid.h"
 #include "charts/ResultChartView.h"
+#include "core/base/NumberText.h"
 #include "tests/viewer/RunFiles.h"
 
 #include <QApplication>
@@ -240,6 +241,95 @@ private slots:
         }
     }
 
+    // Across the gap the charts measure where the geometry's file does: a tube from its axis
+    // over its radius, an annulus from its inner wall over Ro - Ri, a taper over its outlet's
+    // opening; the axis, the columns' legends and the walls' marks say so. Down the flow they
+    // run over the geometry's length.
+    void gapAxisFollowsTheGeometry_data() {
+        QTest::addColumn<QString>("geometry");
+        QTest::addColumn<QString>("axis");
+        QTest::addColumn<double>("gap");
+        QTest::addColumn<double>("length");
+        QTest::addColumn<QStringList>("columns"); // T0, T25, T100
+        QTest::addColumn<QStringList>("walls");   // the marks' object names
+        QTest::addColumn<QString>("hottest");     // the summary's row of the hottest place
+        QTest::newRow("slit") << "slit"
+                              << "Position across the gap y (cm)" << 0.32 << 50.0
+                              << QStringList{"T0 wall 1", "T25 y=0.08 cm", "T100 wall 2"}
+                              << QStringList{"wall1Temperature", "wall2Temperature"}
+                              << "at distance from wall 1 (cm)";
+        QTest::newRow("tapered slit")
+            << "tapered-slit"
+            << "Position across the gap at the outlet y (cm)" << 0.24 << 50.0
+            << QStringList{"T0 wall 1", "T25 y=0.06 cm", "T100 wall 2"}
+            << QStringList{"wall1Temperature", "wall2Temperature"}
+            << "at distance from wall 1 (cm)";
+        QTest::newRow("tube") << "tube"
+                              << "Radius from the axis r (cm)" << 0.8 << 30.0
+                              << QStringList{"T0 axis", "T25 r=0.2 cm", "T100 wall"}
+                              << QStringList{"wall2Temperature"} << "at radius from the axis (cm)";
+        QTest::newRow("annulus") << "annulus"
+                                 << "Distance from the inner wall y (cm)" << 0.4 << 30.0
+                                 << QStringList{"T0 wall 1 (inner)", "T25 y=0.1 cm",
+                                                "T100 wall 2 (outer)"}
+                                 << QStringList{"wall1Temperature", "wall2Temperature"}
+                                 << "at distance from the inner wall (cm)";
+    }
+    void gapAxisFollowsTheGeometry() {
+        QFETCH(QString, geometry);
+        QFETCH(QString, axis);
+        QFETCH(double, gap);
+        QFETCH(double, length);
+        QFETCH(QStringList, columns);
+        QFETCH(QStringList, walls);
+        QFETCH(QString, hottest);
+        WindowPtr window = openRun(geometry + QStringLiteral(".txt"), '.',
+                                   {{Field::Geometry, geometry.toStdString()},
+                                    {Field::SlitOpeningOutlet, "0.24"},
+                                    {Field::Radius, "0.8"},
+                                    {Field::InnerRadius, "1.2"},
+                                    {Field::OuterRadius, "1.6"},
+                                    {Field::Length, "30"},
+                                    {Field::WallTemperature, "275"}});
+        QVERIFY(window);
+        for (Plot plot : {Plot::OutletTemperature, Plot::OutletVelocity}) {
+            QChart* chart = window->chart(plot);
+            QCOMPARE(AxisTitle(chart, Qt::Horizontal), axis);
+            QXYSeries* profile = Series(chart, plot == Plot::OutletTemperature ? "outletTemperature"
+                                                                               : "outletVelocity");
+            QVERIFY(profile);
+            QCOMPARE(profile->at(0).x(), 0.0);
+            QVERIFY(qAbs(profile->at(profile->count() - 1).x() - gap) < 1e-12);
+            QVERIFY(Axis(chart, Qt::Horizontal)->max() >= gap);
+        }
+        QChart* height = window->chart(Plot::HeightTemperature);
+        QCOMPARE(AxisTitle(height, Qt::Horizontal),
+                 QStringLiteral("Height below the inlet Z (cm)"));
+        QXYSeries* first = Series(height, "heightTemperature0");
+        QVERIFY(first);
+        QCOMPARE(first->at(first->count() - 1).x(), length);
+        QCOMPARE(first->name(), columns[0]);
+        QCOMPARE(Series(height, "heightTemperature1")->name(), columns[1]);
+        QCOMPARE(Series(height, "heightTemperature4")->name(), columns[2]);
+        // The walls marked are the geometry's; a tube's one wall at its own temperature.
+        QChart* outlet = window->chart(Plot::OutletTemperature);
+        QStringList marked;
+        for (QAbstractSeries* s : outlet->series())
+            if (s->objectName().startsWith(QLatin1String("wall")))
+                marked << s->objectName();
+        QCOMPARE(marked, walls);
+        if (geometry == QLatin1String("tube"))
+            QVERIFY2(Series(outlet, "wall2Temperature")->name().startsWith("Wall 275.0"),
+                     qPrintable(Series(outlet, "wall2Temperature")->name()));
+        // The summary measures the hottest point's place as the charts do.
+        QStringList places;
+        quorvane::SummaryTable* table = window->summary();
+        for (int r = 0; r < table->rowCount(); ++r)
+            if (table->item(r, 0)->text().trimmed().startsWith(QLatin1String("at ")))
+                places << table->item(r, 0)->text().trimmed();
+        QCOMPARE(places, (QStringList{QStringLiteral("at height below the inlet (cm)"), hottest}));
+    }
+
     // The marker of the flow-averaged temperature sits at the outlet, the end of the height
     // axis; it used to be cut in half by the edge of the plot.
     void averageMarkerAtTheOutletIsDrawnWhole() {
@@ -448,9 +538,11 @@ private slots:
         const QPointF point = pressure->at(10);
         const QPoint where =
             view->mapFromScene(chart->mapToScene(chart->mapToPosition(point, pressure)));
+        // The file's own texts of the point (the shortest that read back as the numbers read).
         const QString expected =
             QStringLiteral("Pressure\nHeight below the inlet Z (cm): %1\nPressure (kgf/cm2): %2")
-                .arg(QString::number(point.x(), 'g', 6), QString::number(point.y(), 'g', 6));
+                .arg(QString::fromStdString(quorvane::FormatShortest(point.x(), '.')),
+                     QString::fromStdString(quorvane::FormatShortest(point.y(), '.')));
         QCOMPARE(view->pointTextAt(where + QPoint(3, -2)), expected);
         QCOMPARE(view->pointTextAt(QPoint(2, 2)), QString()); // outside the plot
 

@@ -425,6 +425,21 @@ private slots:
             QVERIFY(bars);
             QCOMPARE(bars->upperSeries()->points().first().x(), lowest);
             QVERIFY(qAbs(bars->upperSeries()->points().last().x() - highest) <= 1e-9 * highest);
+            // A bar's hover line gives its edges to six significant digits at most.
+            const QStringList texts = tops->property(quorvane::kPointTextsProperty).toStringList();
+            QCOMPARE(texts.size(), bins);
+            const QRegularExpression edges(QStringLiteral(" from ([-0-9.E+]+) to ([-0-9.E+]+)\n"));
+            const QRegularExpressionMatch first = edges.match(texts.first());
+            const QRegularExpressionMatch last = edges.match(texts.last());
+            QVERIFY2(first.hasMatch() && last.hasMatch(), qPrintable(texts.first()));
+            QVERIFY2(qAbs(first.captured(1).toDouble() - lowest) <= 5e-6 * lowest &&
+                         qAbs(last.captured(2).toDouble() - highest) <= 5e-6 * highest,
+                     qPrintable(texts.first() + QLatin1Char('|') + texts.last()));
+            for (const QString& edge : {first.captured(1), last.captured(2)}) {
+                QString digits = edge.section(QLatin1Char('E'), 0, 0).remove(QLatin1Char('.'));
+                digits.remove(QRegularExpression(QStringLiteral("^[-0]+")));
+                QVERIFY2(digits.size() <= 6, qPrintable(edge));
+            }
         }
     }
 
