@@ -3,12 +3,13 @@
 #  - Test code is compiled at -O1 in optimised builds. The code it tests keeps the build's own
 #    level (the libraries and programs are not test code), and the results are the same bits:
 #    no fast-math and no contraction at any level. -O3 cost the test sources 40-70 % more
-#    compile time than -O1 for nothing a test could see.
-#  - The headers every source of a target parses again are precompiled once per target: the
-#    test framework's in the tests, Qt's widgets (and charts) in the Qt libraries, windows and
-#    their tests. ccache caches such compilations only when its sloppiness allows it, so a
-#    ccache launcher is given that sloppiness here (include this file before the targets are
-#    defined); clang then needs PCH files without timestamps.
+#    compile time than -O1 for nothing a test could see (measured on the core tests'
+#    sources, with GCC 12).
+#  - The headers every source of a target parses again are precompiled once per target of
+#    three sources or more: the test framework's in the tests, Qt's widgets (and charts) in the
+#    Qt libraries, windows and their tests. ccache caches such compilations only when its
+#    sloppiness allows it, so a ccache launcher is given that sloppiness here (include this
+#    file before the targets are defined); clang then needs PCH files without timestamps.
 option(QUORVANE_PRECOMPILE_HEADERS "Precompile the test framework's and Qt's headers" ON)
 
 if(QUORVANE_PRECOMPILE_HEADERS AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache$")
@@ -87,7 +88,12 @@ function(quorvane_speed_up_build)
                 list(APPEND headers ${quorvane_qttest_headers})
             endif()
         endif()
-        if(headers)
+        # A target of one or two sources would parse the headers as often with a PCH as
+        # without, and write the PCH besides.
+        get_target_property(sources ${target} SOURCES)
+        list(FILTER sources INCLUDE REGEX "\\.cpp$")
+        list(LENGTH sources source_count)
+        if(headers AND source_count GREATER 2)
             target_precompile_headers(${target} PRIVATE ${headers})
             if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
                 target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
