@@ -9,7 +9,7 @@
 #include "app/LocationControls.h"
 #include "app/MaterialInForce.h"
 #include "app/Presenter.h"
-#include "app/RunNotesMessage.h"
+#include "charts/RunNotesMessage.h"
 #include "app/RunSummaryLine.h"
 #include "app/SessionMemory.h"
 #include "app/SlitPicture.h"

@@ -1,10 +1,14 @@
 #include "charts/ReportWriter.h"
 
+#include "core/base/WholeFile.h"
 #include "core/material/Models.h"
 #include "core/material/Quantity.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QChart>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGraphicsScene>
@@ -250,8 +254,11 @@ QStringList MaterialLines(const MaterialData& material) {
     return lines;
 }
 
-int WriteReport(const QString& path, const ReportContent& content, QString* error) {
-    QPdfWriter writer(path);
+namespace {
+
+// The report through `writer`, whose file or device is named `name` in messages.
+int WriteReportWith(QPdfWriter& writer, const QString& name, const ReportContent& content,
+                    QString* error) {
     writer.setTitle(content.title);
     writer.setCreator(QStringLiteral("Quorvane"));
     writer.setPageSize(QPageSize(QPageSize::A4));
@@ -260,7 +267,7 @@ int WriteReport(const QString& path, const ReportContent& content, QString* erro
     QPainter painter;
     if (!painter.begin(&writer)) {
         if (error != nullptr)
-            *error = Tr("%1 cannot be written.").arg(QFileInfo(path).fileName());
+            *error = Tr("%1 cannot be written.").arg(name);
         return 0;
     }
     PageFlow flow(writer, painter);
@@ -290,10 +297,40 @@ int WriteReport(const QString& path, const ReportContent& content, QString* erro
     }
     if (!painter.end()) {
         if (error != nullptr)
-            *error = Tr("%1 cannot be written.").arg(QFileInfo(path).fileName());
+            *error = Tr("%1 cannot be written.").arg(name);
         return 0;
     }
     return flow.pages();
+}
+
+} // namespace
+
+int WriteReport(const QString& path, const ReportContent& content, QString* error) {
+    // Written whole or not at all, as the tools' outputs: a failed write leaves the file that
+    // was there.
+    const QString name = QFileInfo(path).fileName();
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    const int pages = WriteReport(&buffer, name, content, error);
+    if (pages == 0)
+        return 0;
+    try {
+        WriteWholeFile(QFile::encodeName(path).toStdString(),
+                       std::string_view(pdf.constData(), std::size_t(pdf.size())));
+    } catch (const WholeFileError& failed) {
+        if (error != nullptr)
+            *error =
+                Tr("%1 cannot be written: %2.").arg(name, QString::fromStdString(failed.cause()));
+        return 0;
+    }
+    return pages;
+}
+
+int WriteReport(QIODevice* device, const QString& name, const ReportContent& content,
+                QString* error) {
+    QPdfWriter writer(device);
+    return WriteReportWith(writer, name, content, error);
 }
 
 } // namespace quorvane

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QChart;
+class QIODevice;
 
 namespace quorvane {
 
@@ -30,8 +31,11 @@ struct ReportContent {
 // formulas in the parameters' keys, the coefficients, and the range when it has one.
 QStringList MaterialLines(const MaterialData& material);
 
-// Writes the report to `path`. The number of pages written, or 0 with the reason in `error`
-// when the file cannot be written.
+// Writes the report to `path`, whole or not at all (WriteWholeFile). The number of pages
+// written, or 0 with the reason in `error` when the file cannot be written.
 int WriteReport(const QString& path, const ReportContent& content, QString* error = nullptr);
+// The same to `device`, open for writing; `name` names it in `error`.
+int WriteReport(QIODevice* device, const QString& name, const ReportContent& content,
+                QString* error = nullptr);
 
 } // namespace quorvane

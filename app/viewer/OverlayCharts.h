@@ -4,8 +4,8 @@
 // five curves, the legend names each file once (in its colour) and each place across the gap
 // once (by its dash pattern, in the ink colour).
 
-#include "app/viewer/ResultPlots.h"
 #include "charts/ChartElements.h"
+#include "charts/ResultPlots.h"
 #include "core/ResultReader.h"
 
 #include <QCoreApplication>

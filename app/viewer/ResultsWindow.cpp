@@ -1,16 +1,16 @@
 #include "app/viewer/ResultsWindow.h"
 
-#include "app/viewer/DerivedSummary.h"
 #include "app/viewer/FollowedResult.h"
 #include "app/viewer/GridCheckDialog.h"
 #include "app/viewer/OverlayCharts.h"
 #include "app/viewer/ResultCsv.h"
 #include "app/viewer/ResultFiles.h"
-#include "app/viewer/ResultSummary.h"
 #include "app/viewer/SummaryTable.h"
 #include "charts/ChartElements.h"
 #include "charts/ChartGrid.h"
+#include "charts/DerivedSummary.h"
 #include "charts/ResultChartView.h"
+#include "charts/ResultSummary.h"
 
 #include <QAction>
 #include <QChart>
@@ -216,8 +216,8 @@ void ResultsWindow::buildMenus() {
     unitSystem_->setObjectName(QStringLiteral("units"));
     unitSystem_->addItems({tr("Program units"), tr("SI")});
     unitSystem_->setToolTip(tr("Program units: pressure in kgf/cm2, stress in gf/cm2, power in "
-                               "cal/s. SI: pressure in MPa or bar, stress in Pa, power in W. "
-                               "Temperatures are in %1 in both.")
+                               "cal/s, velocity in cm/s. SI: pressure in MPa or bar, stress in "
+                               "Pa, power in W, velocity in m/s. Temperatures are in %1 in both.")
                                 .arg(DegreesCelsius()));
     unitsLabel->setBuddy(unitSystem_);
     siPressure_ = new QComboBox(tools);

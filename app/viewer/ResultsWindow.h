@@ -13,9 +13,9 @@
 // the tool bar. "Check the grid..." runs the grid check of the window's own file
 // (GridCheckDialog).
 
-#include "app/viewer/ResultCharts.h"
 #include "app/viewer/RunWarnings.h"
 #include "app/viewer/ViewerWindow.h"
+#include "charts/ResultCharts.h"
 #include "core/DerivedUnits.h"
 #include "core/ResultReader.h"
 

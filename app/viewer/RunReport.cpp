@@ -3,7 +3,7 @@
 #include "app/viewer/GridCheckDialog.h"
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/SummaryTable.h"
-#include "core/material/Models.h"
+#include "charts/ResultReport.h"
 
 #include <QStringList>
 
@@ -21,11 +21,7 @@ ReportContent ReportOf(const ResultsWindow& window, const QString& runNotes,
             content.rows.push_back(
                 {quantity->text(), value != nullptr ? value->text() : QString()});
     }
-    const CalculationInputs& inputs = window.contents().inputs;
-    content.material = MaterialLines(
-        inputs.Material ? *inputs.Material
-                        : BuiltInMaterial(inputs.SutterbyEta0, inputs.SutterbyA, inputs.SutterbyB,
-                                          inputs.ShiftAA, inputs.ShiftBB));
+    content.material = MaterialLinesOf(window.contents().inputs);
     QStringList notes;
     for (const QString& note : {runNotes, window.note(), window.derivedNote()})
         if (!note.isEmpty())

@@ -10,16 +10,6 @@ QByteArray ResultDigest(std::string_view bytes) {
                                     QCryptographicHash::Sha256);
 }
 
-QString NoteSentence(const std::string& note) {
-    QString text = QString::fromStdString(note).trimmed();
-    if (text.isEmpty())
-        return text;
-    text[0] = text[0].toUpper();
-    if (!text.endsWith(QLatin1Char('.')))
-        text += QLatin1Char('.');
-    return text;
-}
-
 QString WarningMark(const RunNotes& notes) {
     QStringList lines;
     for (const RunNote& note : notes)

@@ -6,6 +6,7 @@
 // with the digest of the file's bytes as the run wrote them. The window marks the file while it
 // shows those bytes, and no other version of the file.
 
+#include "charts/RunNotesMessage.h"
 #include "core/RunNote.h"
 
 #include <QByteArray>
@@ -23,9 +24,6 @@ struct RunNotesOfFile {
 
 // The digest of a result file's bytes.
 QByteArray ResultDigest(std::string_view bytes);
-
-// A note, written as a clause ("wall stress iteration stopped ..."), as a sentence of its own.
-QString NoteSentence(const std::string& note);
 
 // The mark of a run whose notes warn: a line for each warning, a warning sign and its sentence;
 // empty when no note warns.

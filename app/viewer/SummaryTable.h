@@ -6,7 +6,7 @@
 // The quantities' names are a fixed column as wide as the longest, never cut: at a narrow
 // window, or with many files, the values scroll beside them.
 
-#include "app/viewer/ResultSummary.h"
+#include "charts/ResultSummary.h"
 
 #include <QStringList>
 #include <QTableView>

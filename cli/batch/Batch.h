@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 namespace quorvane::batch {
 
+struct CaseReport;
 class StopRequest;
 
 // The name the tool's messages begin with.
@@ -23,6 +25,13 @@ struct BatchEnvironment {
     const StopRequest* stop = nullptr;
     // True when stdout is a pipe whose reader has gone (`| head -1`); may be empty.
     std::function<bool()> outputReaderGone = {};
+    // Writes the PDF report (--report) of the single case `run`, which finished and wrote its
+    // result file, in the units of `unitsKey` (UnitsKey): the reason it could not, or empty.
+    // Empty where the tool has no reports (the tests of the tool's other jobs): --report is then
+    // refused when the case has run.
+    std::function<std::string(const std::string& reportFile, const std::string& unitsKey,
+                              const CaseReport& run)>
+        writeReport = {};
 };
 
 // Returns the exit status: 0 finished, 2 rejected input or unusable command line, cases file

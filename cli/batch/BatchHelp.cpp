@@ -47,8 +47,8 @@ std::vector<cli::Example> BatchHelpExamples() {
     return {
         {"quorvane-batch --flow-rate 120 -o faster.txt",
          "One case, the flow rate changed from the default."},
-        {"quorvane-batch --sweep flow-rate=80:120:5 -o sweep/r.txt --summary sweep.csv",
-         "Five cases in parallel, sweep/r_001.txt to sweep/r_005.txt, one summary line each."},
+        {"quorvane-batch --sweep flow-rate=80:120:5 -o r.txt --summary sweep.csv",
+         "Five cases in parallel, r_001.txt to r_005.txt, one summary line each."},
         {"quorvane-batch --solve-for flow-rate --target inlet_pressure_kgf_cm2=80",
          "The flow rate that an inlet pressure of 80 kgf/cm2 carries."},
     };

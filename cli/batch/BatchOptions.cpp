@@ -9,12 +9,31 @@
 #include "core/base/ParseNumber.h"
 #include "generated/Version.h"
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 
 namespace quorvane::batch {
 
 namespace {
+
+// The report's units, as the window's settings keep them (UnitsKey).
+const std::vector<std::string> kReportUnits = {"program", "si-mpa", "si-bar"};
+
+// One of `words`, with a message that lists them; an empty text is left to EmptyValue, which
+// says it needs a value.
+CLI::Validator OneOf(const std::vector<std::string>& words) {
+    return CLI::Validator(
+        [words](std::string& text) -> std::string {
+            if (text.empty() || std::find(words.begin(), words.end(), text) != words.end())
+                return "";
+            std::string list;
+            for (std::size_t k = 0; k < words.size(); ++k)
+                list += (k == 0 ? "" : k + 1 == words.size() ? " or " : ", ") + words[k];
+            return "expected " + list + ", not \"" + text + "\"";
+        },
+        "", "one of");
+}
 
 // A whole number from `lowest` to `highest`, with a message that says so.
 CLI::Validator WholeNumber(std::uintmax_t lowest, std::uintmax_t highest) {
@@ -40,6 +59,8 @@ struct Options {
     CLI::Option* shard = nullptr;
     CLI::Option* summary = nullptr;
     CLI::Option* json = nullptr;
+    CLI::Option* report = nullptr;
+    CLI::Option* reportUnits = nullptr;
     CLI::Option* solveFor = nullptr;
     CLI::Option* target = nullptr;
     CLI::Option* between = nullptr;
@@ -138,6 +159,22 @@ void AddStudyOptions(CLI::App& app, BatchRequest& request, Options& options) {
                        "stderr")
             ->type_name("FILE")
             ->group(cli::kGroupOutput);
+    options.report =
+        app.add_option("--report", request.reportFile,
+                       "also write the single case's report as a PDF: its results and inputs, "
+                       "its material, its notes and its charts, as the window's File > Export "
+                       "report... writes it (no display needed); not for studies")
+            ->type_name("FILE.pdf")
+            ->group(cli::kGroupOutput);
+    options.reportUnits =
+        app.add_option("--report-units", request.reportUnits,
+                       "the units of the report's results and charts, as the window's Units: "
+                       "program (kgf/cm2, cm/s, cal/s), si-mpa or si-bar (MPa or bar, m/s, W); "
+                       "the inputs keep the program's units, as the result file has them")
+            ->capture_default_str()
+            ->check(OneOf(kReportUnits))
+            ->type_name("UNITS")
+            ->group(cli::kGroupOutput);
     app.add_flag("--create-folders", request.createFolders,
                  "create the folders of the result files, the summary and the JSON file that "
                  "do not exist (a study otherwise refuses them before its first case)")
@@ -230,6 +267,8 @@ void AddCompletions(cli::ToolCommandLine& commandLine) {
     const cli::ValueCompletion csvFiles{Kind::Files, {"*.csv"}, {}, {}, false};
     commandLine.Complete("--output", anyFile);
     commandLine.Complete("--json", anyFile);
+    commandLine.Complete("--report", {Kind::Files, {"*.pdf"}, {}, {}, false});
+    commandLine.Complete("--report-units", {Kind::Words, {}, kReportUnits, {}, false});
     commandLine.Complete("--summary", csvFiles);
     commandLine.Complete("--cases", csvFiles);
     commandLine.Complete("--merge-summaries", csvFiles);
@@ -247,7 +286,8 @@ using Refusal = std::optional<std::string>; // a usage error's message
 Refusal EmptyValue(const BatchRequest& request, const Options& options) {
     for (const CLI::Option* option :
          {options.cases, options.sweep, options.summary, options.material, options.caseFile,
-          options.shard, options.json, options.solveFor, options.target, options.between})
+          options.shard, options.json, options.report, options.reportUnits, options.solveFor,
+          options.target, options.between})
         if (option->count() > 0 && option->as<std::string>().empty())
             return option->get_name() + " needs a value";
     for (const auto* values : {&request.vary, &request.merge})
@@ -319,6 +359,15 @@ Refusal SingleCaseMisfit(const BatchRequest& request, const Options& options) {
     if (options.solveFor->count() > 0 && options.gridCheck->count() > 0)
         return "--solve-for and --grid-check run apart: check the grid of the solution in a "
                "run of its own";
+    if (options.reportUnits->count() > 0 && options.report->count() == 0)
+        return std::string("--report-units needs --report FILE.pdf");
+    if (options.report->count() > 0 && request.isStudy())
+        return std::string("--report writes the report of a single case, not of a study "
+                           "(--cases, --sweep or --vary): run the case wanted on its own "
+                           "with --report");
+    if (options.report->count() > 0 && options.gridCheck->count() > 0)
+        return std::string("--report and --grid-check run apart: the report is of the case's "
+                           "run; check its grid in a run of its own");
     for (const CLI::Option* single : {options.solveFor, options.gridCheck}) {
         if (single->count() == 0)
             continue;

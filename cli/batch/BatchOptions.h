@@ -1,7 +1,7 @@
 #pragma once
 // The batch tool's command line: one long option per input field (kInputFields names them, as
 // scripts and cases files spell them), the options of studies, the JSON output, and the goal
-// seek and grid check of a single case.
+// seek and grid check of a single case, and its report.
 
 #include "cli/batch/Shard.h"
 #include "core/CalculationInputs.h"
@@ -31,7 +31,9 @@ struct BatchRequest {
     bool resume = false;           // --resume
     std::string summaryFile;       // --summary
     std::string jsonFile;          // --json FILE, "-" for stdout
-    bool createFolders = false;    // --create-folders
+    std::string reportFile;        // --report FILE.pdf, of the single case
+    std::string reportUnits = "program";     // --report-units: program, si-mpa or si-bar
+    bool createFolders = false;              // --create-folders
     std::optional<GoalSeekRequest> goalSeek; // --solve-for OPTION --target NAME=VALUE --between
     bool gridCheck = false;                  // --grid-check
     unsigned jobs = 0;                       // -j; 0 means one per available core

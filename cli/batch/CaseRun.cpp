@@ -152,6 +152,8 @@ public:
             written.push_back({"the summary file", request.summaryFile});
         if (!request.jsonFile.empty() && !request.jsonToStdout())
             written.push_back({"the JSON file", request.jsonFile});
+        if (!request.reportFile.empty())
+            written.push_back({"the report", request.reportFile});
         if (const auto clash = FindFileClash(*whole_, written, read_)) {
             err << kToolName << ": " << *clash << "\n";
             return cli::kExitRejected;
@@ -171,6 +173,8 @@ public:
                 others.push_back({"the summary file", request.summaryFile});
             if (!request.jsonFile.empty() && !request.jsonToStdout())
                 others.push_back({"the JSON file", request.jsonFile});
+            if (!request.reportFile.empty())
+                others.push_back({"the report", request.reportFile});
         }
         if (const auto refusal = PrepareOutputFolders(cases(), others, request.createFolders)) {
             err << kToolName << ": " << *refusal << "\n";
@@ -231,10 +235,11 @@ struct LineOutputs {
 
 // How a job ended beyond the status of its case or cases.
 struct JobEnd {
-    int status = cli::kExitFinished; // of a goal seek or grid check beyond its case's own
-    int stopSignal = 0;              // the signal that stopped the job, 0 when none did
-    StudyTally tally;                // of a study
-    std::string failure;             // why the tool itself stopped the study, if it did
+    int status = cli::kExitFinished;  // of a goal seek or grid check beyond its case's own
+    int stopSignal = 0;               // the signal that stopped the job, 0 when none did
+    StudyTally tally;                 // of a study
+    std::string failure;              // why the tool itself stopped the study, if it did
+    std::optional<CaseReport> single; // the report of a single case or of a goal seek's solution
 };
 
 // The progress of a goal seek on a terminal: each run of the search as it ends.
@@ -263,6 +268,7 @@ JobEnd SolveGoal(const GoalSeekRequest& request, const CaseSource& cases,
         output.Show(solved.report);
     text << GoalSeekLines(solved, request) << std::flush;
     output.Record(solved.report, GoalSeekJson(solved, request));
+    end.single = solved.report;
     if (solved.interrupted && environment.stop != nullptr)
         end.stopSignal = environment.stop->signal();
     return end;
@@ -293,7 +299,11 @@ JobEnd RunStudyCases(const BatchRequest& request, const CaseSource& cases,
     options.earlier = &earlier;
     options.stop = environment.stop != nullptr ? &environment.stop->token() : nullptr;
     try {
-        end.tally = RunStudy(cases, options, [&](const CaseReport& report) { output(report); });
+        end.tally = RunStudy(cases, options, [&](const CaseReport& report) {
+            output(report);
+            if (cases.size() == 1)
+                end.single = report;
+        });
     } catch (const std::bad_alloc&) {
         end.failure = "out of memory while filing a case's report";
     } catch (const std::exception& error) {
@@ -364,6 +374,25 @@ int Finish(const BatchRequest& request, const JobEnd& end, StudyOutput& output, 
     return status;
 }
 
+// --report: the report of the single case once it has finished; the exit status it adds.
+int WriteRequestedReport(const BatchRequest& request, const std::optional<CaseReport>& run,
+                         const BatchEnvironment& environment, std::ostream& err) {
+    if (!run || run->status != RunStatus::Finished) {
+        err << kToolName << ": no report written: the case did not finish\n";
+        return cli::kExitFinished; // the case's own status tells the failure
+    }
+    if (!environment.writeReport) {
+        err << kToolName << ": this build writes no reports\n";
+        return cli::kExitRejected;
+    }
+    const std::string failure =
+        environment.writeReport(request.reportFile, request.reportUnits, *run);
+    if (failure.empty())
+        return cli::kExitFinished;
+    err << kToolName << ": the report was not written: " << failure << "\n";
+    return cli::kExitNotWritten;
+}
+
 } // namespace
 
 int RunRequestedCases(const BatchRequest& given, const BatchEnvironment& environment,
@@ -410,13 +439,16 @@ int RunRequestedCases(const BatchRequest& given, const BatchEnvironment& environ
     if (!request.vary.empty())
         output.GatherStatistics();
 
-    const JobEnd end =
+    JobEnd end =
         request.goalSeek
             ? SolveGoal(*request.goalSeek, cases.cases(), environment, output, text, err)
         : request.gridCheck
             ? CheckGridOfCase(cases.cases(), environment.decimalSeparator, output, text, err)
             : RunStudyCases(request, cases.cases(), environment, files.earlier, output);
-    return Finish(request, end, output, files, text, err);
+    const int status = Finish(request, end, output, files, text, err);
+    if (request.reportFile.empty() || end.stopSignal != 0)
+        return status;
+    return std::max(status, WriteRequestedReport(request, end.single, environment, err));
 }
 
 } // namespace quorvane::batch

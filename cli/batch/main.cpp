@@ -3,6 +3,7 @@
 #include "cli/batch/Batch.h"
 #include "cli/batch/Interruption.h"
 #include "cli/batch/MaterialChoice.h"
+#include "cli/batch/ReportModule.h"
 #include "core/base/DecimalSeparator.h"
 
 #include <iostream>
@@ -22,9 +23,14 @@ int main(int argc, char** argv) {
                                        fstat(STDERR_FILENO, &err) == 0 &&
                                        out.st_rdev == err.st_rdev;
     std::error_code ec;
-    environment.materialFolders =
-        quorvane::batch::MaterialFolders(std::filesystem::read_symlink("/proc/self/exe", ec));
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", ec);
+    environment.materialFolders = quorvane::batch::MaterialFolders(executable);
     environment.stop = &stopSignals.request();
     environment.outputReaderGone = [] { return quorvane::batch::PipeReaderGone(STDOUT_FILENO); };
+    environment.writeReport = [places = quorvane::batch::ReportModulePlaces(executable)](
+                                  const std::string& reportFile, const std::string& units,
+                                  const quorvane::batch::CaseReport& run) {
+        return quorvane::batch::WriteReportWithModule(places, reportFile, units, run);
+    };
     return quorvane::batch::RunBatch(argc, argv, environment, std::cout, std::cerr);
 }

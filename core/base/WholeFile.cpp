@@ -21,13 +21,21 @@ constexpr int kNameTries = 100;
     throw WholeFileError(path, cause);
 }
 
-// The file a name leads to: a symbolic link's target (which may not exist yet), else the name.
+// Links followed before a name is taken for a loop, as the system's own limit.
+constexpr int kMostLinks = 40;
+
+// The file a name leads to: a symbolic link's target (which may not exist yet: a dangling link
+// is followed too, and stays a link), else the name.
 std::string Target(const std::string& path) {
     std::error_code ec;
-    if (!std::filesystem::is_symlink(path, ec))
-        return path;
-    const std::filesystem::path target = std::filesystem::weakly_canonical(path, ec);
-    return ec ? path : target.string();
+    std::filesystem::path name(path);
+    for (int k = 0; k < kMostLinks && std::filesystem::is_symlink(name, ec); ++k) {
+        const std::filesystem::path next = std::filesystem::read_symlink(name, ec);
+        if (ec)
+            break;
+        name = next.is_absolute() ? next : name.parent_path() / next;
+    }
+    return name.string();
 }
 
 void WriteAll(int fd, std::string_view bytes) {

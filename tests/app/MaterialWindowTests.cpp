@@ -4,7 +4,7 @@
 
 #include "app/Main_S.h"
 #include "app/MaterialInForce.h"
-#include "app/RunNotesMessage.h"
+#include "charts/RunNotesMessage.h"
 #include "app/SessionMemory.h"
 #include "app/material/FitDialog.h"
 #include "app/material/MaterialDialog.h"

@@ -7,6 +7,7 @@
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/ResultsWindowRegistry.h"
 #include "app/viewer/RunReport.h"
+#include "core/DerivedUnits.h"
 #include "core/InputFields.h"
 #include "core/material/Models.h"
 #include "tests/app/RecordingPresenter.h"
@@ -21,6 +22,7 @@
 
 #include <cmath>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -138,6 +140,84 @@ private slots:
         QVERIFY(!text.contains(QStringLiteral("Grid check")));
     }
 
+#ifdef QUORVANE_BATCH_EXECUTABLE
+    // quorvane-batch --report, without a display, writes the window's report of the same run
+    // in the same units: the inlet pressure as its result file prints it, every input, the same
+    // pages and the same text throughout (the derived results and the charts' axes in the units
+    // chosen).
+    void batchToolWritesTheWindowsReport_data() {
+        QTest::addColumn<quorvane::DerivedUnits>("units");
+        QTest::addColumn<QString>("velocityAxis");
+        QTest::newRow("program's units") << quorvane::DerivedUnits{} << "Velocity (cm/s)";
+        QTest::newRow("SI, bar") << quorvane::DerivedUnits{quorvane::DerivedUnits::System::SI,
+                                                           quorvane::DerivedUnits::Pressure::Bar}
+                                 << "Velocity (m/s)";
+    }
+    void batchToolWritesTheWindowsReport() {
+        QFETCH(quorvane::DerivedUnits, units);
+        QFETCH(QString, velocityAxis);
+        auto window = runDefaultCase(units);
+        QCOMPARE(presenter_.events, QStringList{"finished"});
+        const QString windowPdf = temp_->filePath(QStringLiteral("window.pdf"));
+        QVERIFY(window->exportReport(windowPdf));
+
+        // The same file name in a folder of its own, so that both reports have one heading.
+        const QString folder = temp_->filePath(QStringLiteral("batch"));
+        QVERIFY(QDir().mkpath(folder));
+        QProcess tool;
+        tool.setWorkingDirectory(folder);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        tool.setProcessEnvironment(environment);
+        tool.start(QStringLiteral(QUORVANE_BATCH_EXECUTABLE),
+                   {QStringLiteral("-o"), QStringLiteral("result.txt"), QStringLiteral("--report"),
+                    QStringLiteral("report.pdf"), QStringLiteral("--report-units"),
+                    QString::fromStdString(quorvane::UnitsKey(units))});
+        QVERIFY(tool.waitForFinished(60000));
+        QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+        const QString pdf = QDir(folder).filePath(QStringLiteral("report.pdf"));
+        const QString text = PdfText(pdf);
+        QVERIFY2(!text.isEmpty(), "pdftotext read no text");
+
+        // The result file's inlet pressure: the pressure column of its first station row,
+        // two lines below the column heads (its lines end in CR LF).
+        const QStringList lines =
+            QString::fromLatin1(ReadAll(QDir(folder).filePath(QStringLiteral("result.txt"))))
+                .split(QStringLiteral("\r\n"));
+        const qsizetype heads =
+            lines.indexOf(QRegularExpression(QStringLiteral("^\\s+Z\\s+T0\\b.*PRESS$")));
+        QVERIFY(heads >= 0 && heads + 2 < lines.size());
+        const QString filed = lines[heads + 2].split(QLatin1Char(' '), Qt::SkipEmptyParts).last();
+        // In SI the file's own row gives way to the derived one in the unit chosen, as the
+        // window's summary does: no kgf anywhere then.
+        if (units.system == quorvane::DerivedUnits::System::Program)
+            QVERIFY2(QRegularExpression(QStringLiteral("Pressure at the inlet \\(kgf/cm2\\)\\s+") +
+                                        QRegularExpression::escape(filed) + QStringLiteral("\n"))
+                         .match(text)
+                         .hasMatch(),
+                     qPrintable(filed + QStringLiteral(" not in\n") + text));
+        else
+            QVERIFY2(!text.contains(QStringLiteral("kgf")), qPrintable(text));
+
+        const std::vector<double> numbers = NumbersIn(text);
+        const quorvane::FieldTexts defaults = quorvane::DefaultFieldTexts('.');
+        for (const quorvane::InputField& field : quorvane::kInputFields) {
+            if (field.field == quorvane::Field::SaveFileName ||
+                static_cast<std::size_t>(field.field) >= quorvane::kFormFieldCount)
+                continue;
+            const QString given =
+                QString::fromStdString(defaults[static_cast<std::size_t>(field.field)]);
+            QVERIFY2(HoldsNumber(numbers, given.toDouble()),
+                     qPrintable(QStringLiteral("input %1 missing").arg(given)));
+        }
+        QVERIFY2(text.contains(velocityAxis), qPrintable(velocityAxis));
+        QCOMPARE(PdfPages(pdf), PdfPages(windowPdf));
+        QCOMPARE(text, PdfText(windowPdf));
+    }
+#endif
+
     // The grid check made of the case goes in the report, its grids and its table.
     void reportHoldsTheGridCheckMade() {
         auto window = std::make_unique<TForm1>(presenter_, [] { return '.'; });
@@ -204,15 +284,30 @@ private slots:
                                             "gauge pressure up to 80 MPa")});
     }
 
-    // A report that cannot be written says so and leaves no file.
+    // A report that cannot be written says so and leaves no file; a FIFO in its place is
+    // refused at once (it used to be opened, and the window waited for a reader) and left as
+    // it was.
+    void unwritableReportIsTold_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("missing folder") << "no folder/report.pdf" << false;
+        QTest::newRow("FIFO") << "fifo.pdf" << true;
+    }
     void unwritableReportIsTold() {
+        QFETCH(QString, name);
+        QFETCH(bool, fifo);
         auto window = runDefaultCase();
-        const QString pdf = temp_->filePath(QStringLiteral("no folder/report.pdf"));
+        const QString pdf = temp_->filePath(name);
+        if (fifo)
+            QCOMPARE(::mkfifo(QFile::encodeName(pdf).constData(), 0600), 0);
         QVERIFY(!window->exportReport(pdf));
         QCOMPARE(presenter_.events.size(), 2);
         QVERIFY2(presenter_.events.back().startsWith(
                      QStringLiteral("message:The report cannot be written.")),
                  qPrintable(presenter_.events.back()));
+        QCOMPARE(QFileInfo(pdf).exists(), fifo);
+        if (fifo)
+            QVERIFY(QFileInfo(pdf).isFile() == false);
     }
 };
 

@@ -111,6 +111,19 @@ TEST(WholeFile, ReplacesALinksTargetKeepsPermissionsAndRefusesOtherKinds) {
     ASSERT_EQ(::stat((dir / "target.txt").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
 
+    // A link whose target does not exist yet, through a chain of two, relative to the links'
+    // folders: the target is created, the links stay. It used to replace the first link by a
+    // file.
+    std::filesystem::create_directories(dir / "sub/deeper");
+    std::filesystem::create_symlink("sub/hop", dir / "dangling");
+    std::filesystem::create_symlink("deeper/made.txt", dir / "sub/hop");
+    WriteWholeFile(dir / "dangling", "made\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "dangling"));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "sub/hop"));
+    EXPECT_EQ(ReadBytes(dir / "sub/deeper/made.txt"), "made\n");
+    std::filesystem::remove_all(dir / "sub");
+    std::filesystem::remove(dir / "dangling");
+
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     std::filesystem::create_directory(dir / "folder");
     const struct {

@@ -51,6 +51,16 @@ if(NOT out MATCHES "ldpe-power-law")
     message(FATAL_ERROR "the packaged batch tool lists no library:\n${out}")
 endif()
 step(${usr}/bin/quorvane-batch --material ldpe-power-law -o ${SCRATCH}/packaged.txt)
+# The report's module, found where the package puts it, from a tool that needs no display.
+file(GLOB_RECURSE report_module ${usr}/lib/quorvane-batch-report.so)
+if(NOT report_module)
+    message(FATAL_ERROR "the package has no report module quorvane-batch-report.so under /usr/lib")
+endif()
+step(${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY ${usr}/bin/quorvane-batch
+     -o ${SCRATCH}/reported.txt --report ${SCRATCH}/reported.pdf)
+if(NOT EXISTS ${SCRATCH}/reported.pdf)
+    message(FATAL_ERROR "the packaged batch tool wrote no report:\n${out}")
+endif()
 
 if(PYTHON)
     file(GLOB module ${usr}/lib/python3/dist-packages/quorvane*.so)

@@ -2,10 +2,10 @@
 // of a file from its run made again (exact, or marked approximate when the echo rounded an
 // input), in the program's units or SI, side by side for several files, and the grid check.
 
-#include "app/viewer/DerivedSummary.h"
 #include "app/viewer/GridCheckDialog.h"
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/SummaryTable.h"
+#include "charts/DerivedSummary.h"
 #include "core/DerivedUnits.h"
 #include "core/base/DisplayNumbers.h"
 #include "tests/viewer/RunFiles.h"
@@ -469,7 +469,8 @@ private slots:
     }
 
     // The charts follow the units switch: the pressure down the height in the pressure unit
-    // chosen, axis and values, of one file or of several compared; the rest as the file has it.
+    // chosen and the velocities in m/s, axes and values, of one file or of several compared;
+    // the rest as the file has it.
     void theChartsFollowTheUnitsSwitch_data() {
         QTest::addColumn<int>("files");
         QTest::addColumn<int>("pressure");
@@ -500,12 +501,15 @@ private slots:
             return window->chart(plot)->axes(Qt::Vertical).value(0)->titleText();
         };
         QCOMPARE(yTitle(Plot::HeightPressure), QStringLiteral("Pressure (kgf/cm2)"));
+        QCOMPARE(yTitle(Plot::OutletVelocity), QStringLiteral("Velocity (cm/s)"));
 
         window->findChild<QComboBox*>(QStringLiteral("units"))->setCurrentIndex(1);
         window->findChild<QComboBox*>(QStringLiteral("siPressure"))->setCurrentIndex(pressure);
 
         QCOMPARE(yTitle(Plot::HeightPressure), QStringLiteral("Pressure (%1)").arg(pressureUnit));
         QCOMPARE(yTitle(Plot::HeightTemperature), QStringLiteral("Temperature (\u00B0C)"));
+        QCOMPARE(yTitle(Plot::OutletVelocity), QStringLiteral("Velocity (m/s)"));
+        QCOMPARE(yTitle(Plot::HeightVelocity), QStringLiteral("Velocity (m/s)"));
         for (const quorvane::ResultPlotRow& row : quorvane::kResultPlots) {
             QChart* chart = window->chart(row.plot);
             for (QAbstractAxis* axis : chart->axes()) {
@@ -518,19 +522,26 @@ private slots:
             for (QAbstractSeries* s : chart->series())
                 QVERIFY2(!s->name().contains(QStringLiteral("kgf")), qPrintable(s->name()));
         }
-        // The pressures are the file's times the factor, heights and every other line as
-        // they were; the axis still holds every value.
+        // The pressures and velocities are the file's times the factor (cm/s to m/s: 0.01),
+        // heights, positions and temperatures as they were; the axes still hold every value.
         const ChartPoints after = PointsOf(*window);
         QCOMPARE(after.size(), before.size());
         int pressureLines = 0;
+        int velocityLines = 0;
         for (const auto& [key, points] : before) {
             const QList<QPointF>& now = after.at(key);
             QCOMPARE(now.size(), points.size());
             const bool isPressure = key.first == int(Plot::HeightPressure);
+            const bool isVelocity =
+                key.first == int(Plot::OutletVelocity) || key.first == int(Plot::HeightVelocity);
             pressureLines += isPressure ? 1 : 0;
+            // Lines with values: an overlay's legend keys have none.
+            velocityLines += isVelocity && !points.isEmpty() ? 1 : 0;
             for (qsizetype k = 0; k < points.size(); ++k) {
                 QCOMPARE(now[k].x(), points[k].x());
-                const double expected = isPressure ? points[k].y() * perKgfCm2 : points[k].y();
+                const double expected = isPressure   ? points[k].y() * perKgfCm2
+                                        : isVelocity ? points[k].y() * 0.01
+                                                     : points[k].y();
                 QVERIFY2(std::fabs(now[k].y() - expected) <= 1e-12 * std::fabs(expected),
                          qPrintable(QStringLiteral("%1 %2: %3, not %4")
                                         .arg(key.second)
@@ -540,22 +551,27 @@ private slots:
             }
         }
         QCOMPARE(pressureLines, files);
-        auto* pressureAxis =
-            qobject_cast<QValueAxis*>(window->chart(Plot::HeightPressure)->axes(Qt::Vertical)[0]);
-        QVERIFY(pressureAxis);
-        double highest = 0;
-        for (const auto& [key, points] : after)
-            if (key.first == int(Plot::HeightPressure))
-                for (const QPointF& p : points) {
-                    highest = std::max(highest, p.y());
-                    QVERIFY(p.y() >= pressureAxis->min() && p.y() <= pressureAxis->max());
-                }
-        // The range was made for the converted values, not for the file's.
-        QVERIFY2(pressureAxis->max() < 2 * highest,
-                 qPrintable(QStringLiteral("%1 for %2").arg(pressureAxis->max()).arg(highest)));
+        // The outlet's line and the five columns down the height, of each file.
+        QCOMPARE(velocityLines, 6 * files);
+        for (const Plot converted :
+             {Plot::HeightPressure, Plot::OutletVelocity, Plot::HeightVelocity}) {
+            auto* axis = qobject_cast<QValueAxis*>(window->chart(converted)->axes(Qt::Vertical)[0]);
+            QVERIFY(axis);
+            double highest = 0;
+            for (const auto& [key, points] : after)
+                if (key.first == int(converted))
+                    for (const QPointF& p : points) {
+                        highest = std::max(highest, p.y());
+                        QVERIFY(p.y() >= axis->min() && p.y() <= axis->max());
+                    }
+            // The range was made for the converted values, not for the file's.
+            QVERIFY2(axis->max() < 2 * highest,
+                     qPrintable(QStringLiteral("%1 for %2").arg(axis->max()).arg(highest)));
+        }
 
         window->findChild<QComboBox*>(QStringLiteral("units"))->setCurrentIndex(0);
         QCOMPARE(yTitle(Plot::HeightPressure), QStringLiteral("Pressure (kgf/cm2)"));
+        QCOMPARE(yTitle(Plot::HeightVelocity), QStringLiteral("Velocity (cm/s)"));
         QVERIFY(PointsOf(*window) == before);
     }
 

@@ -1,6 +1,6 @@
-#include "app/viewer/DerivedSummary.h"
+#include "charts/DerivedSummary.h"
 
-#include "app/viewer/ResultSummary.h"
+#include "charts/ResultSummary.h"
 #include "core/ResultLayout.h"
 #include "core/base/DisplayNumbers.h"
 

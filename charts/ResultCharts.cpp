@@ -1,4 +1,4 @@
-#include "app/viewer/ResultCharts.h"
+#include "charts/ResultCharts.h"
 
 #include <QChart>
 #include <QLegend>

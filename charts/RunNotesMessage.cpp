@@ -1,8 +1,20 @@
-#include "app/RunNotesMessage.h"
-
-#include "app/viewer/RunWarnings.h"
+#include "charts/RunNotesMessage.h"
 
 #include <QStringList>
+
+namespace quorvane {
+
+QString NoteSentence(const std::string& note) {
+    QString text = QString::fromStdString(note).trimmed();
+    if (text.isEmpty())
+        return text;
+    text[0] = text[0].toUpper();
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
+}
+
+} // namespace quorvane
 
 using quorvane::NoteSentence;
 

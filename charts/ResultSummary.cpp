@@ -1,4 +1,4 @@
-#include "app/viewer/ResultSummary.h"
+#include "charts/ResultSummary.h"
 
 #include "charts/ChartElements.h"
 #include "core/InputFields.h"

@@ -4,8 +4,8 @@
 // pressure in its own colour, with the wall temperatures and the flow-averaged outlet
 // temperature marked.
 
-#include "app/viewer/ResultPlots.h"
 #include "charts/ChartElements.h"
+#include "charts/ResultPlots.h"
 #include "core/ResultReader.h"
 
 #include <QCoreApplication>

@@ -6,7 +6,7 @@
 // to the file's, and its values are marked approximate ("\u2248 "); while it is being made,
 // or when the echoed inputs do not run, those rows show no number.
 
-#include "app/viewer/ResultSummary.h"
+#include "charts/ResultSummary.h"
 #include "core/DerivedUnits.h"
 #include "core/ResultReader.h"
 #include "core/RunReproduction.h"

@@ -67,7 +67,7 @@ inline constexpr std::array<ResultPlotRow, kResultPlotCount> kResultPlots = {{
      QT_TRANSLATE_NOOP("ResultCharts", "Outlet"), true},
     {ResultPlot::OutletVelocity,
      QT_TRANSLATE_NOOP("ResultCharts", "Outlet velocity across the gap"), nullptr,
-     QT_TRANSLATE_NOOP("ResultCharts", "Velocity (cm/s)"), PlotAlong::Gap, PlotQuantity::Velocity,
+     QT_TRANSLATE_NOOP("ResultCharts", "Velocity (%1)"), PlotAlong::Gap, PlotQuantity::Velocity,
      false, "outletVelocity", QT_TRANSLATE_NOOP("ResultCharts", "Outlet"), false},
     {ResultPlot::HeightTemperature,
      QT_TRANSLATE_NOOP("ResultCharts", "Temperature down the height"),
@@ -76,8 +76,8 @@ inline constexpr std::array<ResultPlotRow, kResultPlotCount> kResultPlots = {{
      PlotQuantity::Temperature, true, "heightTemperature%1", nullptr, true},
     {ResultPlot::HeightVelocity, QT_TRANSLATE_NOOP("ResultCharts", "Velocity down the height"),
      QT_TRANSLATE_NOOP("ResultCharts", "Height below the inlet Z (cm)"),
-     QT_TRANSLATE_NOOP("ResultCharts", "Velocity (cm/s)"), PlotAlong::Height,
-     PlotQuantity::Velocity, true, "heightVelocity%1", nullptr, true},
+     QT_TRANSLATE_NOOP("ResultCharts", "Velocity (%1)"), PlotAlong::Height, PlotQuantity::Velocity,
+     true, "heightVelocity%1", nullptr, true},
     {ResultPlot::HeightPressure,
      QT_TRANSLATE_NOOP("ResultCharts", "Pressure down the height (above the outlet)"),
      QT_TRANSLATE_NOOP("ResultCharts", "Height below the inlet Z (cm)"),
@@ -122,8 +122,9 @@ QString PlotAxisTitle(const ResultPlotRow& row, std::optional<GapShape> shape);
 // A text of the table, translated.
 QString PlotText(const char* text);
 
-// The kind of the values the plot's lines show, where the Units choice can change their unit:
-// pressures (kgf/cm2 in the file) and temperatures; velocities stay in cm/s as lengths stay in cm.
+// The kind of the values the plot's lines show, whose unit follows the Units choice: pressures
+// (kgf/cm2 in the file), velocities (cm/s in the file; m/s in SI) and temperatures. Lengths along
+// the horizontal axis stay in cm, as the inputs give them.
 std::optional<DerivedKind> PlotValueKind(const ResultPlotRow& row);
 
 // The title of the plot's vertical axis, with the unit of `units`.

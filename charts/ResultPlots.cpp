@@ -1,4 +1,4 @@
-#include "app/viewer/ResultPlots.h"
+#include "charts/ResultPlots.h"
 
 #include "core/GapGeometry.h"
 #include "core/base/DisplayNumbers.h"
@@ -30,13 +30,14 @@ std::size_t FirstHeading(const ResultPlotRow& row) {
                                                      : kFirstVelocityHeading;
 }
 
-// The derived quantity the file's pressures are in (kgf/cm2), whose conversion the pressure
-// chart takes.
-const DerivedQuantity& PressureInKgfCm2() {
+// A derived quantity of `kind` in the unit the file gives its values of that kind in, whose
+// conversion the plot's values take: pressures in kgf/cm2 (not the one the core gives in MPa),
+// velocities in cm/s, temperatures in degC.
+const DerivedQuantity* FileUnitQuantity(DerivedKind kind) {
     for (const DerivedQuantity& quantity : kDerivedQuantities)
-        if (quantity.member == &DerivedResults::inletPressureKgfCm2)
-            return quantity;
-    return kDerivedQuantities.front();
+        if (quantity.kind == kind && quantity.member != &DerivedResults::inletPressureMPa)
+            return &quantity;
+    return nullptr;
 }
 
 } // namespace
@@ -48,7 +49,7 @@ std::optional<DerivedKind> PlotValueKind(const ResultPlotRow& row) {
     case PlotQuantity::Pressure:
         return DerivedKind::Pressure;
     case PlotQuantity::Velocity:
-        break;
+        return DerivedKind::Velocity;
     }
     return std::nullopt;
 }
@@ -60,8 +61,9 @@ QString PlotValueTitle(const ResultPlotRow& row, DerivedUnits units) {
 }
 
 double PlotValue(const ResultPlotRow& row, double value, DerivedUnits units) {
-    return row.quantity == PlotQuantity::Pressure ? ConvertedValue(PressureInKgfCm2(), value, units)
-                                                  : value;
+    const std::optional<DerivedKind> kind = PlotValueKind(row);
+    const DerivedQuantity* quantity = kind ? FileUnitQuantity(*kind) : nullptr;
+    return quantity != nullptr ? ConvertedValue(*quantity, value, units) : value;
 }
 
 const ResultPlotRow& ResultPlotOf(ResultPlot plot) {
