@@ -110,25 +110,27 @@ QImage DrawGeometryPicture(GapShape shape, QSize size) {
     return image;
 }
 
-QString SlitFieldCaption(Field field, GapShape shape) {
+QString FormFieldCaption(Field field, GapShape shape) {
     const QString own = Latin(InputFieldOf(field).caption);
-    switch (shape) {
-    case GapShape::Slit:
-        return own;
-    case GapShape::TaperedSlit:
-        return field == Field::SlitOpening ? QStringLiteral("Slit Opening, inlet (cm)") : own;
-    case GapShape::Tube:
-    case GapShape::Annulus:
-        break;
-    }
-    // The sizes of a tube or an annulus are in the Geometry dialog; these fields are not read.
+    if (FieldUsedBy(field, shape))
+        return field == Field::SlitOpening && shape == GapShape::TaperedSlit
+                   ? QStringLiteral("Slit Opening, inlet (cm)")
+                   : own;
+    // The sizes of a tube or an annulus, and a tube's one wall temperature, are in the Geometry
+    // dialog; these fields are not read.
     switch (field) {
     case Field::SlitWidth:
         return QStringLiteral("(Slit Width: not used)");
     case Field::SlitOpening:
         return QStringLiteral("(Slit Opening: not used)");
-    default:
+    case Field::SlitHeight:
         return QStringLiteral("(Slit Height: not used)");
+    case Field::WallTemperature1:
+        return QStringLiteral("(Wall Temperature - 1: not used)");
+    case Field::WallTemperature2:
+        return QStringLiteral("(Wall Temperature - 2: not used)");
+    default:
+        return own;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "app/SessionMemory.h"
 #include "app/SlitPicture.h"
 #include "app/SolveForDialog.h"
+#include "app/StudyDialog.h"
 #include "app/viewer/GridCheckDialog.h"
 #include "app/viewer/OpenStudy.h"
 #include "app/viewer/ResultFiles.h"
@@ -31,6 +32,7 @@
 #include "generated/Version.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -341,11 +343,23 @@ void TForm1::buildMenus() {
                [this] { solveFor(); });
     addCommand(tools, tr("Check the &grid..."), "checkGrid", {}, [this] { checkGrid(); });
     addCommand(tools, tr("G&eometry..."), "chooseGeometry", {}, [this] { chooseGeometry(); });
+    addCommand(tools, tr("Run a st&udy..."), "runStudy", {}, [this] { runStudy(); });
 
     QMenu* help = menuBar_->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("helpMenu"));
     addCommand(help, tr("&Manual"), "manual", QKeySequence::HelpContents, [this] { showManual(); });
     addCommand(help, tr("&About Quorvane"), "about", {}, [this] { showAbout(); });
+}
+
+quorvane::StudyDialog* TForm1::runStudy() {
+    if (study_ == nullptr)
+        study_ = new quorvane::StudyDialog(*this);
+    else if (!study_->running())
+        study_->offerInputs();
+    study_->show();
+    study_->raise();
+    study_->activateWindow();
+    return study_;
 }
 
 quorvane::HelpWindow* TForm1::showManual() {
@@ -370,9 +384,13 @@ QMessageBox* TForm1::showAbout() {
 }
 
 void TForm1::buildCaseCommands(QMenu* file) {
-    addCommand(file, tr("&New case"), "newCase", QKeySequence(Qt::CTRL | Qt::Key_N),
-               [this] { newCase(); });
+    addCommand(file, tr("&New case"), "newCase", QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
+        if (mayDiscardEdits())
+            newCase();
+    });
     addCommand(file, tr("&Open case..."), "openCase", QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
+        if (!mayDiscardEdits())
+            return;
         const QString chosen = QFileDialog::getOpenFileName(
             this, tr("Open case"), QDir::currentPath(), tr("Cases (*.toml);;All files (*)"));
         if (!chosen.isEmpty())
@@ -492,6 +510,26 @@ bool TForm1::inputsFromResultFile(const QString& path) {
     }
     caseChanged();
     return true;
+}
+
+bool TForm1::mayDiscardEdits() {
+    if (!isWindowModified())
+        return true;
+    QMessageBox box(
+        QMessageBox::Warning, tr("Unsaved changes"),
+        tr("The case %1 has changes that are not saved.").arg(QFileInfo(caseFile_).fileName()),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("unsavedEdits"));
+    box.setInformativeText(tr("Save them first?"));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return saveCase(caseFile_);
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TForm1::caseChanged() {
@@ -761,9 +799,10 @@ void TForm1::showGeometry() {
     if (solveFor_ != nullptr)
         solveFor_->offerInputs();
     const quorvane::GapShape shape = quorvane::ShapeOfTexts(geometryTexts_);
-    for (const Field field : {Field::SlitWidth, Field::SlitOpening, Field::SlitHeight}) {
+    for (const Field field : {Field::SlitWidth, Field::SlitOpening, Field::SlitHeight,
+                              Field::WallTemperature1, Field::WallTemperature2}) {
         QLabel* label = labels_[static_cast<std::size_t>(field)];
-        label->setText(quorvane::SlitFieldCaption(field, shape));
+        label->setText(quorvane::FormFieldCaption(field, shape));
         label->adjustSize();
     }
     Image1->setPixmap(QPixmap::fromImage(
@@ -785,6 +824,14 @@ void TForm1::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LocaleChange)
         separatorChanged();
     QDialog::changeEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (!mayDiscardEdits()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {

@@ -52,6 +52,7 @@ class MaterialInForce;
 class ResultsWindowRegistry;
 class HelpWindow;
 class SolveForDialog;
+class StudyDialog;
 } // namespace quorvane
 
 // The size of the main window whose form and bars take `whole`, on a screen with `available`
@@ -147,6 +148,9 @@ public:
     void askAndOpenResults();
 
     // The manual's window on its first page (F1), and the About box (not modal).
+    // Tools > Run a study...: the study dialog (one for the window's life) on the case as it
+    // is now.
+    quorvane::StudyDialog* runStudy();
     quorvane::HelpWindow* showManual();
     QMessageBox* showAbout();
 
@@ -162,6 +166,10 @@ public:
     bool saveCase(const QString& path);
     // The fields and material of the result file at `path` (its file name field kept).
     bool inputsFromResultFile(const QString& path);
+    // Before New, Open and Quit: true when the case has no unsaved edits (the title's change
+    // mark), or the user saved them or let them go; false when the user cancelled or the save
+    // failed. Asks with Save, Discard and Cancel.
+    bool mayDiscardEdits();
 
 signals:
     // A name in the file list was double-clicked or chosen to open; the path is absolute.
@@ -169,6 +177,7 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -205,6 +214,7 @@ private:
     SessionMemory* memory_ = nullptr;
     quorvane::MaterialInForce* material_ = nullptr;
     QPointer<quorvane::SolveForDialog> solveFor_;
+    QPointer<quorvane::StudyDialog> study_;
     QMenuBar* menuBar_ = nullptr;
     QScrollArea* formScroll_ = nullptr;
     QStatusBar* statusBar_ = nullptr;

@@ -4,10 +4,11 @@
 // success lines, which should cost little beside the cases.
 
 #include "cli/batch/Batch.h"
-#include "cli/batch/Study.h"
-#include "cli/batch/StudyReport.h"
-#include "cli/batch/Sweep.h"
+#include "cli/batch/CaseEnding.h"
 #include "core/CalculationInputs.h"
+#include "core/StudyReport.h"
+#include "core/StudyRunner.h"
+#include "core/Sweep.h"
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
@@ -23,19 +24,19 @@ namespace {
 using namespace quorvane;
 
 // `count` default cases, numbered as a sweep numbers them.
-batch::Sweep DefaultCases(const testing::TempDir& dir, int count) {
+Sweep DefaultCases(const testing::TempDir& dir, int count) {
     FieldTexts base = DefaultFieldTexts('.');
     base[static_cast<std::size_t>(Field::SaveFileName)] = (dir.path() / "case.txt").string();
-    return batch::Sweep("flow-rate=103:103:" + std::to_string(count), base, '.');
+    return Sweep("flow-rate=103:103:" + std::to_string(count), base, '.');
 }
 
 // One default case: the unit of the study figures below.
 void BM_DefaultCase(benchmark::State& state) {
     const testing::TempDir dir;
     const auto cases = DefaultCases(dir, 1);
-    const batch::StudyCase study = cases.at(0);
+    const StudyCase study = cases.at(0);
     for (auto _ : state) {
-        const batch::CaseReport report = batch::RunCase(study, '.');
+        const CaseReport report = RunCase(study, '.');
         if (report.status != RunStatus::Finished)
             state.SkipWithError(report.message.c_str());
     }
@@ -46,14 +47,14 @@ BENCHMARK(BM_DefaultCase)->Unit(benchmark::kMillisecond);
 void BM_Study(benchmark::State& state) {
     const testing::TempDir dir;
     const auto cases = DefaultCases(dir, static_cast<int>(state.range(0)));
-    batch::StudyOptions options;
+    StudyOptions options;
     options.jobs = static_cast<unsigned>(state.range(1));
     for (auto _ : state) {
         std::size_t bytes = 0;
         int worst = cli::kExitFinished;
-        batch::RunStudy(cases, options, [&](const batch::CaseReport& report) {
-            bytes += batch::SummaryLine(report).size();
-            worst = std::max(worst, report.exitStatus);
+        RunStudy(cases, options, [&](const CaseReport& report) {
+            bytes += SummaryLine(report).size();
+            worst = std::max(worst, batch::ExitStatusOf(report));
         });
         benchmark::DoNotOptimize(bytes);
         if (worst != cli::kExitFinished)

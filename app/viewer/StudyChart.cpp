@@ -134,6 +134,29 @@ void LinesOrPoints(const StudySummary& summary, const StudyChartChoice& choice,
     }
     if (!grouped)
         chart->legend()->hide();
+    if (choice.kind == StudyChartKind::Points && !grouped && plot.shown > 0) {
+        const std::optional<Description> d = DescribeColumn(summary, choice.y);
+        if (d) {
+            const struct {
+                const char* id;
+                QString name;
+                double value;
+                Qt::PenStyle style;
+            } levels[] = {{"mean", Tr("mean"), d->mean, Qt::SolidLine},
+                          {"p5", Tr("5 %"), d->p5, Qt::DashLine},
+                          {"p50", Tr("50 %"), d->p50, Qt::DotLine},
+                          {"p95", Tr("95 %"), d->p95, Qt::DashLine}};
+            for (const auto& level : levels) {
+                QLineSeries* line =
+                    NewLevel(level.name + QStringLiteral(" ") +
+                                 QString::fromStdString(DisplayText(level.value, kSeparator)),
+                             QLatin1String(level.id), look.ink, level.style, level.value, xSpan.lo,
+                             xSpan.hi);
+                Attach(chart, line, x, y);
+            }
+            chart->legend()->show();
+        }
+    }
     if (plot.shown == 0) {
         // Nothing finished yet: axes from 0 to 1 until there is.
         for (Span* span : {&xSpan, &ySpan}) {
@@ -217,6 +240,26 @@ void HistogramOf(const StudySummary& summary, const StudyChartChoice& choice, co
 }
 
 } // namespace
+
+std::optional<Description> DescribeColumn(const StudySummary& summary, const std::string& column) {
+    const std::optional<std::size_t> at = summary.column(column);
+    if (!at)
+        return std::nullopt;
+    std::vector<double> values;
+    for (const SummaryCase* c : summary.finished())
+        if (const std::optional<double> v = summary.number(*c, *at))
+            values.push_back(*v);
+    if (values.empty())
+        return std::nullopt;
+    return Describe(std::move(values));
+}
+
+QString DescriptionText(const Description& d) {
+    const auto number = [](double v) { return QString::fromStdString(DisplayText(v, kSeparator)); };
+    return Tr("%1: mean %2, sd %3, 5 % %4, 50 % %5, 95 % %6")
+        .arg(CasesText(int(d.count)), number(d.mean), number(d.standardDeviation), number(d.p5),
+             number(d.p50), number(d.p95));
+}
 
 StudyPlot BuildStudyChart(const StudySummary& summary, const StudyChartChoice& choice,
                           const ChartLook& look) {

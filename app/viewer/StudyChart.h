@@ -4,8 +4,10 @@
 // one is chosen; or a histogram of a result over the cases. Only finished cases are drawn.
 
 #include "charts/ChartElements.h"
+#include "core/StudyStatistics.h"
 #include "core/StudySummary.h"
 
+#include <optional>
 #include <string>
 
 class QChart;
@@ -33,9 +35,19 @@ struct StudyPlot {
     int missing = 0;         // finished cases without a number in a column the chart needs
 };
 
+// How the finished cases' values of a result spread (mean, standard deviation, the 5, 50 and
+// 95 % points, as the batch tool's statistics give them); nothing when no case has a number.
+std::optional<Description> DescribeColumn(const StudySummary& summary, const std::string& column);
+
+// "40 cases: mean 113.9, sd 2.13, 5 % 110.2, 50 % 113.8, 95 % 117.5" for `d`.
+QString DescriptionText(const Description& d);
+
 // The chart of `choice` over the finished cases of `summary`, in the colours of `look`. Its
 // series are named by objectName "study0", "study1", ... in the order of the group's values;
 // a histogram's are "histogram" (its bars) and "bins" (the top of each bar, for reading).
+// Points without a series for each value (a scatter of a result against one input) also show
+// the result's mean and its 5, 50 and 95 % points as levels across the chart ("mean", "p5",
+// "p50", "p95").
 StudyPlot BuildStudyChart(const StudySummary& summary, const StudyChartChoice& choice,
                           const ChartLook& look);
 

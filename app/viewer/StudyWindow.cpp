@@ -9,12 +9,15 @@
 #include <QAction>
 #include <QChart>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
@@ -105,12 +108,18 @@ StudyWindow::StudyWindow(const QByteArray& nativePath, StudySummary summary, QWi
     leftOut_->setWordWrap(true);
     leftOut_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     sideLayout->addWidget(leftOut_);
+    statistics_ = new QLabel(side);
+    statistics_->setObjectName(QStringLiteral("statistics"));
+    statistics_->setWordWrap(true);
+    statistics_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    sideLayout->addWidget(statistics_);
     sideLayout->addStretch(1);
 
     view_ = new ResultChartView(new QChart, frame.splitter);
     view_->setObjectName(QStringLiteral("studyChart"));
     view_->setMinimumSize(360, 260);
     connect(view_, &ResultChartView::pointHovered, this, &StudyWindow::showHovered);
+    view_->viewport()->installEventFilter(this);
     finishFrame(frame, view_);
     buildMenus();
 
@@ -305,7 +314,72 @@ QString StudyWindow::leftOutNote() const {
     return sentences.join(QLatin1Char(' '));
 }
 
+QString StudyWindow::statisticsText() const {
+    const std::optional<Description> d = DescribeColumn(summary_, choice().y);
+    return d ? DescriptionText(*d) : QString();
+}
+
+const SummaryCase* StudyWindow::caseAt(QPoint viewportPos) const {
+    const StudyChartChoice now = choice();
+    const std::optional<std::size_t> x = summary_.column(now.x);
+    const std::optional<std::size_t> y = summary_.column(now.y);
+    QChart* shown = chart();
+    if (now.kind == StudyChartKind::Histogram || !x || !y || shown->series().isEmpty())
+        return nullptr;
+    const QPointF at = shown->mapFromScene(view_->mapToScene(viewportPos));
+    if (!shown->plotArea().contains(at))
+        return nullptr;
+    constexpr qreal kReach = 8; // pixels from a point's centre
+    const SummaryCase* nearest = nullptr;
+    qreal best = kReach * kReach;
+    for (const SummaryCase* c : summary_.finished()) {
+        const std::optional<double> xv = summary_.number(*c, *x);
+        const std::optional<double> yv = summary_.number(*c, *y);
+        if (!xv || !yv)
+            continue;
+        const QPointF d = shown->mapToPosition(QPointF(*xv, *yv), shown->series().first()) - at;
+        const qreal distance = QPointF::dotProduct(d, d);
+        if (distance <= best) {
+            best = distance;
+            nearest = c;
+        }
+    }
+    return nearest;
+}
+
+QByteArray StudyWindow::caseFile(const SummaryCase& c) const {
+    const std::vector<std::size_t> leading = summary_.columnsOf(StudyColumnRole::Leading);
+    const QByteArray output = QByteArray::fromStdString(c.cells[leading[1]]);
+    if (output.startsWith('/'))
+        return output;
+    const QByteArray folder = nativePath().left(nativePath().lastIndexOf('/') + 1);
+    if (QFileInfo::exists(QFile::decodeName(folder + output)))
+        return folder + output;
+    return AbsoluteNativePath(output);
+}
+
+void StudyWindow::openCase(const SummaryCase& c) {
+    showFile(caseFile(c));
+}
+
+bool StudyWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* click = static_cast<QMouseEvent*>(event);
+        if (click->button() == Qt::LeftButton)
+            if (const SummaryCase* c = caseAt(click->position().toPoint())) {
+                openCase(*c);
+                return true;
+            }
+    }
+    return ViewerWindow::eventFilter(watched, event);
+}
+
 void StudyWindow::showCounts() {
+    const QString statistics = statisticsText();
+    statistics_->setText(statistics.isEmpty()
+                             ? QString()
+                             : ColumnTitle(choice().y) + QLatin1Char('\n') + statistics);
+    statistics_->setVisible(!statistics.isEmpty());
     headline_->setText(
         tr("%1 cases, %2 finished").arg(summary_.cases().size()).arg(summary_.finished().size()));
     const QString left = leftOutNote();

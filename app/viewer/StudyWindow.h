@@ -2,9 +2,12 @@
 // A window that shows a study from its summary CSV: a chart of any result against any input,
 // with one series for each value of a second input if chosen, or a histogram of a result for
 // a study whose inputs were drawn at random (offered first for such a study). Cases that did
-// not finish are left out and counted in a note. Values are read off the chart by pointing,
-// a rectangle dragged zooms, and the chart exports as PNG or SVG. Like the results window it
-// follows its file (a study still running adds lines to it) and the desktop's theme.
+// not finish are left out and counted in a note. The result chosen is described beside the
+// chart by its mean, standard deviation and 5, 50 and 95 % points, which a scatter of it
+// (Points) also draws. Values are read off the chart by pointing, double-clicking a case's
+// point opens its result file, a rectangle dragged zooms, and the chart exports as PNG or SVG. Like
+// the results window it follows its file (a study still running adds lines to it) and the desktop's
+// theme.
 
 #include "app/viewer/StudyChart.h"
 #include "app/viewer/ViewerWindow.h"
@@ -49,6 +52,19 @@ public:
     // it shows the file as it is.
     QString note() const { return note_; }
 
+    // The statistics of the result chosen as the side panel shows them; empty when no
+    // finished case has a number for it.
+    QString statisticsText() const;
+
+    // The finished case whose point is drawn nearest `viewportPos` of the chart view, within a
+    // few pixels; null for none (or a histogram).
+    const SummaryCase* caseAt(QPoint viewportPos) const;
+    // The result file of a case: its output as the summary names it, absolute, or found beside
+    // the summary, or else from the working folder (where the batch tool ran).
+    QByteArray caseFile(const SummaryCase& c) const;
+    // Opens the case's result file in its own window (a double-click on its point does).
+    void openCase(const SummaryCase& c);
+
     // Reads the file again. True when its contents replaced those shown.
     bool reload();
     void resetZoom();
@@ -59,6 +75,7 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QWidget* exportCanvas() const override;
     QString exportDescription() const override;
 
@@ -86,6 +103,7 @@ private:
     QSpinBox* bins_ = nullptr;
     QLabel* headline_ = nullptr;
     QLabel* leftOut_ = nullptr;
+    QLabel* statistics_ = nullptr;
     QLabel* noteLabel_ = nullptr;
     ResultFileWatch* watch_ = nullptr;
 };

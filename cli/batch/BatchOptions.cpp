@@ -4,8 +4,8 @@
 #include "cli/batch/BatchHelp.h"
 #include "cli/batch/CasesFile.h"
 #include "cli/batch/GoalSeekCase.h"
-#include "cli/batch/Study.h"
 #include "cli/common/ToolCommandLine.h"
+#include "core/StudyRunner.h"
 #include "core/base/ParseNumber.h"
 #include "generated/Version.h"
 

@@ -3,9 +3,9 @@
 // where the result went, how the run ended, the values it ran with, the material, every
 // derived result and the run's notes. The summary CSV holds the same row flattened.
 
-#include "cli/batch/StudyReport.h"
 #include "core/DerivedResults.h"
 #include "core/RunNote.h"
+#include "core/StudyReport.h"
 #include "core/material/MaterialData.h"
 
 #include <nlohmann/json.hpp>

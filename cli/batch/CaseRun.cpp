@@ -1,5 +1,6 @@
 #include "cli/batch/CaseRun.h"
 
+#include "cli/batch/CaseEnding.h"
 #include "cli/batch/CasesFile.h"
 #include "cli/batch/FileClash.h"
 #include "cli/batch/GoalSeekCase.h"
@@ -12,15 +13,15 @@
 #include "cli/batch/ResultNames.h"
 #include "cli/batch/Resume.h"
 #include "cli/batch/Shard.h"
-#include "cli/batch/Study.h"
 #include "cli/batch/StudyFingerprint.h"
 #include "cli/batch/StudyOutput.h"
-#include "cli/batch/StudyReport.h"
-#include "cli/batch/Sweep.h"
 #include "core/CaseFile.h"
 #include "core/InputFields.h"
 #include "core/MaterialInputs.h"
+#include "core/StudyReport.h"
+#include "core/StudyRunner.h"
 #include "core/SummaryColumns.h"
+#include "core/Sweep.h"
 #include "core/base/Errors.h"
 #include "core/base/NumberText.h"
 
@@ -295,8 +296,8 @@ JobEnd RunStudyCases(const BatchRequest& request, const CaseSource& cases,
     StudyOptions options;
     options.decimalSeparator = environment.decimalSeparator;
     options.jobs = request.jobs;
-    options.resume = request.resume;
-    options.earlier = &earlier;
+    if (request.resume)
+        options.finishedEarlier = ResumeFrom(environment.decimalSeparator, &earlier);
     options.stop = environment.stop != nullptr ? &environment.stop->token() : nullptr;
     try {
         end.tally = RunStudy(cases, options, [&](const CaseReport& report) {

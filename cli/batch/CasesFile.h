@@ -2,7 +2,7 @@
 // The cases of a parameter study read from a CSV file whose header names options and whose
 // rows are cases.
 
-#include "cli/batch/CaseSource.h"
+#include "core/CaseSource.h"
 
 #include <cstddef>
 #include <string>
@@ -11,10 +11,9 @@
 
 namespace quorvane::batch {
 
-// The most a cases file may hold: a study of this many cases is already days of computing,
-// and a larger file is more likely a mistake (or a device that never ends) than a study.
+// The most a cases file may hold: a larger file is more likely a mistake (or a device that
+// never ends) than a study.
 inline constexpr std::size_t kMaxCasesFileBytes = 64u * 1024u * 1024u;
-inline constexpr std::size_t kMaxCases = 1'000'000;
 
 // The cases of a CSV text. The header names options without their dashes; each following
 // record is a case whose absent columns take the texts of the template. The whole text is

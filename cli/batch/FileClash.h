@@ -4,7 +4,7 @@
 // files, not names: by device and inode where the file exists (so hard links, symbolic links
 // and "./a" against "a" are found), by the absolute path with links resolved where it does not.
 
-#include "cli/batch/CaseSource.h"
+#include "core/CaseSource.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 #include "cli/batch/GoalSeekCase.h"
 
-#include "cli/batch/Study.h"
 #include "core/InputFields.h"
 #include "core/RunSequence.h"
+#include "core/StudyRunner.h"
 #include "core/base/NumberText.h"
 
 #include <chrono>
@@ -113,10 +113,10 @@ GoalSeekCase SolveCase(const StudyCase& study, const GoalSeekRequest& request,
     }
 
     // A search that ends without a value: the case with its own inputs, the status and why.
-    const auto ended = [&](std::string_view status, int exitStatus, const std::string& message) {
+    const auto ended = [&](std::string_view status, CaseEnd end, const std::string& message) {
         solved.report = RejectedReport(study, decimalSeparator, message);
         solved.report.statusName = status;
-        solved.report.exitStatus = exitStatus;
+        solved.report.end = end;
         solved.report.preciseSettings = true;
         finish(solved);
         return solved;
@@ -124,7 +124,7 @@ GoalSeekCase SolveCase(const StudyCase& study, const GoalSeekRequest& request,
     const auto failed = [&](GoalSeekError::Kind kind, const std::string& message) {
         solved.failure = kind;
         return ended(GoalSeekStatusName(kind),
-                     kind == GoalSeekError::Kind::BadRequest ? cli::kExitRejected : cli::kExitFault,
+                     kind == GoalSeekError::Kind::BadRequest ? CaseEnd::Rejected : CaseEnd::Fault,
                      message);
     };
     const InputField& field = InputFieldOf(request.input);
@@ -143,7 +143,7 @@ GoalSeekCase SolveCase(const StudyCase& study, const GoalSeekRequest& request,
         return failed(error.kind(), error.what());
     } catch (const JobCancelled& stopped) {
         solved.interrupted = true;
-        ended(kInterruptedStatus, cli::kExitFault, stopped.what());
+        ended(kInterruptedStatus, CaseEnd::Fault, stopped.what());
         solved.report.progress = CaseProgress::NotRun;
         return solved;
     }

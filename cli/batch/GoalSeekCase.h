@@ -6,9 +6,9 @@
 // the result the search reached.
 
 #include "cli/batch/CaseJson.h"
-#include "cli/batch/StudyCase.h"
-#include "cli/batch/StudyReport.h"
 #include "core/GoalSeek.h"
+#include "core/StudyCase.h"
+#include "core/StudyReport.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "cli/batch/GridCheckCase.h"
 
-#include "cli/batch/Study.h"
+#include "core/StudyRunner.h"
 #include "core/base/NumberText.h"
 
 #include <charconv>
@@ -42,8 +42,7 @@ Json CountsJson(const GridDirection& direction) {
 GridCheckCase CheckCaseGrid(const StudyCase& study, char decimalSeparator) {
     GridCheckCase checked;
     checked.report = RunCase(study, decimalSeparator);
-    if (checked.report.status != RunStatus::Finished ||
-        checked.report.exitStatus != cli::kExitFinished)
+    if (checked.report.status != RunStatus::Finished || checked.report.end != CaseEnd::Finished)
         return checked;
     const std::optional<CalculationInputs> inputs = CaseInputs(study, decimalSeparator);
     if (!inputs)

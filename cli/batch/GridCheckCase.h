@@ -5,9 +5,9 @@
 // discretisation error of the inlet pressure and the outlet average temperature.
 
 #include "cli/batch/CaseJson.h"
-#include "cli/batch/StudyCase.h"
-#include "cli/batch/StudyReport.h"
 #include "core/GridCheck.h"
+#include "core/StudyCase.h"
+#include "core/StudyReport.h"
 
 #include <optional>
 #include <string>

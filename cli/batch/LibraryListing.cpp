@@ -1,11 +1,11 @@
 #include "cli/batch/LibraryListing.h"
 
 #include "cli/batch/Batch.h"
-#include "cli/batch/CaseSource.h"
 #include "cli/batch/FileClash.h"
 #include "cli/batch/LineFiles.h"
 #include "cli/batch/MaterialChoice.h"
 #include "cli/common/ExitStatus.h"
+#include "core/CaseSource.h"
 #include "core/base/Errors.h"
 
 #include <ostream>

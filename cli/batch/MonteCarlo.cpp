@@ -1,8 +1,8 @@
 #include "cli/batch/MonteCarlo.h"
 
 #include "cli/batch/CasesFile.h"
-#include "cli/batch/Sweep.h"
 #include "core/InputFields.h"
+#include "core/Sweep.h"
 #include "core/base/NumberText.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // Uncertainty studies: inputs drawn at random from given distributions (--vary), one case per
 // sample, each writing its own numbered result file.
 
-#include "cli/batch/CaseSource.h"
 #include "cli/batch/RandomDraws.h"
+#include "core/CaseSource.h"
 
 #include <cstddef>
 #include <cstdint>

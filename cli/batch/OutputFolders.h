@@ -3,8 +3,8 @@
 // files would land in a folder that does not exist would otherwise run every case only to
 // fail each at its file ("File can not open!" two thousand times for a sweep of 2,000).
 
-#include "cli/batch/CaseSource.h"
 #include "cli/batch/FileClash.h"
+#include "core/CaseSource.h"
 
 #include <optional>
 #include <string>

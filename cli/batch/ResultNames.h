@@ -4,7 +4,7 @@
 // would split that line, or that JSON cannot hold, is refused at once rather than shown
 // mangled after the study has run.
 
-#include "cli/batch/CaseSource.h"
+#include "core/CaseSource.h"
 
 #include <optional>
 #include <string>

@@ -1,11 +1,11 @@
 #include "cli/batch/Resume.h"
 
-#include "cli/batch/Study.h"
 #include "cli/common/InputFile.h"
 #include "core/DerivedResults.h"
 #include "core/InputFields.h"
 #include "core/ResultFile.h"
 #include "core/ResultReader.h"
+#include "core/StudyRunner.h"
 #include "core/StudySummary.h"
 #include "core/SummaryColumns.h"
 #include "core/base/Csv.h"
@@ -187,6 +187,13 @@ std::optional<CaseReport> FinishedEarlier(const StudyCase& study, char decimalSe
         return std::nullopt;
     report.results = DerivedResultsOfFile(contents);
     return report;
+}
+
+std::function<std::optional<CaseReport>(const StudyCase&)>
+ResumeFrom(char decimalSeparator, const EarlierSummary* earlier) {
+    return [decimalSeparator, earlier](const StudyCase& study) {
+        return FinishedEarlier(study, decimalSeparator, earlier);
+    };
 }
 
 } // namespace quorvane::batch

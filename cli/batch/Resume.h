@@ -2,9 +2,10 @@
 // Resuming a study: a case whose result file a previous run finished, with the very inputs
 // the case would run with, need not run again.
 
-#include "cli/batch/StudyCase.h"
-#include "cli/batch/StudyReport.h"
+#include "core/StudyCase.h"
+#include "core/StudyReport.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,5 +40,9 @@ private:
 // summary line's, or else those the file keeps, as rounded there.
 std::optional<CaseReport> FinishedEarlier(const StudyCase& study, char decimalSeparator,
                                           const EarlierSummary* earlier = nullptr);
+
+// FinishedEarlier as a study's hook (StudyOptions::finishedEarlier); `earlier` must outlive it.
+std::function<std::optional<CaseReport>(const StudyCase&)>
+ResumeFrom(char decimalSeparator, const EarlierSummary* earlier = nullptr);
 
 } // namespace quorvane::batch

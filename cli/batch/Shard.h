@@ -3,7 +3,7 @@
 // (cases numbered from 1), with the same rows and result file names as the whole study, so
 // that the shards' summaries merge into the whole study's.
 
-#include "cli/batch/CaseSource.h"
+#include "core/CaseSource.h"
 
 #include <cstddef>
 #include <string_view>

@@ -5,7 +5,7 @@
 // cases (the same rows, texts and material) have the same fingerprint on any machine,
 // however the command lines spelled them.
 
-#include "cli/batch/CaseSource.h"
+#include "core/CaseSource.h"
 
 #include <string>
 

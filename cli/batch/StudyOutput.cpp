@@ -58,7 +58,7 @@ std::string StudyOutput::Tally() const {
 void StudyOutput::Show(const CaseReport& report) {
     if (report.progress != CaseProgress::Ran)
         return;
-    if (report.exitStatus == cli::kExitFinished) {
+    if (report.end == CaseEnd::Finished) {
         if (!hideFinished_)
             text_ << FinishedLine(report) << "\n" << std::flush;
         // What the user should know about a result that was written all the same.
@@ -71,10 +71,10 @@ void StudyOutput::Show(const CaseReport& report) {
 }
 
 void StudyOutput::Record(const CaseReport& report, const Json& extra) {
-    worst_ = std::max(worst_, report.exitStatus);
+    worst_ = std::max(worst_, ExitStatusOf(report));
     if (report.progress == CaseProgress::NotRun)
         ++interrupted_;
-    else if (report.exitStatus == cli::kExitFinished)
+    else if (report.end == CaseEnd::Finished)
         ++finished_;
     else if (report.status == RunStatus::Rejected)
         ++rejected_;

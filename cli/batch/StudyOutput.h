@@ -3,10 +3,11 @@
 // stdout, or on stderr when the JSON goes to stdout) or its message on stderr, its summary
 // line, its JSON line, the progress line and the statistics of an uncertainty study.
 
+#include "cli/batch/CaseEnding.h"
 #include "cli/batch/CaseJson.h"
 #include "cli/batch/JsonLines.h"
-#include "cli/batch/StudyReport.h"
-#include "cli/batch/StudyStatistics.h"
+#include "core/StudyReport.h"
+#include "core/StudyStatistics.h"
 #include "core/base/OutputFile.h"
 
 #include <chrono>

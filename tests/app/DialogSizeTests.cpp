@@ -8,6 +8,7 @@
 #include "app/Main_S.h"
 #include "app/MaterialInForce.h"
 #include "app/SolveForDialog.h"
+#include "app/StudyDialog.h"
 #include "app/material/FitDialog.h"
 #include "app/material/MaterialDialog.h"
 #include "app/viewer/GridCheckDialog.h"
@@ -60,6 +61,7 @@ private slots:
 
         const std::vector<std::pair<const char*, std::function<QWidget*()>>> windows = {
             {"solve for", [&]() -> QWidget* { return new quorvane::SolveForDialog(main); }},
+            {"run a study", [&]() -> QWidget* { return new quorvane::StudyDialog(main); }},
             {"grid check",
              [&]() -> QWidget* {
                  auto* dialog = new quorvane::GridCheckDialog(inputs, "result.txt", '.', &main);

@@ -17,6 +17,7 @@
 #include "tests/app/RecordingPresenter.h"
 #include "tests/app/TestFolder.h"
 
+#include "core/CaseFile.h"
 #include "core/InputFields.h"
 #include "core/ResultReader.h"
 #include "core/base/NumberText.h"
@@ -31,11 +32,13 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -226,6 +229,76 @@ private slots:
         QCOMPARE(window->materialInForce().ownMaterial(), ownMaterial);
         window->BitBtn2->click();
         QCOMPARE(ReadAll(QStringLiteral("third.txt")), first);
+    }
+
+    // New, Open and Quit ask before unsaved edits go: Save writes them first, Discard drops them,
+    // Cancel leaves everything as it was; a case without edits is not asked about.
+    void unsavedEditsAreAskedAbout_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("answer"); // QMessageBox::NoButton: no edits, so no question
+        for (const char* command : {"newCase", "openCase", "quit"}) {
+            QTest::addRow("%s, no edits", command) << command << int(QMessageBox::NoButton);
+            QTest::addRow("%s, save", command) << command << int(QMessageBox::Save);
+            QTest::addRow("%s, discard", command) << command << int(QMessageBox::Discard);
+            QTest::addRow("%s, cancel", command) << command << int(QMessageBox::Cancel);
+        }
+    }
+    void unsavedEditsAreAskedAbout() {
+        QFETCH(QString, command);
+        QFETCH(int, answer);
+        auto window = openWindow();
+        window->Edit(4)->setText(QStringLiteral("90"));
+        QVERIFY(window->saveCase(QStringLiteral("other.toml")));
+        window->Edit(4)->setText(QStringLiteral("55"));
+        QVERIFY(window->saveCase(QStringLiteral("pump.toml")));
+        const bool edited = answer != int(QMessageBox::NoButton);
+        if (edited)
+            window->Edit(4)->setText(QStringLiteral("77"));
+        QCOMPARE(window->isWindowModified(), edited);
+
+        bool asked = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal);
+                box && box->objectName() == QStringLiteral("unsavedEdits")) {
+                asked = true;
+                box->button(QMessageBox::StandardButton(answer))->click();
+            } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                // Typed into its name field, as FileDialogAnswer does.
+                const QString other = QDir::current().filePath(QStringLiteral("other.toml"));
+                if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(other);
+                else
+                    files->selectFile(other);
+                static_cast<QDialog*>(files)->accept();
+            }
+        });
+        poll.start(10);
+        window->command(command)->trigger();
+        poll.stop();
+
+        QCOMPARE(asked, edited);
+        const auto flowOnDisk = [] {
+            return QString::fromStdString(quorvane::ReadCaseFile("pump.toml")
+                                              .texts[static_cast<std::size_t>(Field::FlowRate)]);
+        };
+        QCOMPARE(flowOnDisk(),
+                 answer == int(QMessageBox::Save) ? QStringLiteral("77") : QStringLiteral("55"));
+        if (answer == int(QMessageBox::Cancel)) {
+            QCOMPARE(window->Edit(4)->text(), QStringLiteral("77"));
+            QVERIFY(window->isWindowModified());
+            QVERIFY(window->isVisible());
+            QVERIFY(window->caseFile().endsWith(QStringLiteral("/pump.toml")));
+        } else if (command == QStringLiteral("newCase")) {
+            QCOMPARE(window->Edit(4)->text(), QStringLiteral("103.0"));
+            QVERIFY(window->caseFile().isEmpty());
+        } else if (command == QStringLiteral("openCase")) {
+            QCOMPARE(window->Edit(4)->text(), QStringLiteral("90"));
+            QVERIFY(window->caseFile().endsWith(QStringLiteral("/other.toml")));
+        } else {
+            QVERIFY(!window->isVisible());
+        }
     }
 
     void aCaseThatCannotBeReadIsToldAndChangesNothing() {

@@ -10,8 +10,10 @@
 #include "app/MaterialInForce.h"
 #include "app/Presenter.h"
 #include "app/SlitPicture.h"
+#include "app/StudyDialog.h"
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/ResultsWindowRegistry.h"
+#include "app/viewer/StudyWindow.h"
 #include "tests/app/RecordingPresenter.h"
 #include "tests/app/TestFolder.h"
 #include "widgets/CaptionedBox.h"
@@ -23,6 +25,7 @@
 #include "core/material/MaterialData.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -32,8 +35,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QStorageInfo>
 #include <QTest>
@@ -235,13 +241,30 @@ private slots:
         QVERIFY(ReadAll(QStringLiteral("result.txt")).contains("138,16"));
     }
 
-    // Geometry... chooses a tube: the slit's three labels say they are not used, the picture
-    // changes, the run writes a tube's file, and choosing the slit again restores all three.
+    // Geometry... chooses a tube: the slit's three labels and the two wall temperatures' say
+    // they are not used (a tube's one wall is set in the dialog), the run writes a tube's file,
+    // and choosing the slit again restores all five.
     void geometryCommandRunsATubeAndTheSlitReturns() {
         auto window = openWindow();
-        auto* label1 = window->findChild<QLabel*>(QStringLiteral("Label1"));
-        QVERIFY(label1);
-        const QString slitCaption = label1->text();
+        const QStringList unusedByTube = {QStringLiteral("(Slit Width: not used)"),
+                                          QStringLiteral("(Slit Opening: not used)"),
+                                          QStringLiteral("(Slit Height: not used)"),
+                                          QStringLiteral("(Wall Temperature - 1: not used)"),
+                                          QStringLiteral("(Wall Temperature - 2: not used)")};
+        QList<QLabel*> labels;
+        for (const int number : {1, 2, 3, 15, 16})
+            labels.append(window->findChild<QLabel*>(QStringLiteral("Label%1").arg(number)));
+        QVERIFY(!labels.contains(nullptr));
+        QStringList slitCaptions;
+        for (QLabel* label : labels)
+            slitCaptions.append(label->text());
+        QCOMPARE(slitCaptions[3], QStringLiteral("Wall Temperature - 1 (degC)"));
+        const auto captions = [&] {
+            QStringList texts;
+            for (QLabel* label : labels)
+                texts.append(label->text());
+            return texts;
+        };
         const auto choose = [&](const QString& geometry, const QString& radius) {
             bool shown = false;
             auto* poll = new QTimer(this);
@@ -265,7 +288,7 @@ private slots:
             return shown;
         };
         QVERIFY(choose(QStringLiteral("tube"), QStringLiteral("0.75")));
-        QCOMPARE(label1->text(), QStringLiteral("(Slit Width: not used)"));
+        QCOMPARE(captions(), unusedByTube);
         window->BitBtn2->click();
         QCOMPARE(presenter_.events, QStringList{"finished"});
         const QByteArray tube = ReadAll(QStringLiteral("result.txt"));
@@ -273,8 +296,12 @@ private slots:
                                  "Radius                            (cm) =  0.750\r\n"),
                  tube.left(120).constData());
 
+        // An annulus has two walls: only the slit's sizes are unused.
+        QVERIFY(choose(QStringLiteral("annulus"), QString()));
+        QCOMPARE(captions(), unusedByTube.mid(0, 3) + slitCaptions.mid(3));
+
         QVERIFY(choose(QStringLiteral("slit"), QString()));
-        QCOMPARE(label1->text(), slitCaption);
+        QCOMPARE(captions(), slitCaptions);
         window->BitBtn2->click();
         QVERIFY(ReadAll(QStringLiteral("result.txt")).startsWith("Slit Width"));
     }
@@ -577,6 +604,8 @@ private slots:
                               << "Check the &grid..." << QKeySequence();
         QTest::newRow("geometry") << "chooseGeometry"
                                   << "G&eometry..." << QKeySequence();
+        QTest::newRow("run a study") << "runStudy"
+                                     << "Run a st&udy..." << QKeySequence();
         QTest::newRow("edit material") << "editMaterial"
                                        << "&Edit material..." << QKeySequence(Qt::CTRL | Qt::Key_M);
         QTest::newRow("fit") << "fitFromMeasurements"
@@ -596,6 +625,133 @@ private slots:
         for (QAction* top : window->menuBar()->actions())
             inBar = inBar || (top->menu() != nullptr && top->menu()->actions().contains(action));
         QVERIFY2(inBar, qPrintable(name));
+    }
+
+    // Tools > Run a study...: a grid of two inputs from the case in the window, into a folder;
+    // each case's file is the one an OK run of its values writes, the summary lists every
+    // case in order, and the study window opens on it.
+    void studyDialogRunsAGridIntoItsFolder() {
+        auto window = openWindow(',');
+        Retype(window->Edit(9), QStringLiteral("0,35")); // the built-in law's b: kept by each case
+        quorvane::StudyDialog* study = window->runStudy();
+        QVERIFY(study->isVisible());
+        QVERIFY(study->choose(study->first(), quorvane::Field::FlowRate));
+        // A range to start from: 10 % either side of the field's 103,0; a count up by one a case.
+        QCOMPARE(study->first().from->text(), QStringLiteral("92,7"));
+        QCOMPARE(study->first().to->text(), QStringLiteral("113,3"));
+        study->first().from->setText(QStringLiteral("80"));
+        study->first().to->setText(QStringLiteral("120,5"));
+        study->first().count->setValue(3);
+        study->gridGiven()->setChecked(true);
+        QVERIFY(study->choose(study->second(), quorvane::Field::LayerCount));
+        QCOMPARE(study->second().from->text(), QStringLiteral("20"));
+        QCOMPARE(study->second().to->text(), QStringLiteral("24"));
+        study->second().from->setText(QStringLiteral("10"));
+        study->second().to->setText(QStringLiteral("12"));
+        study->second().count->setValue(2);
+        QCOMPARE(study->sweepText(study->first()), QStringLiteral("flow-rate=80:120,5:3"));
+        study->folder()->setText(QDir::current().filePath(QStringLiteral("grid")));
+        study->summaryName()->setText(QStringLiteral("s.csv"));
+        QSignalSpy ended(study, &quorvane::StudyDialog::studyEnded);
+        QVERIFY2(study->run(), qPrintable(study->status()->text()));
+        QVERIFY(!study->runButton()->isEnabled());
+        QVERIFY(ended.wait(120000));
+        QVERIFY2(study->status()->text().startsWith(
+                     QStringLiteral("6 cases: 6 finished, 0 rejected or failed, 0 not run")),
+                 qPrintable(study->status()->text()));
+        QCOMPARE(study->progress()->value(), 6);
+
+        const QList<QByteArray> lines = ReadAll(QStringLiteral("grid/s.csv")).split('\n');
+        QCOMPARE(lines.size(), 8); // the header, six cases and the last line's end
+        QVERIFY(lines[3].startsWith("3,"));
+        QVERIFY2(lines[3].contains(",100.25,10,"), lines[3].constData());
+
+        // The third case (80 + 40.5/2 = 100.25, 10 layers) against an OK run of those values.
+        Retype(window->Edit(4), QStringLiteral("100,25"));
+        Retype(window->Edit(5), QStringLiteral("10"));
+        Retype(window->Edit(18), QStringLiteral("single.txt"));
+        window->BitBtn2->click();
+        const QByteArray single = ReadAll(QStringLiteral("single.txt"));
+        QVERIFY(!single.isEmpty());
+        QCOMPARE(ReadAll(QStringLiteral("grid/result_003.txt")), single);
+
+        quorvane::StudyWindow* shown = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<quorvane::StudyWindow*>(top))
+                shown = w;
+        QVERIFY(shown != nullptr);
+        QCOMPARE(shown->nativePath(), QFile::encodeName(study->summaryPath()));
+        QCOMPARE(shown->summary().finished().size(), std::size_t{6});
+        shown->close();
+    }
+
+    // The inputs offered are those the case's geometry reads: a tube's radius and its one wall
+    // temperature, not the slit's sizes or the two walls of a slit.
+    void studyDialogOffersTheInputsTheGeometryReads() {
+        auto window = openWindow();
+        const auto offered = [&] {
+            QStringList items;
+            QComboBox* box = window->runStudy()->first().input;
+            for (int i = 0; i < box->count(); ++i)
+                items << box->itemText(i);
+            return items;
+        };
+        const QStringList slit = offered();
+        for (const char* caption : {"Slit Width (cm)", "Wall Temperature - 2 (degC)",
+                                    "Flow Rate (cm3/s)", "Number of Layers"})
+            QVERIFY2(slit.contains(QLatin1String(caption)), caption);
+        QVERIFY(!slit.contains(QStringLiteral("Radius (cm)")));
+        QVERIFY(!slit.contains(QStringLiteral("Save File Name")));
+
+        quorvane::CaseData tube = window->currentCase();
+        tube.texts[static_cast<std::size_t>(quorvane::Field::Geometry)] = "tube";
+        window->applyCase(tube);
+        const QStringList round = offered();
+        for (const char* caption : {"Radius (cm)", "Length (cm)", "Wall Temperature (degC)"})
+            QVERIFY2(round.contains(QLatin1String(caption)), caption);
+        for (const char* caption : {"Slit Width (cm)", "Wall Temperature - 1 (degC)"})
+            QVERIFY2(!round.contains(QLatin1String(caption)), caption);
+    }
+
+    // Cancel lets the cases running finish and starts no more: every case is in the summary
+    // once, those not run marked "interrupted" without a file, and the window opens on it.
+    // A range that is not a number is refused before anything runs.
+    void studyDialogCancelKeepsWhatFinished() {
+        auto window = openWindow();
+        quorvane::StudyDialog* study = window->runStudy();
+        QVERIFY(study->choose(study->first(), quorvane::Field::FlowRate));
+        study->first().from->setText(QStringLiteral("80"));
+        study->first().to->setText(QStringLiteral("x"));
+        study->folder()->setText(QDir::current().filePath(QStringLiteral("stopped")));
+        QVERIFY(!study->run());
+        QVERIFY2(study->status()->text().contains(QStringLiteral("--sweep flow-rate=80:x:5")),
+                 qPrintable(study->status()->text()));
+        QVERIFY(!QFile::exists(QStringLiteral("stopped/summary.csv")));
+
+        study->first().to->setText(QStringLiteral("120"));
+        study->first().count->setValue(400);
+        connect(study->progress(), &QProgressBar::valueChanged, study, [study](int done) {
+            if (done >= 2)
+                study->cancel();
+        });
+        QSignalSpy ended(study, &quorvane::StudyDialog::studyEnded);
+        QVERIFY(study->run());
+        QVERIFY(ended.wait(120000));
+        QVERIFY(study->lastEnding().has_value());
+        const quorvane::StudyEnding ending = *study->lastEnding();
+        QVERIFY(ending.tally.stopped);
+        QVERIFY2(ending.tally.notRun > 0 && ending.finished >= 2,
+                 qPrintable(study->status()->text()));
+        QCOMPARE(ending.finished + ending.tally.notRun, std::size_t{400});
+        const QByteArray summary = ReadAll(QStringLiteral("stopped/summary.csv"));
+        QCOMPARE(summary.count('\n'), 401);
+        QCOMPARE(std::size_t(summary.count(",interrupted,")), ending.tally.notRun);
+        QDir folder(QStringLiteral("stopped"));
+        QCOMPARE(std::size_t(folder.entryList({QStringLiteral("result_*.txt")}).size()),
+                 ending.finished);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<quorvane::StudyWindow*>(top))
+                w->close();
     }
 
     // F1 shows the manual built into the program, and its links lead from page to page.

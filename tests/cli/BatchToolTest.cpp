@@ -1,9 +1,9 @@
 // The built executable, run from a shell as scripts run it.
 
 #include "tests/support/BatchTool.h"
-#include "cli/batch/StudyReport.h"
 #include "core/ResultReader.h"
 #include "core/RunSequence.h"
+#include "core/StudyReport.h"
 #include "core/base/Csv.h"
 #include "core/base/NumberText.h"
 #include "support/TempDir.h"

@@ -4,8 +4,8 @@
 #include "cli/batch/CaseJson.h"
 
 #include "cli/batch/JsonLines.h"
-#include "cli/batch/Study.h"
 #include "core/RunSequence.h"
+#include "core/StudyRunner.h"
 #include "core/base/Errors.h"
 #include "core/material/MaterialFile.h"
 #include "support/TempDir.h"

@@ -2,12 +2,12 @@
 // a case and of a study, the goal seek and the grid check.
 
 #include "cli/batch/GoalSeekCase.h"
-#include "cli/batch/StudyReport.h"
 #include "core/DerivedResults.h"
 #include "core/GridCheck.h"
 #include "core/InputFields.h"
 #include "core/ResultReader.h"
 #include "core/RunSequence.h"
+#include "core/StudyReport.h"
 #include "core/base/Csv.h"
 #include "core/base/NumberText.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
 #include "cli/batch/FileClash.h"
 
-#include "cli/batch/Sweep.h"
+#include "core/Sweep.h"
 #include "support/TempDir.h"
 #include "tests/support/StudyCases.h"
 

@@ -2,10 +2,11 @@
 // solution's result file, and what is printed and kept in the JSON.
 
 #include "cli/batch/GoalSeekCase.h"
+#include "cli/batch/CaseEnding.h"
 
-#include "cli/batch/Study.h"
 #include "core/InputFields.h"
 #include "core/ResultReader.h"
+#include "core/StudyRunner.h"
 #include "support/TempDir.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/GoalSeekRequests.h"
@@ -134,7 +135,7 @@ TEST(SolveCase, SolutionsFileAndReportHoldTheResultReached) {
 
         const CaseReport& report = solved.report;
         EXPECT_EQ(report.statusName, "finished");
-        EXPECT_EQ(report.exitStatus, 0);
+        EXPECT_EQ(ExitStatusOf(report), 0);
         EXPECT_TRUE(report.preciseSettings);
         EXPECT_EQ(*(report.results.*request.target->member), found.reached) << row.target;
         EXPECT_EQ(*report.results.inletPressureKgfCm2, *found.results.inletPressureKgfCm2);
@@ -166,7 +167,7 @@ TEST(SolveCase, FailuresKeepTheCasesInputsAndWriteNoFile) {
     EXPECT_FALSE(missed.found.has_value());
     EXPECT_EQ(missed.failure, GoalSeekError::Kind::NotReached);
     EXPECT_EQ(missed.report.statusName, "not-reached");
-    EXPECT_EQ(missed.report.exitStatus, 4);
+    EXPECT_EQ(ExitStatusOf(missed.report), 4);
     EXPECT_EQ(missed.report.message.find("inlet_pressure_kgf_cm2 = 500 is not reached for "
                                          "flow-rate between 50 and 150: the runs there give "),
               0u)
@@ -183,7 +184,7 @@ TEST(SolveCase, FailuresKeepTheCasesInputsAndWriteNoFile) {
     const GoalSeekCase refused = SolveCase(rejected, request, '.');
     EXPECT_FALSE(refused.failure.has_value());
     EXPECT_EQ(refused.report.statusName, "rejected");
-    EXPECT_EQ(refused.report.exitStatus, 2);
+    EXPECT_EQ(ExitStatusOf(refused.report), 2);
     EXPECT_EQ(refused.report.message, "Value of Density is not correct (density: 0; must be > 0)");
     EXPECT_TRUE(refused.steps.empty());
 
@@ -195,7 +196,7 @@ TEST(SolveCase, FailuresKeepTheCasesInputsAndWriteNoFile) {
     const GoalSeekCase unused =
         SolveCase(own, Request(Field::SutterbyEta0, "inlet_pressure_kgf_cm2", 80.0), '.');
     EXPECT_EQ(unused.failure, GoalSeekError::Kind::BadRequest);
-    EXPECT_EQ(unused.report.exitStatus, 2);
+    EXPECT_EQ(ExitStatusOf(unused.report), 2);
     EXPECT_EQ(unused.report.message,
               "--solve-for eta0: the material \"PP\" does not use the built-in law's eta0");
 

@@ -3,8 +3,8 @@
 
 #include "cli/batch/GridCheckCase.h"
 
-#include "cli/batch/Study.h"
 #include "core/RunSequence.h"
+#include "core/StudyRunner.h"
 #include "support/TempDir.h"
 #include "tests/support/StudyCases.h"
 

@@ -1,7 +1,7 @@
 #include "cli/batch/MonteCarlo.h"
 
 #include "cli/batch/Shard.h"
-#include "cli/batch/StudyStatistics.h"
+#include "core/StudyStatistics.h"
 
 #include <gtest/gtest.h>
 

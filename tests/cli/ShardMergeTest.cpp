@@ -1,7 +1,7 @@
 // A study shared out to several processes with GNU parallel, as it would be to several
 // machines, and its summaries merged: the same files and the same summary as one process.
 
-#include "cli/batch/StudyReport.h"
+#include "core/StudyReport.h"
 #include "core/base/Csv.h"
 #include "support/TempDir.h"
 #include "tests/support/BatchTool.h"

@@ -1,7 +1,8 @@
-#include "cli/batch/StudyReport.h"
+#include "core/StudyReport.h"
+#include "cli/batch/CaseEnding.h"
 
-#include "cli/batch/Study.h"
 #include "core/RunSequence.h"
+#include "core/StudyRunner.h"
 #include "core/base/Csv.h"
 #include "support/TempDir.h"
 #include "tests/support/StudyCases.h"

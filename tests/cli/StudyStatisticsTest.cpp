@@ -1,4 +1,4 @@
-#include "cli/batch/StudyStatistics.h"
+#include "core/StudyStatistics.h"
 
 #include <gtest/gtest.h>
 

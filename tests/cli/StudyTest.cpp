@@ -1,9 +1,12 @@
-#include "cli/batch/Study.h"
+#include "core/StudyRunner.h"
 
+#include "cli/batch/CaseEnding.h"
 #include "cli/batch/Resume.h"
-#include "cli/batch/Sweep.h"
 #include "core/ResultFile.h"
 #include "core/ResultReader.h"
+#include "core/StudySummary.h"
+#include "core/Sweep.h"
+#include "core/base/Errors.h"
 #include "support/TempDir.h"
 #include "tests/support/StudyCases.h"
 
@@ -143,7 +146,7 @@ TEST(RunStudy, StopReportsTheCasesNotStartedAndLeavesNoFileOfThem) {
                 cases.at(k).texts[static_cast<std::size_t>(Field::SaveFileName)];
             if (report.progress == CaseProgress::NotRun) {
                 EXPECT_EQ(report.statusName, "interrupted");
-                EXPECT_EQ(report.exitStatus, cli::kExitFinished);
+                EXPECT_EQ(ExitStatusOf(report), cli::kExitFinished);
                 EXPECT_FALSE(std::filesystem::exists(file)) << file;
             } else {
                 EXPECT_EQ(report.statusName, "finished");
@@ -151,6 +154,47 @@ TEST(RunStudy, StopReportsTheCasesNotStartedAndLeavesNoFileOfThem) {
             }
         }
     }
+}
+
+// The window's studies: the summary is written as the cases come, so a study stopped after its
+// third case leaves a whole summary (each case once, in order) whose finished lines are those
+// cases and whose other lines are marked; a summary that cannot be created stops nothing
+// silently.
+TEST(RunStudyIntoSummary, AStoppedStudyLeavesAWholeSummaryOfWhatFinished) {
+    TempDir dir;
+    FieldTexts base = DefaultFieldTexts('.');
+    base[static_cast<std::size_t>(Field::SaveFileName)] = dir / "r.txt";
+    const SweepGrid cases("flow-rate=80:120:4", "layers=10:12:3", base, '.');
+    CancelToken stop;
+    StudyOptions options;
+    options.jobs = 1;
+    options.stop = &stop;
+    std::vector<CaseReport> seen;
+    const StudyTally tally =
+        RunStudyIntoSummary(cases, options, dir / "summary.csv", [&](const CaseReport& report) {
+            seen.push_back(report);
+            if (report.row == 3)
+                stop.cancel();
+        });
+    EXPECT_TRUE(tally.stopped);
+    EXPECT_EQ(tally.ran, 3u);
+    ASSERT_EQ(seen.size(), 12u);
+    const std::string text = ReadBytes(dir / "summary.csv");
+    EXPECT_EQ(text, FormatSummary(seen));
+    const StudySummary summary = StudySummary::Parse(text);
+    ASSERT_EQ(summary.cases().size(), 12u);
+    ASSERT_EQ(summary.finished().size(), 3u);
+    const std::size_t layers = summary.column("layers").value();
+    EXPECT_EQ(summary.text(*summary.finished()[2], layers), "12");
+    const std::vector<LeftOutCount> left = summary.leftOut();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].status, "interrupted");
+    EXPECT_EQ(left[0].count, 9);
+
+    // A summary in a missing folder: refused before any case runs.
+    std::filesystem::remove(dir / "r_001.txt");
+    EXPECT_THROW(RunStudyIntoSummary(cases, StudyOptions{}, dir / "no/summary.csv"), OutputError);
+    EXPECT_FALSE(std::filesystem::exists(dir / "r_001.txt"));
 }
 
 // No memory to file a report used to end the program through std::terminate on whichever
@@ -208,7 +252,7 @@ TEST(RunStudy, ResumeSkipsExactlyTheFinishedCasesWithTheSameInputs) {
     testing::WriteBytes(fileOf(4), whole5.substr(0, whole5.size() - 40));
     const auto untouched = std::filesystem::last_write_time(fileOf(0));
 
-    options.resume = true;
+    options.finishedEarlier = ResumeFrom(options.decimalSeparator);
     std::vector<CaseReport> second;
     const StudyTally tally =
         RunStudy(cases, options, [&](const CaseReport& report) { second.push_back(report); });
@@ -257,7 +301,7 @@ TEST(RunStudy, MendedResumeRunsAgainCasesWhoseHeadRoundsTheirInputs) {
     RunStudy(Sweep("flow-rate=100:120:3", base, '.'), StudyOptions{}, [](const CaseReport&) {});
 
     StudyOptions resume;
-    resume.resume = true;
+    resume.finishedEarlier = ResumeFrom('.');
     const auto tallyWith = [&](const char* opening) {
         base[static_cast<std::size_t>(Field::SlitOpening)] = opening;
         return RunStudy(Sweep("flow-rate=100:120:3", base, '.'), resume, [](const CaseReport&) {});
@@ -284,9 +328,8 @@ TEST(RunStudy, ResumeTellsCasesApartByTheEarlierSummary) {
     testing::WriteBytes(dir / "s.csv", FormatSummary(first));
 
     StudyOptions options;
-    options.resume = true;
     const auto resumed = [&](const EarlierSummary* earlier) {
-        options.earlier = earlier;
+        options.finishedEarlier = ResumeFrom('.', earlier);
         std::vector<CaseReport> reports;
         RunStudy(cases, options, [&](const CaseReport& report) { reports.push_back(report); });
         return reports;
@@ -335,13 +378,12 @@ TEST(RunStudy, ResumeRunsAgainALineWhoseResultsAreNotFiniteNumbers) {
     std::vector<CaseReport> first;
     RunStudy(cases, StudyOptions{}, [&](const CaseReport& report) { first.push_back(report); });
     StudyOptions options;
-    options.resume = true;
     for (const double edit : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
         std::vector<CaseReport> edited = first;
         edited[0].results.wallHeatFlow2 = edit;
         testing::WriteBytes(dir / "s.csv", FormatSummary(edited));
         const EarlierSummary earlier = EarlierSummary::Read(dir / "s.csv");
-        options.earlier = &earlier;
+        options.finishedEarlier = ResumeFrom('.', &earlier);
         std::vector<CaseReport> again;
         RunStudy(cases, options, [&](const CaseReport& report) { again.push_back(report); });
         ASSERT_EQ(again.size(), 2u);
@@ -370,8 +412,7 @@ TEST(RunStudy, ResumeTakesNothingFromALineCutByAKill) {
         ASSERT_NE(earlier.Finished(1), nullptr) << cut;
         EXPECT_EQ(earlier.Finished(2), nullptr) << cut;
         StudyOptions options;
-        options.resume = true;
-        options.earlier = &earlier;
+        options.finishedEarlier = ResumeFrom('.', &earlier);
         std::vector<CaseReport> again;
         RunStudy(cases, options, [&](const CaseReport& report) { again.push_back(report); });
         ASSERT_EQ(again.size(), 2u);

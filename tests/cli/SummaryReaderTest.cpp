@@ -1,7 +1,7 @@
 // The one reader of a study summary, on what the batch tool writes: line by line (a resumed
 // study, a merge of shards) and whole (the study window).
 
-#include "cli/batch/StudyReport.h"
+#include "core/StudyReport.h"
 #include "core/StudySummary.h"
 #include "core/SummaryColumns.h"
 #include "core/base/Csv.h"

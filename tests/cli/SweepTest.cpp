@@ -1,4 +1,4 @@
-#include "cli/batch/Sweep.h"
+#include "core/Sweep.h"
 
 #include "core/CalculationInputs.h"
 #include "tests/support/CaseNames.h"
@@ -7,6 +7,7 @@
 
 #include <malloc.h>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace quorvane::batch {
@@ -217,6 +218,50 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSweepCase{"CountAboveTheLimit", "flow-rate=1:2:1000001", kCount},
                       BadSweepCase{"StartBeyondTheDoubles", "flow-rate=1e999:2:3", kBounds}),
     testing::CaseName());
+
+// A grid: every first value with every second one, the second fastest, numbered in that order
+// with a width for the whole grid; the other fields keep the template's texts.
+TEST(SweepGrid, CrossesTheTwoSweepsSecondFastest) {
+    FieldTexts base = DefaultFieldTexts(',');
+    base[static_cast<std::size_t>(Field::SaveFileName)] = "runs/r.txt";
+    const SweepGrid grid("flow-rate=80:120:3", "wall-temperature-1=270:290,5:2", base, ',');
+    ASSERT_EQ(grid.size(), 6u);
+    EXPECT_EQ(grid.fieldsSet(), (std::vector<Field>{Field::FlowRate, Field::WallTemperature1}));
+    const std::vector<std::vector<std::string>> expected = {
+        {"80", "270", "runs/r_001.txt"},  {"80", "290,5", "runs/r_002.txt"},
+        {"100", "270", "runs/r_003.txt"}, {"100", "290,5", "runs/r_004.txt"},
+        {"120", "270", "runs/r_005.txt"}, {"120", "290,5", "runs/r_006.txt"}};
+    for (std::size_t k = 0; k < grid.size(); ++k) {
+        const StudyCase study = grid.at(k);
+        EXPECT_EQ(study.row, static_cast<int>(k) + 1);
+        EXPECT_EQ((std::vector<std::string>{TextOf(study, Field::FlowRate),
+                                            TextOf(study, Field::WallTemperature1),
+                                            TextOf(study, Field::SaveFileName)}),
+                  expected[k])
+            << k;
+        EXPECT_EQ(TextOf(study, Field::Density), TextOf(grid.at(0), Field::Density));
+    }
+    // 40 x 30 cases: four digits, so that the names still sort in case order.
+    const SweepGrid wide("flow-rate=80:120:40", "layers=10:39:30", base, ',');
+    EXPECT_EQ(TextOf(wide.at(1199), Field::SaveFileName), "runs/r_1200.txt");
+    EXPECT_EQ(TextOf(wide.at(1199), Field::LayerCount), "39");
+}
+
+TEST(SweepGrid, RefusesOneOptionTwiceAGridTooLargeAndABadSweep) {
+    const FieldTexts base = DefaultFieldTexts('.');
+    for (const auto& [first, second, words] :
+         std::vector<std::tuple<const char*, const char*, const char*>>{
+             {"flow-rate=1:2:3", "flow-rate=4:5:6", "same input, flow-rate"},
+             {"flow-rate=1:2:1000", "density=0.9:1:1001", "more than 1000000"},
+             {"flow-rate=1:2:3", "density=0.9:x:2", "--sweep density=0.9:x:2"}}) {
+        try {
+            SweepGrid(first, second, base, '.');
+            ADD_FAILURE() << first << " " << second;
+        } catch (const CasesError& error) {
+            EXPECT_NE(std::string(error.what()).find(words), std::string::npos) << error.what();
+        }
+    }
+}
 
 } // namespace
 } // namespace quorvane::batch

@@ -1,8 +1,8 @@
 #pragma once
 // Cases of a study for tests: default texts writing to a chosen file, and a mix of outcomes.
 
-#include "cli/batch/StudyCase.h"
 #include "core/CalculationInputs.h"
+#include "core/StudyCase.h"
 #include "support/TempDir.h"
 
 #include <string>
@@ -10,15 +10,15 @@
 
 namespace quorvane::testing {
 
-inline batch::StudyCase CaseWritingTo(int row, const std::string& output) {
-    batch::StudyCase study{row, DefaultFieldTexts('.')};
+inline StudyCase CaseWritingTo(int row, const std::string& output) {
+    StudyCase study{row, DefaultFieldTexts('.')};
     study.texts[static_cast<std::size_t>(Field::SaveFileName)] = output;
     return study;
 }
 
 // A finished case, a rejected one, a faulting one and one whose directory is missing.
-inline std::vector<batch::StudyCase> MixedCases(const TempDir& dir) {
-    std::vector<batch::StudyCase> cases = {
+inline std::vector<StudyCase> MixedCases(const TempDir& dir) {
+    std::vector<StudyCase> cases = {
         CaseWritingTo(1, dir / "ok.txt"), CaseWritingTo(2, dir / "rejected.txt"),
         CaseWritingTo(3, dir / "fault.txt"), CaseWritingTo(4, dir / "missing/x.txt")};
     cases[1].texts[static_cast<std::size_t>(Field::Density)] = "0";

@@ -25,6 +25,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -590,6 +591,106 @@ private slots:
         const QString text = view->pointTextAt(where);
         QCOMPARE(text, QStringLiteral("Row 3: runs/r_003.txt\nwall-temperature-1: 280\n"
                                       "flow-rate: 100\ninlet_pressure_kgf_cm2: 111.5"));
+    }
+
+    // Double-clicking a case's point opens its result file, found beside the summary; a
+    // double-click away from every point only resets the zoom, as on any chart.
+    void doubleClickingAPointOpensItsCase() {
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("dbl/runs")));
+        const QString summary = dir_.filePath(QStringLiteral("dbl/grid.csv"));
+        QVERIFY(quorvane::testing::Overwrite(summary, GridSummary()));
+        const QString third = dir_.filePath(QStringLiteral("dbl/runs/r_003.txt"));
+        QVERIFY(quorvane::testing::WriteRun(third));
+        QWidget owner;
+        quorvane::ResultsWindowRegistry registry(&owner);
+        QString error;
+        auto* window =
+            qobject_cast<StudyWindow*>(registry.show(QFile::encodeName(summary), &error));
+        QVERIFY2(window, qPrintable(error));
+        window->resize(1100, 700);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        quorvane::ResultChartView* view = window->chartView();
+        QXYSeries* series = CaseSeries(window->chart())[0]; // wall 280: rows 2, 3 and 1
+        const auto pointOf = [&](int index) {
+            const QPointF at = window->chart()->mapToPosition(series->at(index), series);
+            return view->mapFromScene(window->chart()->mapToScene(at));
+        };
+        const quorvane::SummaryCase* found = window->caseAt(pointOf(1) + QPoint(3, -2));
+        QVERIFY(found != nullptr);
+        QCOMPARE(window->summary().text(*found, 0), std::string("3"));
+        QCOMPARE(window->caseFile(*found), QFile::encodeName(third));
+        // Between two points, far from both: nothing.
+        QCOMPARE(window->caseAt((pointOf(0) + pointOf(1)) / 2 + QPoint(0, 60)), nullptr);
+
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, pointOf(1));
+        quorvane::ResultsWindow* results = registry.find(QFile::encodeName(third));
+        QVERIFY(results != nullptr);
+        QVERIFY(results->isVisible());
+        const int windows = int(registry.windows().size());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {},
+                           (pointOf(0) + pointOf(1)) / 2 + QPoint(0, 60));
+        QCOMPARE(int(registry.windows().size()), windows);
+        results->close();
+        window->close();
+    }
+
+    // A study whose inputs were drawn at random: a scatter of a result against a drawn input
+    // shows the result's mean and its 5, 50 and 95 % points, and the panel gives them with the
+    // standard deviation: the very numbers the batch tool prints for the study.
+    void scatterOfDrawsShowsTheToolsStatistics() {
+        if (!batchBuilt())
+            QSKIP("the batch tool is not built");
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("draws")));
+        const QString folder = dir_.filePath(QStringLiteral("draws"));
+        QByteArray printed;
+#ifdef QUORVANE_BATCH_EXECUTABLE
+        QProcess tool;
+        tool.setWorkingDirectory(folder);
+        tool.start(QStringLiteral(QUORVANE_BATCH_EXECUTABLE),
+                   {"--vary", "flow-rate=normal:100:10", "--vary",
+                    "wall-temperature-1=uniform:280:300", "--samples", "30", "--seed", "5", "-o",
+                    "d.txt", "--summary", "d.csv", "-j", "2"});
+        QVERIFY(tool.waitForFinished(120000));
+        printed = tool.readAllStandardOutput();
+#endif
+        // "inlet_pressure_kgf_cm2   30   mean   sd   p5   p50   p95"
+        QList<double> expected;
+        for (const QByteArray& line : printed.split('\n'))
+            if (line.startsWith("inlet_pressure_kgf_cm2 ")) {
+                const QList<QByteArray> cells = line.simplified().split(' ');
+                QCOMPARE(cells.size(), 7);
+                for (int k = 2; k < 7; ++k)
+                    expected.append(cells[k].toDouble());
+            }
+        QVERIFY2(expected.size() == 5, printed.constData());
+
+        StudyPtr window = open(folder + QStringLiteral("/d.csv"));
+        QVERIFY(window);
+        QVERIFY(window->summary().looksLikeMonteCarlo());
+        StudyChartChoice scatter;
+        scatter.kind = StudyChartKind::Points;
+        scatter.x = "wall-temperature-1";
+        scatter.y = "inlet_pressure_kgf_cm2";
+        window->setChoice(scatter);
+        QCOMPARE(window->shownCases(), 30);
+        const QList<QPair<QString, double>> levels = {{QStringLiteral("mean"), expected[0]},
+                                                      {QStringLiteral("p5"), expected[2]},
+                                                      {QStringLiteral("p50"), expected[3]},
+                                                      {QStringLiteral("p95"), expected[4]}};
+        for (const auto& [id, value] : levels) {
+            QXYSeries* level = Series(window->chart(), id);
+            QVERIFY2(level, qPrintable(id));
+            QVERIFY2(qAbs(level->at(0).y() - value) <= 5e-5, qPrintable(id));
+            QCOMPARE(level->at(1).y(), level->at(0).y());
+        }
+        const QString text = window->statisticsText();
+        QVERIFY2(text.startsWith(QStringLiteral("30 cases: mean ")), qPrintable(text));
+        const QRegularExpression sd(QStringLiteral("sd ([0-9.]+)"));
+        const QRegularExpressionMatch match = sd.match(text);
+        QVERIFY2(match.hasMatch(), qPrintable(text));
+        QVERIFY2(qAbs(match.captured(1).toDouble() - expected[1]) <= 1e-5 * expected[1] + 5e-5,
+                 qPrintable(text));
+        QVERIFY(window->findChild<QLabel*>(QStringLiteral("statistics"))->text().contains(text));
     }
 
     // A study still running adds a line per case; a line half written waits for its end.

@@ -1,6 +1,5 @@
-#include "cli/batch/Sweep.h"
+#include "core/Sweep.h"
 
-#include "cli/batch/CasesFile.h"
 #include "core/InputFields.h"
 #include "core/base/NumberText.h"
 #include "core/base/ParseNumber.h"
@@ -11,7 +10,7 @@
 #include <limits>
 #include <optional>
 
-namespace quorvane::batch {
+namespace quorvane {
 
 std::string NumberedFileName(const std::string& name, int number, int width) {
     std::string digits = std::to_string(number);
@@ -94,25 +93,61 @@ Sweep::Sweep(std::string_view sweep, CaseTemplate base, char decimalSeparator)
     width_ = NumberWidth(static_cast<std::size_t>(count_));
 }
 
+std::string Sweep::valueText(std::size_t index) const {
+    const auto k = static_cast<std::int64_t>(index);
+    if (IsCountField(field_))
+        return std::to_string(wholeStart_ + wholeStep_ * k);
+    // In extended precision the difference of two doubles cannot overflow, so the values stay
+    // between START and STOP; the last case takes STOP exactly.
+    const double value =
+        count_ == 1 || k == 0 ? start_
+        : k == count_ - 1
+            ? stop_
+            : Store(Ext(start_) + (Ext(stop_) - Ext(start_)) * Ext(k) / Ext(count_ - 1));
+    return FormatDecimal(value, decimalSeparator_);
+}
+
 StudyCase Sweep::at(std::size_t index) const {
     const auto k = static_cast<std::int64_t>(index);
     StudyCase study = base_.Make(static_cast<int>(k + 1));
-    std::string& text = study.texts[static_cast<std::size_t>(field_)];
-    if (IsCountField(field_)) {
-        text = std::to_string(wholeStart_ + wholeStep_ * k);
-    } else {
-        // In extended precision the difference of two doubles cannot overflow, so the values
-        // stay between START and STOP; the last case takes STOP exactly.
-        const double value =
-            count_ == 1 || k == 0 ? start_
-            : k == count_ - 1
-                ? stop_
-                : Store(Ext(start_) + (Ext(stop_) - Ext(start_)) * Ext(k) / Ext(count_ - 1));
-        text = FormatDecimal(value, decimalSeparator_);
-    }
+    study.texts[static_cast<std::size_t>(field_)] = valueText(index);
     std::string& output = study.texts[static_cast<std::size_t>(Field::SaveFileName)];
     output = NumberedFileName(output, static_cast<int>(k + 1), width_);
     return study;
 }
 
-} // namespace quorvane::batch
+namespace {
+
+// Refuses two sweeps of one option, and a grid above kMaxCases before any case is made.
+void RequireGrid(const Sweep& first, const Sweep& second) {
+    if (first.field() == second.field())
+        throw CasesError("the two sweeps set the same input, " +
+                         std::string(InputFieldOf(first.field()).option));
+    if (second.size() > kMaxCases / first.size())
+        throw CasesError("a grid of " + std::to_string(first.size()) + " x " +
+                         std::to_string(second.size()) + " cases is more than " +
+                         std::to_string(kMaxCases));
+}
+
+} // namespace
+
+SweepGrid::SweepGrid(std::string_view first, std::string_view second, CaseTemplate base,
+                     char decimalSeparator)
+    : base_(base), first_(first, base, decimalSeparator),
+      second_(second, std::move(base), decimalSeparator) {
+    RequireGrid(first_, second_);
+    width_ = NumberWidth(size());
+}
+
+StudyCase SweepGrid::at(std::size_t index) const {
+    StudyCase study = base_.Make(static_cast<int>(index + 1));
+    study.texts[static_cast<std::size_t>(first_.field())] =
+        first_.valueText(index / second_.size());
+    study.texts[static_cast<std::size_t>(second_.field())] =
+        second_.valueText(index % second_.size());
+    std::string& output = study.texts[static_cast<std::size_t>(Field::SaveFileName)];
+    output = NumberedFileName(output, static_cast<int>(index + 1), width_);
+    return study;
+}
+
+} // namespace quorvane

@@ -3,14 +3,17 @@
 // case. A case is made when a worker asks for it, so that a study of a million cases holds no
 // more cases in memory than it is running.
 
-#include "cli/batch/StudyCase.h"
+#include "core/StudyCase.h"
 
 #include <cstddef>
 #include <memory>
 #include <utility>
 #include <vector>
 
-namespace quorvane::batch {
+namespace quorvane {
+
+// The most cases a study may have: a study of this many cases is already days of computing.
+inline constexpr std::size_t kMaxCases = 1'000'000;
 
 class CaseSource {
 public:
@@ -55,4 +58,4 @@ private:
     std::vector<StudyCase> cases_;
 };
 
-} // namespace quorvane::batch
+} // namespace quorvane

@@ -2,14 +2,14 @@
 // What an uncertainty study's results look like as a whole: mean, standard deviation and the
 // 5, 50 and 95 % points of each derived result over the finished cases.
 
-#include "cli/batch/StudyReport.h"
+#include "core/StudyReport.h"
 
 #include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
 
-namespace quorvane::batch {
+namespace quorvane {
 
 struct Description {
     std::size_t count = 0;
@@ -40,4 +40,4 @@ private:
     std::array<std::vector<double>, kDerivedQuantities.size()> values_;
 };
 
-} // namespace quorvane::batch
+} // namespace quorvane

@@ -6,7 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace quorvane::batch {
+namespace quorvane {
 
 // One case of a study: its row (1 for the first case of the whole study, whichever shard
 // runs it), its eighteen field texts and the material it runs with when that is not the
@@ -23,4 +23,4 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-} // namespace quorvane::batch
+} // namespace quorvane

@@ -1,6 +1,7 @@
-#include "cli/batch/Study.h"
+#include "core/StudyRunner.h"
 
-#include "cli/batch/Resume.h"
+#include "core/base/Errors.h"
+#include "core/base/OutputFile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +14,7 @@
 
 #include <sched.h>
 
-namespace quorvane::batch {
+namespace quorvane {
 
 namespace {
 
@@ -35,7 +36,7 @@ CaseReport ReportOf(const StudyCase& study, char decimalSeparator) {
 CaseReport InternalError(int row, const char* what) {
     CaseReport report;
     report.row = row;
-    report.exitStatus = cli::kExitInternal;
+    report.end = CaseEnd::Internal;
     report.statusName = "internal-error";
     report.message = what;
     return report;
@@ -47,7 +48,7 @@ CaseReport ReportOfRun(const StudyCase& study, char decimalSeparator,
                        const CalculationInputs& inputs, const RunOutcome& outcome) {
     CaseReport report = ReportOf(study, decimalSeparator);
     report.status = outcome.status;
-    report.exitStatus = ExitStatusOf(outcome.status);
+    report.end = EndOf(outcome.status);
     report.statusName = StatusName(outcome.status);
     report.message = WithDetail(outcome.message, outcome.detail);
     if (outcome.table) {
@@ -70,7 +71,7 @@ CaseReport RunCase(const StudyCase& study, char decimalSeparator) {
         report = ReportOfRun(study, decimalSeparator, inputs, outcome);
     } catch (const std::exception& error) {
         report = ReportOf(study, decimalSeparator);
-        report.exitStatus = cli::kExitInternal;
+        report.end = CaseEnd::Internal;
         report.statusName = "internal-error";
         report.message = error.what();
     }
@@ -97,7 +98,7 @@ CaseReport RejectedReport(const StudyCase& study, char decimalSeparator,
                           const std::string& message) {
     CaseReport report = ReportOf(study, decimalSeparator);
     report.status = RunStatus::Rejected;
-    report.exitStatus = ExitStatusOf(RunStatus::Rejected);
+    report.end = EndOf(RunStatus::Rejected);
     report.statusName = StatusName(RunStatus::Rejected);
     report.message = message;
     return report;
@@ -166,8 +167,8 @@ StudyTally RunStudy(const CaseSource& cases, const StudyOptions& options, const 
                 const StudyCase study = cases.at(k);
                 row = study.row;
                 std::optional<CaseReport> earlier;
-                if (options.resume)
-                    earlier = FinishedEarlier(study, options.decimalSeparator, options.earlier);
+                if (options.finishedEarlier)
+                    earlier = options.finishedEarlier(study);
                 report = earlier ? std::move(*earlier) : RunCase(study, options.decimalSeparator);
             } catch (const std::exception& error) {
                 report = InternalError(row, error.what());
@@ -232,6 +233,22 @@ StudyTally RunStudy(const CaseSource& cases, const StudyOptions& options, const 
     return tally;
 }
 
+StudyTally RunStudyIntoSummary(const CaseSource& cases, const StudyOptions& options,
+                               const std::string& summaryPath, const ReportSink& sink) {
+    std::string reason;
+    std::optional<OutputFile> summary = OutputFile::Create(summaryPath, reason);
+    if (!summary)
+        throw OutputError("cannot write the summary " + summaryPath + ": " + reason);
+    summary->Write(SummaryHeader());
+    const StudyTally tally = RunStudy(cases, options, [&](const CaseReport& report) {
+        summary->Write(SummaryLine(report));
+        if (sink)
+            sink(report);
+    });
+    summary->Close();
+    return tally;
+}
+
 std::vector<CaseReport> RunCases(const std::vector<StudyCase>& cases, char decimalSeparator,
                                  unsigned jobs) {
     const CaseList list(cases);
@@ -244,4 +261,4 @@ std::vector<CaseReport> RunCases(const std::vector<StudyCase>& cases, char decim
     return reports;
 }
 
-} // namespace quorvane::batch
+} // namespace quorvane

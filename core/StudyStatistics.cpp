@@ -1,4 +1,4 @@
-#include "cli/batch/StudyStatistics.h"
+#include "core/StudyStatistics.h"
 
 #include "core/base/NumberText.h"
 #include "core/base/Precision.h"
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace quorvane::batch {
+namespace quorvane {
 
 namespace {
 
@@ -91,4 +91,4 @@ std::string ResultStatistics::Format() const {
     return text;
 }
 
-} // namespace quorvane::batch
+} // namespace quorvane

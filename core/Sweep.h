@@ -2,14 +2,14 @@
 // The cases of a parameter study built by a sweep of one option between two values, each
 // writing its own numbered result file.
 
-#include "cli/batch/CaseSource.h"
+#include "core/CaseSource.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-namespace quorvane::batch {
+namespace quorvane {
 
 // The cases of "NAME=START:STOP:COUNT": COUNT cases in which option NAME goes linearly from
 // START to STOP, written as texts with the decimal separator, and the result file named by
@@ -27,6 +27,10 @@ public:
     bool namesAreNumbered() const override { return true; }
     std::vector<Field> fieldsSet() const override { return {field_}; }
 
+    // The option swept and its text in case `index`.
+    Field field() const { return field_; }
+    std::string valueText(std::size_t index) const;
+
 private:
     CaseTemplate base_;
     Field field_;
@@ -40,6 +44,28 @@ private:
     int width_ = 3;
 };
 
+// The cases of two sweeps as a grid: every value of the first with every value of the second,
+// the second changing fastest, the result files numbered in that order (result_001.txt for the
+// first of each). Each case is worked out when it is asked for.
+class SweepGrid final : public CaseSource {
+public:
+    // Throws CasesError as Sweep does for either text, when both sweep the same option, and
+    // when the grid has more than kMaxCases cases.
+    SweepGrid(std::string_view first, std::string_view second, CaseTemplate base,
+              char decimalSeparator);
+
+    std::size_t size() const override { return first_.size() * second_.size(); }
+    StudyCase at(std::size_t index) const override;
+    bool namesAreNumbered() const override { return true; }
+    std::vector<Field> fieldsSet() const override { return {first_.field(), second_.field()}; }
+
+private:
+    CaseTemplate base_;
+    Sweep first_;
+    Sweep second_;
+    int width_ = 3;
+};
+
 // `name` with "_" and `number` padded to `width` digits inserted before its extension.
 std::string NumberedFileName(const std::string& name, int number, int width);
 
@@ -50,4 +76,4 @@ int NumberWidth(std::size_t count);
 // Throws CasesError with the empty-name message unless `texts` names a result file to number.
 void RequireNumberableName(const FieldTexts& texts);
 
-} // namespace quorvane::batch
+} // namespace quorvane

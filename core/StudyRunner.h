@@ -2,9 +2,9 @@
 // Running the cases of a study side by side, each with its own input record and solver state,
 // and handing their reports on in case order as soon as all earlier cases are done.
 
-#include "cli/batch/CaseSource.h"
-#include "cli/batch/StudyCase.h"
-#include "cli/batch/StudyReport.h"
+#include "core/CaseSource.h"
+#include "core/StudyCase.h"
+#include "core/StudyReport.h"
 #include "core/base/LongJob.h"
 
 #include <cstddef>
@@ -14,9 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace quorvane::batch {
-
-class EarlierSummary;
+namespace quorvane {
 
 // Runs one case with its own input record.
 CaseReport RunCase(const StudyCase& study, char decimalSeparator);
@@ -58,10 +56,9 @@ using ThreadStarter = std::function<std::thread(std::function<void()>)>;
 struct StudyOptions {
     char decimalSeparator = '.';
     unsigned jobs = 0; // 0: one per available core
-    // Skip cases whose result file is already finished with the same inputs, told by the
-    // earlier summary's lines where there is one.
-    bool resume = false;
-    const EarlierSummary* earlier = nullptr;
+    // When set, the report of a case an earlier study finished (a resumed study), or nothing
+    // when the case must run; called on the worker threads.
+    std::function<std::optional<CaseReport>(const StudyCase&)> finishedEarlier = {};
     // Set to stop starting cases: running cases finish, and the cases not started are
     // reported as not run. May be null.
     const CancelToken* stop = nullptr;
@@ -92,8 +89,16 @@ struct StudyTally {
 // the cases running have ended; the reports given to `sink` before it stand.
 StudyTally RunStudy(const CaseSource& cases, const StudyOptions& options, const ReportSink& sink);
 
+// Runs the study as RunStudy does and writes its summary to `summaryPath` (created or
+// replaced): the header, then each report's line as the sink sees it, so that an interrupted
+// study's summary holds the cases finished and marks the others. Each report also goes to
+// `sink` (may be empty). Throws OutputError when the summary cannot be created or written
+// (the study does not start, or stops starting cases).
+StudyTally RunStudyIntoSummary(const CaseSource& cases, const StudyOptions& options,
+                               const std::string& summaryPath, const ReportSink& sink = {});
+
 // Runs the cases and returns their reports in their order.
 std::vector<CaseReport> RunCases(const std::vector<StudyCase>& cases, char decimalSeparator,
                                  unsigned jobs);
 
-} // namespace quorvane::batch
+} // namespace quorvane

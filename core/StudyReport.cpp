@@ -1,28 +1,26 @@
-#include "cli/batch/StudyReport.h"
+#include "core/StudyReport.h"
 
 #include "core/InputFields.h"
 #include "core/base/Csv.h"
 #include "core/base/NumberText.h"
 
-#include <algorithm>
+namespace quorvane {
 
-namespace quorvane::batch {
-
-int ExitStatusOf(RunStatus status) {
+CaseEnd EndOf(RunStatus status) {
     switch (status) {
     case RunStatus::Finished:
-        return cli::kExitFinished;
+        return CaseEnd::Finished;
     case RunStatus::Rejected:
-        return cli::kExitRejected;
+        return CaseEnd::Rejected;
     case RunStatus::FileNotCreated:
     case RunStatus::OutputError:
-        return cli::kExitNotWritten;
+        return CaseEnd::NotWritten;
     case RunStatus::ArithmeticFault:
     case RunStatus::NoConvergence:
     case RunStatus::OutsideModelRange:
-        return cli::kExitFault;
+        return CaseEnd::Fault;
     }
-    return cli::kExitInternal;
+    return CaseEnd::Internal;
 }
 
 std::string_view StatusName(RunStatus status) {
@@ -45,22 +43,11 @@ std::string_view StatusName(RunStatus status) {
     return "internal-error";
 }
 
-int WorstExitStatus(const std::vector<CaseReport>& reports) {
-    int worst = cli::kExitFinished;
-    for (const CaseReport& report : reports)
-        worst = std::max(worst, report.exitStatus);
-    return worst;
-}
-
 namespace {
 
 // Full precision: a pressure of 1e63 keeps all its digits (in exponent form) rather than
 // being cut by a buffer.
 constexpr int kAllDigits = 18;
-
-std::string Decimals(std::optional<double> value, int decimals) {
-    return FormatFixed(value.value_or(0), kAllDigits, decimals, '.');
-}
 
 std::string Shortest(const std::optional<double>& value) {
     return value ? FormatShortest(*value, '.') : "";
@@ -98,14 +85,7 @@ InputValue InputValueOf(const CaseReport& report, const InputField& field) {
     return text;
 }
 
-std::string FinishedLine(const CaseReport& report) {
-    return report.output + ": " + std::to_string(report.stations) + " stations, inlet pressure " +
-           Decimals(report.results.inletPressureKgfCm2, 4) +
-           " kgf/cm2, outlet average temperature " +
-           Decimals(report.results.outletAverageTemperature, 3) + " degC";
-}
-
-std::string NotesText(const RunNotes& notes) {
+std::string NotesLine(const RunNotes& notes) {
     std::string text;
     for (const RunNote& note : notes)
         text += (text.empty() ? "" : "; ") + note.text;
@@ -131,7 +111,7 @@ std::string SummaryLine(const CaseReport& report) {
     line += ',' + CsvField(report.material ? report.material->name : "");
     for (const DerivedQuantity& quantity : kDerivedQuantities)
         line += ',' + Shortest(report.results.*quantity.member);
-    line += ',' + CsvField(NotesText(report.notes));
+    line += ',' + CsvField(NotesLine(report.notes));
     line += ',';
     if (report.milliseconds)
         line += FormatFixed(*report.milliseconds, kAllDigits, 3, '.');
@@ -145,4 +125,4 @@ std::string FormatSummary(const std::vector<CaseReport>& reports) {
     return text;
 }
 
-} // namespace quorvane::batch
+} // namespace quorvane

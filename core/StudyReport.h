@@ -1,8 +1,7 @@
 #pragma once
-// What the cases of a study gave and how the tool reports it: the exit status and name of
-// each outcome, the line printed for a finished case and the summary CSV.
+// What the cases of a study gave: how each ended, the name of each outcome and the summary CSV
+// (the batch tool and the window's studies write the same lines).
 
-#include "cli/common/ExitStatus.h"
 #include "core/CalculationInputs.h"
 #include "core/DerivedResults.h"
 #include "core/InputFields.h"
@@ -18,10 +17,20 @@
 #include <variant>
 #include <vector>
 
-namespace quorvane::batch {
+namespace quorvane {
 
-// The exit status of one outcome; a study returns the highest of its cases.
-int ExitStatusOf(RunStatus status);
+// How a case ended, in the groups that tell the user what to do (the command-line tools give
+// each group its exit status): the later the worse.
+enum class CaseEnd {
+    Finished,   // it finished, or was not run (nothing went wrong)
+    Rejected,   // its inputs or request were refused
+    NotWritten, // a file could not be written
+    Fault,      // an arithmetic fault, no convergence, a failed search
+    Internal,   // an unexpected error inside the program
+};
+
+// The group of one outcome.
+CaseEnd EndOf(RunStatus status);
 
 // Short name of an outcome as the summary writes it, e.g. "finished", "arithmetic-fault".
 std::string_view StatusName(RunStatus status);
@@ -41,7 +50,7 @@ struct CaseReport {
     std::string output;
     CaseProgress progress = CaseProgress::Ran;
     RunStatus status = RunStatus::Finished;
-    int exitStatus = cli::kExitFinished;
+    CaseEnd end = CaseEnd::Finished;
     std::string statusName;
     std::string message; // the text the window would show; empty when finished
     FieldTexts texts;    // the case's inputs as it was given them
@@ -56,15 +65,8 @@ struct CaseReport {
     std::optional<double> milliseconds; // wall-clock run time, when the case ran
 };
 
-// The highest exit status of the reports (0 for none).
-int WorstExitStatus(const std::vector<CaseReport>& reports);
-
 // The notes of a run in one line, "; " between them; empty for none.
-std::string NotesText(const RunNotes& notes);
-
-// "FILE: N stations, inlet pressure P kgf/cm2, outlet average temperature T degC", the
-// numbers written as the result file writes numbers, to 4 and 3 decimals.
-std::string FinishedLine(const CaseReport& report);
+std::string NotesLine(const RunNotes& notes);
 
 // The value a case ran with for one input field, as the summary and the JSON give it: the
 // number its text converts to, the text itself when it does not convert, nothing for the
@@ -84,4 +86,4 @@ std::string SummaryLine(const CaseReport& report);
 // The header and one line per report.
 std::string FormatSummary(const std::vector<CaseReport>& reports);
 
-} // namespace quorvane::batch
+} // namespace quorvane
