@@ -51,6 +51,7 @@
 #include <QXYSeries>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -60,7 +61,8 @@ using quorvane::MaterialData;
 namespace {
 
 MaterialData Shipped(const char* id) {
-    return quorvane::ReadMaterialFile(std::string(QUORVANE_SHIPPED_MATERIALS) + "/" + id + ".toml");
+    return quorvane::ReadMaterialFile(
+        (std::filesystem::path(QUORVANE_SHIPPED_MATERIALS) / (std::string(id) + ".toml")).string());
 }
 
 // Runs `act` on the next modal dialog of kind D once it is shown; a dialog that never comes
