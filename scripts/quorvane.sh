@@ -61,11 +61,13 @@ fi
 # The core, the tools and their tests, and the fuzzer, built with clang under AddressSanitizer
 # and UBSan (and libFuzzer's coverage, which the fuzzer needs); the windows and benchmarks are
 # left out. -O1 with line tables halves the compile time of -O2 -g and still gives stacks with
-# file and line. The fuzzer built here is run by the main tree's ctest.
+# file and line. Paths in the debug information are taken relative to the checkout, so that
+# ccache, which otherwise keys objects with debug information by their folder, serves another
+# clone too. The fuzzer built here is run by the main tree's ctest.
 build_sanitizer_tree() {
     cmake -S "$root" -B "$sanitize_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_COMPILER=clang++ "${launcher[@]}" \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DQUORVANE_SANITIZE=ON -DQUORVANE_BUILD_FUZZ=ON \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -fdebug-prefix-map=$root=." -DQUORVANE_SANITIZE=ON -DQUORVANE_BUILD_FUZZ=ON \
         -DQUORVANE_BUILD_APP=OFF -DQUORVANE_BUILD_BENCH=OFF -DQUORVANE_WERROR=ON
     cmake --build "$sanitize_build" -j "$jobs"
 }
