@@ -9,7 +9,6 @@
 #include "app/LocationControls.h"
 #include "app/MaterialInForce.h"
 #include "app/Presenter.h"
-#include "charts/RunNotesMessage.h"
 #include "app/RunSummaryLine.h"
 #include "app/SessionMemory.h"
 #include "app/SlitPicture.h"
@@ -21,6 +20,7 @@
 #include "app/viewer/ResultsWindow.h"
 #include "app/viewer/ResultsWindowRegistry.h"
 #include "app/viewer/RunReport.h"
+#include "charts/RunNotesMessage.h"
 
 #include "core/DerivedResults.h"
 #include "core/InputFields.h"

@@ -456,12 +456,11 @@ int RunRequestedCases(const BatchRequest& given, const BatchEnvironment& environ
     if (!request.vary.empty())
         output.GatherStatistics();
 
-    JobEnd end =
-        request.goalSeek
-            ? SolveGoal(*request.goalSeek, cases.cases(), environment, output, text, err)
-        : request.gridCheck
-            ? CheckGridOfCase(cases.cases(), environment, output, text, err)
-            : RunStudyCases(request, cases.cases(), environment, files.earlier, output);
+    JobEnd end = request.goalSeek
+                     ? SolveGoal(*request.goalSeek, cases.cases(), environment, output, text, err)
+                 : request.gridCheck
+                     ? CheckGridOfCase(cases.cases(), environment, output, text, err)
+                     : RunStudyCases(request, cases.cases(), environment, files.earlier, output);
     const int status = Finish(request, end, output, files, text, err);
     if (request.reportFile.empty() || end.stopSignal != 0)
         return status;

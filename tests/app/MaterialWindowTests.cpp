@@ -4,7 +4,6 @@
 
 #include "app/Main_S.h"
 #include "app/MaterialInForce.h"
-#include "charts/RunNotesMessage.h"
 #include "app/SessionMemory.h"
 #include "app/material/FitDialog.h"
 #include "app/material/MaterialDialog.h"
@@ -12,6 +11,7 @@
 #include "app/material/MaterialFields.h"
 #include "app/material/MaterialFileChooser.h"
 #include "charts/ChartElements.h"
+#include "charts/RunNotesMessage.h"
 #include "core/material/MaterialCurves.h"
 #include "support/SyntheticMeasurements.h"
 #include "tests/app/RecordingPresenter.h"
