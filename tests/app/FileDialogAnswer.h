@@ -18,6 +18,15 @@
 
 #include <memory>
 
+// Types `path` into the dialog's name field and accepts it, as a user would.
+inline void TypeAndAccept(QFileDialog* dialog, const QString& path) {
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(path);
+    else
+        dialog->selectFile(path);
+    static_cast<QDialog*>(dialog)->accept();
+}
+
 class FileDialogAnswer {
 public:
     FileDialogAnswer(QObject* context, QString path) : poll_(new QTimer(context)) {
@@ -37,11 +46,7 @@ public:
                 dialog->reject();
                 return;
             }
-            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                name->setText(path);
-            else
-                dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept();
+            TypeAndAccept(dialog, path);
         });
         poll_->start(10);
     }

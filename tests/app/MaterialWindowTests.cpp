@@ -14,6 +14,7 @@
 #include "charts/RunNotesMessage.h"
 #include "core/material/MaterialCurves.h"
 #include "support/SyntheticMeasurements.h"
+#include "tests/app/FileDialogAnswer.h"
 #include "tests/app/RecordingPresenter.h"
 #include "tests/app/TestFolder.h"
 
@@ -265,13 +266,7 @@ private slots:
                 asked = true;
                 box->button(QMessageBox::StandardButton(answer))->click();
             } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
-                // Typed into its name field, as FileDialogAnswer does.
-                const QString other = QDir::current().filePath(QStringLiteral("other.toml"));
-                if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                    name->setText(other);
-                else
-                    files->selectFile(other);
-                static_cast<QDialog*>(files)->accept();
+                TypeAndAccept(files, QDir::current().filePath(QStringLiteral("other.toml")));
             }
         });
         poll.start(10);
